@@ -1,0 +1,25 @@
+// The colony pass: adjusts, renumbers and drops the eight home colonies, and
+// notes the home planets that the planet pass fits to imposed species.
+#pragma once
+
+#include <array>
+
+#include "run/console.h"
+#include "run/run_state.h"
+#include "savegame/colony.h"
+#include "savegame/layout.h"
+
+namespace korvane {
+
+using HeldColonies = std::array<s_colony, held_colony_count>;
+
+// Rewrites the first ten colony records into `out`, the ten records to write
+// in their place, and fills colony_index, the homeworld lists and
+// terran_planet of the run state.
+Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& out);
+
+// The test of a record after the first ten, made after it has been written:
+// a record in use there stops the run. `position` is its place in the section.
+Outcome check_tail_colony(const s_colony& record, int position);
+
+}  // namespace korvane

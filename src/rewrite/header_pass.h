@@ -1,0 +1,16 @@
+// The header pass: shows which game is rewritten, checks that it was saved at
+// its start, warns about doubtful games, and makes the header agree with the
+// run settings.
+#pragma once
+
+#include "run/console.h"
+#include "run/run_state.h"
+#include "savegame/header.h"
+
+namespace korvane {
+
+// Prints the description and the warnings (with their waits), tests the seeds
+// and the colony count, sets state.level, and edits the header in place.
+Outcome header_pass(s_save_start& header, RunState& state, Console& console);
+
+}  // namespace korvane

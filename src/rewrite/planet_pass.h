@@ -1,0 +1,24 @@
+// The planet-and-star stage: every rule that changes a planet, in its fixed
+// order, with the star rules at their two points.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "run/console.h"
+#include "run/random.h"
+#include "run/run_state.h"
+#include "savegame/layout.h"
+#include "savegame/planet.h"
+
+namespace korvane {
+
+using PlanetTable = std::array<s_planet_data, planet_count>;
+using StarTable = std::array<s_star_data, star_count>;
+
+// Runs the whole stage on the tables as read (steps 2 to 7); the counts are
+// only read. Counts past the tables stop the run.
+Outcome planet_star_stage(std::int16_t planet_n, PlanetTable& planet, std::int16_t star_n, StarTable& star,
+                          RunState& state, Random& random);
+
+}  // namespace korvane

@@ -1,0 +1,37 @@
+// The player pass: players move to their new slots with renumbered contacts,
+// new relations, imposed species, adjusted races, government technologies and
+// the technology lock. Output records are built one at a time, so the working
+// set stays the eight records read and one record out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "run/random.h"
+#include "run/run_state.h"
+#include "savegame/layout.h"
+#include "savegame/player.h"
+
+namespace korvane {
+
+using PlayerTable = std::array<s_player, player_count>;
+
+// Drawn relations and base relations; row = receiving slot, column = other
+// slot, both in new numbering.
+struct RelationTables {
+    std::array<std::array<std::int8_t, player_count>, player_count> rel{};
+    std::array<std::array<std::int8_t, player_count>, player_count> brel{};
+};
+
+// Renumbers contact, n_times_established_contact and within_range of all
+// eight records (indexed by old slot) and rebuilds just_established_contact.
+void renumber_contacts(PlayerTable& player, const RunState& state);
+
+// The 56 relation draws; made in every run.
+RelationTables draw_relations(Random& random);
+
+// Builds the record of new slot s from the renumbered table.
+s_player build_player(int s, const PlayerTable& player, const RelationTables& relations, const RunState& state,
+                      Random& random);
+
+}  // namespace korvane

@@ -1,0 +1,24 @@
+// The ship pass: refuses games with too many ships, removes ships as the
+// settings ask, and moves the rest to their owners' new slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "run/console.h"
+#include "run/run_state.h"
+#include "savegame/layout.h"
+#include "savegame/ship.h"
+
+namespace korvane {
+
+using HeldShips = std::array<s_ship_data, held_ship_count>;
+
+// More ships than a game at its start can have stops the run.
+Outcome check_ship_count(std::int16_t ship_n);
+
+// The three removal loops over the first hundred records; ship_n becomes the
+// number of ships that survive.
+void ship_pass(HeldShips& ship, std::int16_t& ship_n, const RunState& state);
+
+}  // namespace korvane

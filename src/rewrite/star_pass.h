@@ -1,0 +1,17 @@
+// The star rules of the planet-and-star stage.
+#pragma once
+
+#include <cstdint>
+
+#include "rewrite/planet_pass.h"
+
+namespace korvane {
+
+// Orion rename, then the first sweep: monsters cleared, artifact marks drawn.
+void star_first_rules(std::int16_t star_n, StarTable& star, RunState& state, Random& random);
+
+// Ownership moved to the new slots, one-bit player masks rebuilt, stars of
+// players out of play released and renamed.
+void star_second_sweep(std::int16_t star_n, StarTable& star, RunState& state);
+
+}  // namespace korvane

@@ -1,0 +1,25 @@
+// The technology lock table: which technology applications a run takes out
+// of the galaxy, for players and leaders alike.
+#pragma once
+
+#include "run/random.h"
+#include "run/run_state.h"
+
+namespace korvane {
+
+// Builds the table: every application stays but the 66 three-way picks, 0,
+// 8 and 109. Takes exactly 66 values from the random source.
+TechTable build_tech_table(Random& random);
+
+// True when the application is taken out. Numbers past the table are never
+// looked up: they count as not removed.
+inline bool is_removed(const TechTable& tech, int application) noexcept {
+    return application >= 0 && application < static_cast<int>(tech.size()) &&
+           tech[static_cast<std::size_t>(application)] == 0;
+}
+
+inline void remove_application(TechTable& tech, int application) noexcept {
+    if (application >= 0 && application < static_cast<int>(tech.size())) tech[static_cast<std::size_t>(application)] = 0;
+}
+
+}  // namespace korvane

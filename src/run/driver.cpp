@@ -1,0 +1,246 @@
+#include "run/driver.h"
+
+#include <array>
+#include <cerrno>
+
+#include "rewrite/colony_pass.h"
+#include "rewrite/header_pass.h"
+#include "rewrite/leader_pass.h"
+#include "rewrite/planet_pass.h"
+#include "rewrite/player_pass.h"
+#include "rewrite/ship_pass.h"
+#include "rewrite/tech_lock.h"
+#include "savegame/header.h"
+#include "savegame/layout.h"
+#include "savegame/stream.h"
+#include "species/species.h"
+
+namespace korvane {
+namespace {
+
+void draw_permutations(RunState& state, Random& random) {
+    const auto names = key_sort_shuffle(random, static_cast<int>(star_names.size()));
+    for (std::size_t p = 0; p < names.size(); ++p) state.name_lookup[p] = names[p];
+
+    // Slot 0 takes the key 0, which sorts before every drawn key: it never moves.
+    std::array<shuffle_key, player_count> who{};
+    for (std::size_t slot = 1; slot < player_count; ++slot)
+        who[slot] = {static_cast<std::int8_t>(random.draw(99) + 1), static_cast<std::int8_t>(slot)};
+    const auto slots = sorted_indexes(who);
+    for (std::size_t p = 0; p < player_count; ++p) {
+        state.lookup[p] = slots[p];
+        state.rev_lookup[static_cast<std::size_t>(slots[p])] = static_cast<std::int8_t>(p);
+    }
+
+    state.n_play = static_cast<std::int8_t>(random.draw(7) + 2);
+}
+
+// Each slot 1 .. n_play-1 gets the species of its place in the shuffle on a coin flip.
+void match_species(RunState& state, Random& random) {
+    const auto order = key_sort_shuffle(random, species_count);
+    state.spec_lookup.fill(no_species);
+    for (int slot = 1; slot < state.n_play; ++slot)
+        if (random.coin() == 1) state.spec_lookup[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
+}
+
+// The output is all or nothing: it is written to a new file beside save6.gam
+// and renamed over it only once every byte is written and the file closed.
+class Output {
+public:
+    explicit Output(Disk& disk) : disk_(disk) {}
+    ~Output() { discard(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    Outcome create() {
+        for (int attempt = 0; attempt < max_attempts; ++attempt) {
+            std::string name = std::string(output_file) + ".tmp";
+            if (attempt > 0) name += std::to_string(attempt);
+            if (auto file = disk_.create_new(name)) {
+                file_ = *file;
+                name_ = std::move(name);
+                return std::nullopt;
+            }
+            if (disk_.error_code() != EEXIST) break;
+        }
+        return FatalStop{FatalStop::Report{"fopen", disk_.error_text()}, "", std::string(fatal_text)};
+    }
+
+    Disk::Handle handle() const { return *file_; }
+
+    // Flushes, closes and renames the finished file over save6.gam.
+    Outcome commit() {
+        if (!disk_.flush(*file_)) return cannot_write("fwrite", disk_.error_text());
+        const bool closed = disk_.close(*file_);
+        file_.reset();
+        if (!closed) return cannot_write("fclose", disk_.error_text());
+        if (!disk_.rename(name_, output_file)) return cannot_write("rename", disk_.error_text());
+        name_.clear();
+        return std::nullopt;
+    }
+
+    // Closes and removes an unfinished file; save6.gam is left as it was.
+    void discard() {
+        if (file_) disk_.close(*file_);
+        file_.reset();
+        if (!name_.empty()) disk_.remove(name_);
+        name_.clear();
+    }
+
+private:
+    // Names a stale temporary file of an interrupted run may hold.
+    static constexpr int max_attempts = 100;
+
+    Disk& disk_;
+    std::optional<Disk::Handle> file_;
+    std::string name_;
+};
+
+Outcome stream_header(SectionStream& io, RunState& state, Console& console) {
+    s_save_start header;
+    if (auto stop = io.read(header)) return stop;
+    if (auto stop = header_pass(header, state, console)) return stop;
+    return io.write(header);
+}
+
+Outcome stream_colonies(SectionStream& io, RunState& state) {
+    HeldColonies held, out;
+    for (auto& record : held)
+        if (auto stop = io.read(record)) return stop;
+    if (auto stop = colony_pass(held, state, out)) return stop;
+    for (const auto& record : out)
+        if (auto stop = io.write(record)) return stop;
+    s_colony buffer;
+    for (int position = held_colony_count; position < static_cast<int>(colony_count); ++position) {
+        if (auto stop = io.copy(buffer)) return stop;
+        if (auto stop = check_tail_colony(buffer, position)) return stop;
+    }
+    return std::nullopt;
+}
+
+Outcome stream_planets_and_stars(SectionStream& io, RunState& state, Random& random) {
+    std::int16_t planet_n = 0, star_n = 0;
+    PlanetTable planet;
+    StarTable star;
+    if (auto stop = io.read(planet_n)) return stop;
+    if (auto stop = io.read(planet)) return stop;
+    if (auto stop = io.read(star_n)) return stop;
+    if (auto stop = io.read(star)) return stop;
+    if (auto stop = planet_star_stage(planet_n, planet, star_n, star, state, random)) return stop;
+    if (auto stop = io.write(planet_n)) return stop;
+    if (auto stop = io.write(planet)) return stop;
+    if (auto stop = io.write(star_n)) return stop;
+    return io.write(star);
+}
+
+Outcome stream_leaders(SectionStream& io, const RunState& state, Random& random) {
+    LeaderTable leader;
+    if (auto stop = io.read(leader)) return stop;
+    leader_pass(leader, state, random);
+    return io.write(leader);
+}
+
+Outcome stream_players(SectionStream& io, const RunState& state, Random& random) {
+    std::int16_t player_n = 0;
+    PlayerTable player;
+    if (auto stop = io.read(player_n)) return stop;
+    for (auto& record : player)
+        if (auto stop = io.read(record)) return stop;
+    if (state.settings.play != 0) player_n = state.n_play;
+    renumber_contacts(player, state);
+    const RelationTables relations = draw_relations(random);
+    if (auto stop = io.write(player_n)) return stop;
+    for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
+        if (auto stop = io.write(build_player(slot, player, relations, state, random))) return stop;
+    return std::nullopt;
+}
+
+Outcome stream_ships(SectionStream& io, const RunState& state) {
+    std::int16_t ship_n = 0;
+    if (auto stop = io.read(ship_n)) return stop;
+    if (auto stop = check_ship_count(ship_n)) return stop;
+    HeldShips ship;
+    for (auto& record : ship)
+        if (auto stop = io.read(record)) return stop;
+    ship_pass(ship, ship_n, state);
+    if (auto stop = io.write(ship_n)) return stop;
+    for (const auto& record : ship)
+        if (auto stop = io.write(record)) return stop;
+    s_ship_data buffer;
+    for (std::size_t i = held_ship_count; i < ship_count; ++i)
+        if (auto stop = io.copy(buffer)) return stop;
+    return std::nullopt;
+}
+
+Outcome stream_trailer(SectionStream& io) {
+    s_save_end trailer;
+    return io.copy(trailer);
+}
+
+Outcome stream_game(SectionStream& io, RunState& state, Random& random, Console& console) {
+    if (auto stop = stream_header(io, state, console)) return stop;
+    if (auto stop = stream_colonies(io, state)) return stop;
+    if (auto stop = stream_planets_and_stars(io, state, random)) return stop;
+    if (auto stop = stream_leaders(io, state, random)) return stop;
+    if (auto stop = stream_players(io, state, random)) return stop;
+    if (auto stop = stream_ships(io, state)) return stop;
+    return stream_trailer(io);
+}
+
+// A saved game shorter than its layout is refused before anything of it is shown.
+Outcome check_input_size(Disk& disk, Disk::Handle input) {
+    const auto size = disk.size(input);
+    if (size && *size < save_file_size) return input_too_short();
+    return std::nullopt;
+}
+
+Outcome stream_to_output(Disk& disk, Disk::Handle input, RunState& state, Random& random, Console& console) {
+    Output output(disk);
+    if (auto stop = output.create()) return stop;
+    SectionStream io(disk, input, output.handle());
+    if (auto stop = stream_game(io, state, random, console)) return stop;
+    return output.commit();
+}
+
+// Opening, streaming and closing; the output reaches save6.gam only whole.
+Outcome rewrite_game(Disk& disk, RunState& state, Random& random, Console& console) {
+    const auto input = disk.open_read(input_file);
+    if (!input)
+        return FatalStop{FatalStop::Report{"fopen", disk.error_text()}, "Cannot open input file.\n",
+                         std::string(fatal_text_no_newline)};
+    Outcome stop = check_input_size(disk, *input);
+    if (!stop) stop = stream_to_output(disk, *input, state, random, console);
+    disk.close(*input);
+    return stop;
+}
+
+}  // namespace
+
+Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk) {
+    draw_permutations(state, random);
+    if (auto stop = load_species(disk, state.species)) return stop;
+    match_species(state, random);
+    state.tech = build_tech_table(random);
+    draw_settings(state.settings, random);
+    apply_letters(state.settings, args);
+    apply_consequences(state, random);
+    return std::nullopt;
+}
+
+int run(std::vector<std::string> args, Environment& env) {
+    Random random(seed_from_time(env.clock()));
+    RunState state;
+    Outcome stop = build_run_state(state, random, std::move(args), env.disk);
+    if (!stop) {
+        if (state.settings.buggin != 0) env.console.print(settings_summary(state));
+        stop = rewrite_game(env.disk, state, random, env.console);
+    }
+    if (stop) {
+        show(env.console, *stop);
+        return exit_stopped;
+    }
+    msg(env.console, banner);
+    return exit_complete;
+}
+
+}  // namespace korvane

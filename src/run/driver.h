@@ -1,0 +1,38 @@
+// The run driver: one invocation, one complete run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/console.h"
+#include "run/disk.h"
+#include "run/random.h"
+#include "run/run_state.h"
+
+namespace korvane {
+
+inline constexpr std::string_view input_file = "save5.gam";
+inline constexpr std::string_view output_file = "save6.gam";
+inline constexpr std::string_view banner = " Korvane v 2.98 has altered your galaxy. \n";
+
+// What the outside world provides to a run.
+struct Environment {
+    Console& console;
+    Disk& disk;                          // the files of the working directory
+    std::function<std::int64_t()> clock;  // calendar time in seconds
+};
+
+// Exit status of a run.
+inline constexpr int exit_complete = 0;
+inline constexpr int exit_stopped = 1;
+
+// Builds the run state from the arguments after the program name: every
+// draw before the saved game is opened, in its fixed order.
+Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk);
+
+// One complete run; returns the exit status.
+int run(std::vector<std::string> args, Environment& env);
+
+}  // namespace korvane

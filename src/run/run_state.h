@@ -1,0 +1,77 @@
+// The run state: everything a run decides before the first section of the
+// saved game is read, and the few items one pass fills for a later one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "run/settings.h"
+#include "savegame/layout.h"
+#include "species/species_record.h"
+
+namespace korvane {
+
+using SlotTable = std::array<std::int8_t, player_count>;
+using TechTable = std::array<std::int8_t, tech_application_count>;
+using Catalogue = std::array<s_species, species_count>;
+
+inline constexpr std::int8_t no_species = -1;  // the byte 0xFF in spec_lookup
+
+// Food per farmer by climate class 0..9; colonies hold twice the value.
+inline constexpr std::array<std::int8_t, 10> food_table = {0, 0, 0, 1, 1, 2, 2, 1, 2, 3};
+
+// The replacement star names, in table order.
+inline constexpr std::array<std::string_view, 20> star_names = {
+    "Galleria", "Calypso", "Mongo",     "Angbar",    "Jarden", "Bellins", "Paredo",
+    "Fibinoch", "DF-189",  "Pellox",    "Larel",     "Sarhon", "Athkerine", "Wengolden",
+    "Valder",   "Dabie",   "Hysical",   "Trantor",   "Ovrel",  "Tumek"};
+
+// A list of home planets to fit, in home-colony order; full planet numbers.
+struct PlanetList {
+    std::array<std::int16_t, player_count> planet{};
+    std::int8_t count = 0;
+
+    // Appends a planet; a list never holds more than the eight home colonies.
+    void append(std::int16_t p) noexcept {
+        if (count < static_cast<std::int8_t>(planet.size())) planet[static_cast<std::size_t>(count++)] = p;
+    }
+    std::span<const std::int16_t> items() const noexcept {
+        return {planet.data(), static_cast<std::size_t>(count)};
+    }
+};
+
+struct RunState {
+    Settings settings;
+
+    std::int8_t n_play = 8;   // slots below n_play stay in play
+    SlotTable lookup{};       // old slot -> new slot; lookup[0] is 0
+    SlotTable rev_lookup{};   // new slot -> old slot
+    SlotTable spec_lookup{};  // new slot -> species index, or no_species
+
+    std::array<std::int16_t, 20> name_lookup{};  // order in which star names are taken
+    std::int16_t name_index = 0;                 // names taken so far
+
+    Catalogue species{};
+    TechTable tech{};  // 0: the application is removed
+    std::array<std::int8_t, 10> food = food_table;
+
+    // Filled by the header pass.
+    std::int8_t level = 0;
+
+    // Filled by the colony pass for the planet pass.
+    std::array<std::int8_t, player_count> colony_index{};  // old home position -> new, or -1
+    std::int16_t terran_planet = 0;                        // 0: none
+    PlanetList artif_planet, rich_planet, large_planet, low_g_planet, normal_g_planet;
+};
+
+// The next replacement star name, or nothing when all twenty are taken.
+inline std::optional<std::string_view> take_name(RunState& state) noexcept {
+    if (state.name_index < 0 || state.name_index >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
+    const auto entry = state.name_lookup[static_cast<std::size_t>(state.name_index++)];
+    return star_names[static_cast<std::size_t>(entry)];
+}
+
+}  // namespace korvane

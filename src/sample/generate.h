@@ -1,0 +1,28 @@
+// Synthetic start-of-game saved games and species catalogues, for tests, the
+// fuzzer and the demo. Every byte the program carries through is filled with
+// varied values, so byte-exact copying is really tested; the fields the
+// program reads hold what a game saved on its first turn holds.
+#pragma once
+
+#include <cstdint>
+
+#include "run/run_state.h"
+#include "sample/save_game.h"
+
+namespace korvane {
+
+struct SampleShape {
+    std::int16_t star_n = 36;    // stars in use, star 0 being Orion
+    std::int16_t planet_n = 300;  // planets in use; home planets may lie past 255
+    std::int16_t ship_n = 60;     // ships in use, at most 88
+    std::int8_t difficulty = 4;   // game_difficulty
+};
+
+// A start-of-game saved game: eight players, each with one home colony, home
+// star and home planet, plus Orion with its Guardian, monsters and ships.
+SaveGame make_sample_game(std::uint32_t seed, const SampleShape& shape = {});
+
+// A catalogue of twenty species with varied profiles on the game's scales.
+Catalogue make_sample_catalogue(std::uint32_t seed);
+
+}  // namespace korvane
