@@ -1,0 +1,135 @@
+// The draws a run makes before it opens the saved game, in their order.
+#include <gtest/gtest.h>
+
+#include "run/driver.h"
+#include "sample/generate.h"
+#include "sample/memory_disk.h"
+#include "support/scripted_random.h"
+
+namespace korvane {
+namespace {
+
+using testing::ScriptedRandom;
+
+struct Script {
+    std::vector<int> values;
+    Script& add(std::initializer_list<int> v) {
+        values.insert(values.end(), v);
+        return *this;
+    }
+    Script& repeat(int n, int v) {
+        values.insert(values.end(), static_cast<std::size_t>(n), v);
+        return *this;
+    }
+    Script& descending_keys(int n) {  // keys n .. 1
+        for (int i = 0; i < n; ++i) values.push_back(n - 1 - i);
+        return *this;
+    }
+};
+
+MemoryDisk disk_with_catalogue() {
+    MemoryDisk disk;
+    disk.files["species.new"] = to_bytes(make_sample_catalogue(3));
+    return disk;
+}
+
+// Slot keys 50, 10, 90, 10, 1, 70, 30 for slots 1..7 (a draw v gives key v + 1).
+constexpr std::initializer_list<int> slot_keys = {49, 9, 89, 9, 0, 69, 29};
+const SlotTable slot_order = {0, 5, 2, 4, 7, 1, 6, 3};
+const SlotTable slot_inverse = {0, 5, 2, 7, 3, 1, 6, 4};
+
+TEST(StartUp, EveryDrawInItsPlace) {
+    Script s;
+    s.descending_keys(20)          // star names
+        .add(slot_keys)            // player slots
+        .add({3})                  // n_play 5
+        .descending_keys(20)       // species
+        .add({1, 0, 1, 1})         // coins for slots 1..4
+        .repeat(66, 2)             // technology picks: every third choice
+        .add({1, 1, 0, 0, 0, 0, 9, 9, 9})  // the nine settings
+        .add({2, 1, 7, 3, 2});     // the Orion plan
+    ScriptedRandom r(s.values);
+    MemoryDisk disk = disk_with_catalogue();
+    RunState state;
+    ASSERT_FALSE(build_run_state(state, r, {}, disk));
+    EXPECT_EQ(r.left(), 0u);
+
+    for (int p = 0; p < 20; ++p) EXPECT_EQ(state.name_lookup[static_cast<std::size_t>(p)], 19 - p);
+    EXPECT_EQ(state.lookup, slot_order);
+    EXPECT_EQ(state.rev_lookup, slot_inverse);
+    EXPECT_EQ(state.n_play, 5);
+    EXPECT_EQ(state.spec_lookup, (SlotTable{-1, 18, -1, 16, 15, -1, -1, -1}));
+    EXPECT_EQ(state.species[0].profile.current_government, make_sample_catalogue(3)[0].profile.current_government);
+    EXPECT_EQ(state.tech[87], 0);  // third of (0, 61, 87)
+    EXPECT_EQ(state.tech[61], 1);
+
+    const Settings& set = state.settings;
+    EXPECT_EQ(set.homes, 1);
+    EXPECT_EQ(set.monst, 1);
+    EXPECT_EQ(set.raid_on_ants, 1);
+    EXPECT_EQ(set.artif + set.gold + set.gem, 3);
+    EXPECT_EQ(set.size_d, 2);
+    EXPECT_EQ(set.climate_d, 3);
+    EXPECT_EQ(set.mineral_d, 2);
+    EXPECT_EQ(set.rename_o, 1);
+    EXPECT_EQ(set.new_o_type, 3);
+    EXPECT_EQ(set.new_o_climate, 7);
+    EXPECT_EQ(set.new_o_size, 3);
+    EXPECT_EQ(set.new_o_mineral, 2);
+}
+
+TEST(StartUp, SpeciesGoOnlyToSlotsBelowTheDrawnCount) {
+    // n_play drawn as 2: one coin, for slot 1; P then sets n_play to 8.
+    Script s;
+    s.descending_keys(20).add(slot_keys).add({0}).descending_keys(20).add({1}).repeat(66, 0).repeat(9, 5).add({0});
+    ScriptedRandom r(s.values);
+    MemoryDisk disk = disk_with_catalogue();
+    RunState state;
+    ASSERT_FALSE(build_run_state(state, r, {"p"}, disk));
+    EXPECT_EQ(r.left(), 0u);
+    EXPECT_EQ(state.n_play, 8);
+    EXPECT_EQ(state.spec_lookup, (SlotTable{-1, 18, -1, -1, -1, -1, -1, -1}));
+    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(state.lookup[static_cast<std::size_t>(slot)], slot);
+}
+
+TEST(StartUp, LockMakesEveryDrawButTheOrionPlan) {
+    Script s;
+    s.descending_keys(20).add(slot_keys).add({6}).descending_keys(20).repeat(7, 1).repeat(66, 1).repeat(9, 0);
+    ScriptedRandom r(s.values);
+    MemoryDisk disk = disk_with_catalogue();
+    RunState state;
+    ASSERT_FALSE(build_run_state(state, r, {"L"}, disk));
+    EXPECT_EQ(r.left(), 0u);
+    EXPECT_EQ(state.n_play, 8);
+    for (std::int8_t sp : state.spec_lookup) EXPECT_EQ(sp, no_species);
+    EXPECT_EQ(state.settings.leaders, 0);
+    EXPECT_EQ(state.settings.homes + state.settings.monst + state.settings.artif, 0);
+    EXPECT_EQ(state.settings.new_o_type, 3);
+}
+
+TEST(StartUp, SlotZeroNeverMovesAndAKeyOfOneSortsAfterIt) {
+    Script s;
+    s.descending_keys(20).add({0, 0, 0, 0, 0, 0, 0}).add({1}).descending_keys(20).repeat(2, 0).repeat(66, 0).repeat(9, 5).add({0});
+    ScriptedRandom r(s.values);
+    MemoryDisk disk = disk_with_catalogue();
+    RunState state;
+    ASSERT_FALSE(build_run_state(state, r, {}, disk));
+    EXPECT_EQ(r.left(), 0u);
+    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(state.lookup[static_cast<std::size_t>(slot)], slot);
+}
+
+TEST(StartUp, SeededRunsAreReproducible) {
+    MemoryDisk disk = disk_with_catalogue();
+    RunState a, b;
+    Random ra(seed_from_time(4242)), rb(seed_from_time(4242));
+    ASSERT_FALSE(build_run_state(a, ra, {"d"}, disk));
+    ASSERT_FALSE(build_run_state(b, rb, {"d"}, disk));
+    EXPECT_EQ(ra.taken(), rb.taken());
+    EXPECT_EQ(a.lookup, b.lookup);
+    EXPECT_EQ(a.spec_lookup, b.spec_lookup);
+    EXPECT_EQ(a.tech, b.tech);
+    EXPECT_EQ(settings_summary(a), settings_summary(b));
+}
+
+}  // namespace
+}  // namespace korvane

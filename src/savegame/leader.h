@@ -1,0 +1,51 @@
+// The leader record; the leader section is 67 of them back to back.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "savegame/layout.h"
+#include "savegame/little.h"
+#include "savegame/record.h"
+
+namespace korvane {
+
+struct s_leader_data {
+    bytes_n<15> name;  // text; the leader pass may overwrite its start, the bytes after the zero stay
+    bytes_n<20> title;
+    std::int8_t type;  // 0 apart from every other value
+    le16 xp;
+    le_u32 general_skills;  // bit set; skills move only between bits of the same parity
+    le_u32 special_skills;  // bit set, handled like general_skills
+    ubytes_n<3> tech_application;  // application numbers 0..211, 0 for an empty slot, packed to the front
+    std::int8_t pict_num;
+    le16 skill_value;
+    std::int8_t level;
+    le16 location;
+    std::int8_t eta;
+    std::int8_t display_level_popup;
+    std::int8_t status;
+    std::int8_t player_index;
+};
+
+static_assert(sizeof(s_leader_data) == leader_record_size);
+static_assert(Record<s_leader_data>);
+static_assert(sizeof(std::array<s_leader_data, leader_count>) == leaders_size);
+static_assert(offsetof(s_leader_data, name) == 0);
+static_assert(offsetof(s_leader_data, title) == 15);
+static_assert(offsetof(s_leader_data, type) == 35);
+static_assert(offsetof(s_leader_data, xp) == 36);
+static_assert(offsetof(s_leader_data, general_skills) == 38);
+static_assert(offsetof(s_leader_data, special_skills) == 42);
+static_assert(offsetof(s_leader_data, tech_application) == 46);
+static_assert(offsetof(s_leader_data, pict_num) == 49);
+static_assert(offsetof(s_leader_data, skill_value) == 50);
+static_assert(offsetof(s_leader_data, level) == 52);
+static_assert(offsetof(s_leader_data, location) == 53);
+static_assert(offsetof(s_leader_data, eta) == 55);
+static_assert(offsetof(s_leader_data, display_level_popup) == 56);
+static_assert(offsetof(s_leader_data, status) == 57);
+static_assert(offsetof(s_leader_data, player_index) == 58);
+
+}  // namespace korvane

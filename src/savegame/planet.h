@@ -1,0 +1,137 @@
+// The planet and star records. Both tables are always stored at full size;
+// the counts in front of them say how many leading records are in use.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "savegame/layout.h"
+#include "savegame/little.h"
+#include "savegame/record.h"
+
+namespace korvane {
+
+struct s_planet_data {
+    le16 colony_index;       // position of the planet's colony in the colony section, -1 for none
+    std::int8_t star_index;  // the planet's star; star 0 is Orion
+    std::int8_t orbit;
+    std::int8_t planet_type;    // 1 asteroid, 2 the other body a removed colony may leave, 3 matched by the Orion rule
+    std::int8_t size;           // size class 0..4 (home planets 1..4); 3 for a large home world
+    std::int8_t gravity_class;  // fitted to an imposed species: 0 for low_g_world, 1 otherwise
+    std::int8_t group;
+    std::int8_t climate;  // climate class 0..9, the index into the food table
+    std::int8_t climate_bg_type;
+    std::int8_t mineral_class;    // 0..4; 3 for a rich home world
+    std::int8_t food_per_farmer;  // whole units; the food table's value at a climate change
+    std::int8_t n_terraforms;
+    std::int8_t max_farms;
+    std::int8_t max_population;
+    std::int8_t planet_special;  // 0 none, 4 gold, 5 gems, 10 artifacts; nonzero blocks the draws
+    std::int8_t environmental_alterations;
+};
+
+static_assert(sizeof(s_planet_data) == planet_record_size);
+static_assert(Record<s_planet_data>);
+static_assert(sizeof(std::array<s_planet_data, planet_count>) == planets_size);
+static_assert(offsetof(s_planet_data, colony_index) == 0);
+static_assert(offsetof(s_planet_data, star_index) == 2);
+static_assert(offsetof(s_planet_data, orbit) == 3);
+static_assert(offsetof(s_planet_data, planet_type) == 4);
+static_assert(offsetof(s_planet_data, size) == 5);
+static_assert(offsetof(s_planet_data, gravity_class) == 6);
+static_assert(offsetof(s_planet_data, group) == 7);
+static_assert(offsetof(s_planet_data, climate) == 8);
+static_assert(offsetof(s_planet_data, climate_bg_type) == 9);
+static_assert(offsetof(s_planet_data, mineral_class) == 10);
+static_assert(offsetof(s_planet_data, food_per_farmer) == 11);
+static_assert(offsetof(s_planet_data, n_terraforms) == 12);
+static_assert(offsetof(s_planet_data, max_farms) == 13);
+static_assert(offsetof(s_planet_data, max_population) == 14);
+static_assert(offsetof(s_planet_data, planet_special) == 15);
+static_assert(offsetof(s_planet_data, environmental_alterations) == 16);
+
+// Masks (visited, ignore_colony_ships, has_colony) hold bit k for player slot
+// k; slot 7 is the byte 0x80, which reads as -128.
+struct s_star_data {
+    bytes_n<15> name;  // text of at most 14 characters; the star pass may rename the star
+    le16 x;
+    le16 y;
+    std::int8_t size;
+    std::int8_t owner;  // player slot 0..7, -1 for none
+    std::int8_t pict_type;
+    std::int8_t spectral_class;
+    bytes_n<8> last_planet_selected;
+    bytes_n<9> black_hole_blocks;
+    std::int8_t system_special;  // 0 none, 9 space monsters, 10 artifacts
+    std::int8_t wormhole_star_id;
+    std::int8_t blockaded;
+    bytes_n<8> blockaded_by;
+    std::int8_t visited;  // player mask
+    std::int8_t just_visited;
+    std::int8_t ignore_colony_ships;  // player mask
+    std::int8_t ignore_combat_ships;
+    std::int8_t colonize_player;  // player slot settled at this star, -1 for none
+    std::int8_t has_colony;       // player mask
+    std::int8_t has_warp_field_interdictor;
+    std::int8_t next_wfi_in_list;
+    std::int8_t has_tachyon;
+    std::int8_t has_subspace;
+    std::int8_t has_stargate;
+    std::int8_t has_jumpgate;
+    std::int8_t has_artemis_net;
+    std::int8_t has_dimensional_portal;
+    std::int8_t is_stagepoint;
+    bytes_n<8> officer_index;
+    le16_n<5> planet_index;
+    le16_n<8> relocate_ship_to;
+    std::int8_t not_useda;
+    std::int8_t not_usedb;
+    std::int8_t not_usedc;
+    bytes_n<8> surrender_to;
+    std::int8_t in_nebula;
+    std::int8_t artifacts_gave_app;
+};
+
+static_assert(sizeof(s_star_data) == star_record_size);
+static_assert(Record<s_star_data>);
+static_assert(sizeof(std::array<s_star_data, star_count>) == stars_size);
+static_assert(offsetof(s_star_data, name) == 0);
+static_assert(offsetof(s_star_data, x) == 15);
+static_assert(offsetof(s_star_data, y) == 17);
+static_assert(offsetof(s_star_data, size) == 19);
+static_assert(offsetof(s_star_data, owner) == 20);
+static_assert(offsetof(s_star_data, pict_type) == 21);
+static_assert(offsetof(s_star_data, spectral_class) == 22);
+static_assert(offsetof(s_star_data, last_planet_selected) == 23);
+static_assert(offsetof(s_star_data, black_hole_blocks) == 31);
+static_assert(offsetof(s_star_data, system_special) == 40);
+static_assert(offsetof(s_star_data, wormhole_star_id) == 41);
+static_assert(offsetof(s_star_data, blockaded) == 42);
+static_assert(offsetof(s_star_data, blockaded_by) == 43);
+static_assert(offsetof(s_star_data, visited) == 51);
+static_assert(offsetof(s_star_data, just_visited) == 52);
+static_assert(offsetof(s_star_data, ignore_colony_ships) == 53);
+static_assert(offsetof(s_star_data, ignore_combat_ships) == 54);
+static_assert(offsetof(s_star_data, colonize_player) == 55);
+static_assert(offsetof(s_star_data, has_colony) == 56);
+static_assert(offsetof(s_star_data, has_warp_field_interdictor) == 57);
+static_assert(offsetof(s_star_data, next_wfi_in_list) == 58);
+static_assert(offsetof(s_star_data, has_tachyon) == 59);
+static_assert(offsetof(s_star_data, has_subspace) == 60);
+static_assert(offsetof(s_star_data, has_stargate) == 61);
+static_assert(offsetof(s_star_data, has_jumpgate) == 62);
+static_assert(offsetof(s_star_data, has_artemis_net) == 63);
+static_assert(offsetof(s_star_data, has_dimensional_portal) == 64);
+static_assert(offsetof(s_star_data, is_stagepoint) == 65);
+static_assert(offsetof(s_star_data, officer_index) == 66);
+static_assert(offsetof(s_star_data, planet_index) == 74);
+static_assert(offsetof(s_star_data, relocate_ship_to) == 84);
+static_assert(offsetof(s_star_data, not_useda) == 100);
+static_assert(offsetof(s_star_data, not_usedb) == 101);
+static_assert(offsetof(s_star_data, not_usedc) == 102);
+static_assert(offsetof(s_star_data, surrender_to) == 103);
+static_assert(offsetof(s_star_data, in_nebula) == 111);
+static_assert(offsetof(s_star_data, artifacts_gave_app) == 112);
+
+}  // namespace korvane

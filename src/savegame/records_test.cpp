@@ -1,0 +1,332 @@
+// The record types against their file images: whole images survive a read
+// and a write, and fields decode from and encode to exactly their own bytes,
+// in little-endian order and with the right signedness.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "savegame/colony.h"
+#include "savegame/header.h"
+#include "savegame/layout.h"
+#include "savegame/leader.h"
+#include "savegame/little.h"
+#include "savegame/planet.h"
+#include "savegame/player.h"
+#include "savegame/race_profile.h"
+#include "savegame/record.h"
+#include "savegame/ship.h"
+#include "species/species_record.h"
+
+namespace korvane {
+namespace {
+
+// A reproducible byte pattern in which every byte value turns up, 0x00, 0x80
+// and 0xFF included, so no field sits on a run of equal bytes.
+std::vector<std::byte> varied_image(std::size_t size, std::uint32_t seed) {
+    std::vector<std::byte> image(size);
+    std::uint32_t x = seed * 2654435761u | 1u;
+    for (auto& b : image) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<std::byte>(x >> 24);
+    }
+    return image;
+}
+
+template <Record R>
+R decode(const std::vector<std::byte>& image) {
+    return from_image<R>(std::span<const std::byte, sizeof(R)>(image.data(), sizeof(R)));
+}
+
+template <Record R>
+void encode(const R& r, std::vector<std::byte>& image) {
+    to_image(r, std::span<std::byte, sizeof(R)>(image.data(), sizeof(R)));
+}
+
+// ---- Whole images ----------------------------------------------------------
+
+template <class R>
+class RecordImage : public ::testing::Test {};
+
+using RecordTypes = ::testing::Types<s_save_start, s_antarans, s_save_end, Pop_Info, s_colony, s_planet_data,
+                                     s_star_data, s_leader_data, s_race_profile, Settler_Info, s_player,
+                                     s_ship_weapons, s_ship_design, s_ship_data, s_species,
+                                     std::array<s_planet_data, planet_count>, std::array<s_star_data, star_count>,
+                                     std::array<s_leader_data, leader_count>, std::array<s_player, player_count>>;
+TYPED_TEST_SUITE(RecordImage, RecordTypes);
+
+TYPED_TEST(RecordImage, ComesBackByteForByteAfterReadCopyAndWrite) {
+    using R = TypeParam;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        const auto in = varied_image(sizeof(R), seed);
+        const R read = decode<R>(in);
+        const R copy = read;  // records are values
+        std::vector<std::byte> out(sizeof(R), std::byte{0x5A});
+        encode(copy, out);
+        EXPECT_EQ(out, in) << "seed " << seed;
+    }
+}
+
+// ---- Single fields ---------------------------------------------------------
+
+template <class F>
+struct value_of {
+    using type = F;
+};
+template <class T>
+struct value_of<little<T>> {
+    using type = T;
+};
+
+// A field, the bytes it occupies in its record's image and the value those
+// bytes stand for.
+struct FieldCase {
+    std::string_view field;
+    std::size_t record_size;
+    std::size_t offset;
+    std::vector<std::uint8_t> bytes;
+    std::int64_t value;
+    std::int64_t (*read)(const std::vector<std::byte>& image);
+    void (*write)(std::vector<std::byte>& image, std::int64_t value);
+};
+
+#define FIELD(R, member, value, offset, ...)                                                         \
+    FieldCase {                                                                                      \
+        #R "::" #member, sizeof(R), offset, {__VA_ARGS__}, value,                                    \
+            [](const std::vector<std::byte>& image) -> std::int64_t { return decode<R>(image).member; }, \
+            [](std::vector<std::byte>& image, std::int64_t v) {                                      \
+                R r = decode<R>(image);                                                              \
+                r.member = static_cast<value_of<std::remove_cvref_t<decltype(r.member)>>::type>(v);  \
+                encode(r, image);                                                                    \
+            }                                                                                        \
+    }
+
+const std::vector<FieldCase>& field_cases() {
+    static const std::vector<FieldCase> cases = {
+        // Header: seeds are whole 32-bit values, the colony count sits at the end.
+        FIELD(s_save_start, game_type, 1, 39, 0x01, 0x00),
+        FIELD(s_save_start, multi_player_game_type, 255, 63, 0xFF),
+        FIELD(s_save_start, game_difficulty, 4, 258, 0x04),
+        FIELD(s_save_start, start_of_game_seed, 0x12345678, 264, 0x78, 0x56, 0x34, 0x12),
+        FIELD(s_save_start, start_of_game_seed, 0x80001234, 264, 0x34, 0x12, 0x00, 0x80),
+        FIELD(s_save_start, random_seed, 0xFFFFFFFF, 599, 0xFF, 0xFF, 0xFF, 0xFF),
+        FIELD(s_save_start, current_colony_count, 8, 603, 0x08, 0x00),
+        FIELD(s_save_end, ants.last_invasion_date, -300, 14 + 62, 0xD4, 0xFE),
+        FIELD(s_save_end, ants.displayed_report, -1, 14 + 64, 0xFF),
+        // Colony: signed owner, 16-bit fields at odd offsets, the unsigned last word.
+        FIELD(s_colony, owner, -1, 0, 0xFF),
+        FIELD(s_colony, owner, 7, 0, 0x07),
+        FIELD(s_colony, planet, 300, 2, 0x2C, 0x01),
+        FIELD(s_colony, planet, 359, 2, 0x67, 0x01),
+        FIELD(s_colony, pop[41].silly, 0xABCD, 12 + 41 * 4 + 2, 0xCD, 0xAB),
+        FIELD(s_colony, food2_per_farmer, 6, 221, 0x06),
+        FIELD(s_colony, industry_per_worker, 5, 222, 0x05),
+        FIELD(s_colony, climate, 9, 226, 0x09),
+        FIELD(s_colony, imports[0], -2, 245, 0xFE, 0xFF),
+        FIELD(s_colony, producing[6], 0x1234, 277 + 12, 0x34, 0x12),
+        FIELD(s_colony, last_turn_building_destroyed, 65535, 359, 0xFF, 0xFF),
+        // Planet and star: masks are signed, slot 7 is the byte 0x80.
+        FIELD(s_planet_data, colony_index, -1, 0, 0xFF, 0xFF),
+        FIELD(s_planet_data, colony_index, 249, 0, 0xF9, 0x00),
+        FIELD(s_planet_data, gravity_class, 1, 6, 0x01),
+        FIELD(s_planet_data, planet_special, 10, 15, 0x0A),
+        FIELD(s_star_data, x, -1000, 15, 0x18, 0xFC),
+        FIELD(s_star_data, owner, -1, 20, 0xFF),
+        FIELD(s_star_data, visited, -128, 51, 0x80),
+        FIELD(s_star_data, colonize_player, -1, 55, 0xFF),
+        FIELD(s_star_data, has_colony, -128, 56, 0x80),
+        FIELD(s_star_data, relocate_ship_to[7], 0x0102, 84 + 14, 0x02, 0x01),
+        // Leader: skill sets are whole unsigned words, applications unsigned bytes.
+        FIELD(s_leader_data, xp, 0x0302, 36, 0x02, 0x03),
+        FIELD(s_leader_data, general_skills, 0x80000001, 38, 0x01, 0x00, 0x00, 0x80),
+        FIELD(s_leader_data, special_skills, 0x0000C3FF, 42, 0xFF, 0xC3, 0x00, 0x00),
+        FIELD(s_leader_data, tech_application[2], 211, 48, 0xD3),
+        FIELD(s_leader_data, skill_value, -5, 50, 0xFB, 0xFF),
+        FIELD(s_leader_data, location, 0x1234, 53, 0x34, 0x12),
+        // Player: odd offsets, the unsigned words and bytes, the per-slot tables.
+        FIELD(s_player, home_planet_id, 0x0142, 41, 0x42, 0x01),
+        FIELD(s_player, home_planet_id, -2, 41, 0xFE, 0xFF),
+        FIELD(s_player, network_player_id, 0x7F01, 43, 0x01, 0x7F),
+        FIELD(s_player, player_done_flags, -1, 45, 0xFF),
+        FIELD(s_player, dead_field, 65535, 46, 0xFF, 0xFF),
+        FIELD(s_player, settlers[24].bits, 0xFC03, 66 + 24 * 4 + 2, 0x03, 0xFC),
+        FIELD(s_player, tech_applications[0], 3, 279, 0x03),
+        FIELD(s_player, tech_applications[211], -1, 279 + 211, 0xFF),
+        FIELD(s_player, research_accumulated, 0x1357, 491, 0x57, 0x13),
+        FIELD(s_player, player_tech_applications[1][0], 0x11, 585 + 27, 0x11),
+        FIELD(s_player, player_tech_applications[7][26], 0x22, 585 + 215, 0x22),
+        FIELD(s_player, ship_designs[5].date_of_design, 65534, 806 + 5 * 99 + 97, 0xFE, 0xFF),
+        FIELD(s_player, contact[7], 1, 1412 + 7, 0x01),
+        FIELD(s_player, just_established_contact, -128, 1420, 0x80),
+        FIELD(s_player, within_range[0], 1, 1429, 0x01),
+        FIELD(s_player, total_ship_strength[7], 0xFFFFFFFE, 1516 + 28, 0xFE, 0xFF, 0xFF, 0xFF),
+        FIELD(s_player, relations[3], -100, 1559 + 3, 0x9C),
+        FIELD(s_player, base_relations[7], 50, 1567 + 7, 0x32),
+        FIELD(s_player, tribute_treaty[0], 0x0201, 1631, 0x01, 0x02),
+        FIELD(s_player, evolutionary_upgrade[30], -1, 2238 + 30, 0xFF),
+        FIELD(s_player, applied_evolutionary_upgrade, 5, 2270, 0x05),
+        FIELD(s_player, fleet_history[0], 255, 2271, 0xFF),
+        FIELD(s_player, cur_map_x, -2, 3695, 0xFE, 0xFF),
+        FIELD(s_player, tribute_income, 0x0A0B, 3706, 0x0B, 0x0A),
+        // Ship: the design's owner and name inside the ship, the ship's owner after it.
+        FIELD(s_ship_data, d.name[15], 0x41, 15, 0x41),
+        FIELD(s_ship_data, d.ship_weapon[0].specials, 0x0403, 28 + 5, 0x03, 0x04),
+        FIELD(s_ship_data, d.previous_owner, 3, 93, 0x03),
+        FIELD(s_ship_data, d.combat_speed, 200, 96, 0xC8),
+        FIELD(s_ship_data, d.date_of_design, 65535, 97, 0xFF, 0xFF),
+        FIELD(s_ship_data, owner, 9, 99, 0x09),
+        FIELD(s_ship_data, owner, -1, 99, 0xFF),
+        FIELD(s_ship_data, crew_experience, -32768, 114, 0x00, 0x80),
+        FIELD(s_ship_data, just_built, 1, 128, 0x01),
+        // Species.
+        FIELD(s_species, personality, 4, 35, 0x04),
+        FIELD(s_species, alt_objectives, -3, 38, 0xFD),
+        FIELD(s_species, profile.current_government, 2, 39, 0x02),
+        FIELD(s_species, picked_evolutionary_upgrade, -1, 70, 0xFF),
+    };
+    return cases;
+}
+
+#undef FIELD
+
+std::vector<std::byte> with_bytes(std::vector<std::byte> image, const FieldCase& c) {
+    std::transform(c.bytes.begin(), c.bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(c.offset),
+                   [](std::uint8_t b) { return static_cast<std::byte>(b); });
+    return image;
+}
+
+TEST(RecordField, DecodesTheBytesAtItsOffset) {
+    for (const auto& c : field_cases()) {
+        SCOPED_TRACE(c.field);
+        for (std::uint32_t seed : {11u, 12u}) {
+            const auto image = with_bytes(varied_image(c.record_size, seed), c);
+            EXPECT_EQ(c.read(image), c.value);
+        }
+    }
+}
+
+TEST(RecordField, EncodesIntoItsOwnBytesAndNoOthers) {
+    for (const auto& c : field_cases()) {
+        SCOPED_TRACE(c.field);
+        for (std::uint32_t seed : {21u, 22u}) {
+            auto image = varied_image(c.record_size, seed);
+            const auto expected = with_bytes(image, c);
+            c.write(image, c.value);
+            EXPECT_EQ(image, expected);
+        }
+    }
+}
+
+// ---- Bit-field words -------------------------------------------------------
+
+TEST(PopInfo, AccessorsReadTheirBitsFromTheLittleEndianWord) {
+    struct Case {
+        std::array<std::uint8_t, 4> image;
+        unsigned player, loyalty, job, employed, conquered, silly;
+    };
+    const Case cases[] = {
+        {{0xDA, 0xFA, 0x34, 0x12}, 10, 5, 1, 1, 0, 0x1234},  // word 0xFADA
+        {{0xFF, 0x07, 0x00, 0x00}, 15, 7, 3, 1, 1, 0},       // every named bit
+        {{0x00, 0xF8, 0xFF, 0xFF}, 0, 0, 0, 0, 0, 0xFFFF},   // only the reserved bits 11-15
+        {{0x00, 0x01, 0x00, 0x00}, 0, 0, 2, 0, 0, 0},        // job's high bit is bit 8, in the second byte
+        {{0x80, 0x04, 0x00, 0x00}, 0, 0, 1, 0, 1, 0},        // job's low bit 7, conquered bit 10
+        {{0x1F, 0x02, 0x00, 0x00}, 15, 1, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::byte> image(4);
+        std::transform(c.image.begin(), c.image.end(), image.begin(), [](std::uint8_t b) { return std::byte{b}; });
+        const Pop_Info p = decode<Pop_Info>(image);
+        SCOPED_TRACE(testing::Message() << "word " << std::hex << unsigned{p.bits});
+        EXPECT_EQ(p.player(), c.player);
+        EXPECT_EQ(p.loyalty(), c.loyalty);
+        EXPECT_EQ(p.job(), c.job);
+        EXPECT_EQ(p.employed(), c.employed);
+        EXPECT_EQ(p.conquered(), c.conquered);
+        EXPECT_EQ(unsigned{p.silly}, c.silly);
+    }
+}
+
+TEST(SettlerInfo, AccessorsReadTheirBitsFromTheTwoWords) {
+    struct Case {
+        std::array<std::uint8_t, 4> image;
+        unsigned source_colony, dest_planet, player, eta, job;
+    };
+    const Case cases[] = {
+        {{0x12, 0x34, 0xA7, 0xFE}, 0x12, 0x34, 7, 10, 2},
+        {{0xFF, 0x00, 0x00, 0xFC}, 255, 0, 0, 0, 0},  // only the unused bits of the second word
+        {{0x00, 0xFF, 0xFF, 0x03}, 0, 255, 15, 15, 3},
+        {{0x01, 0x02, 0x30, 0x01}, 1, 2, 0, 3, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::byte> image(4);
+        std::transform(c.image.begin(), c.image.end(), image.begin(), [](std::uint8_t b) { return std::byte{b}; });
+        const Settler_Info s = decode<Settler_Info>(image);
+        SCOPED_TRACE(testing::Message() << "words " << std::hex << unsigned{s.route} << " " << unsigned{s.bits});
+        EXPECT_EQ(s.source_colony(), c.source_colony);
+        EXPECT_EQ(s.dest_planet(), c.dest_planet);
+        EXPECT_EQ(s.player(), c.player);
+        EXPECT_EQ(s.eta(), c.eta);
+        EXPECT_EQ(s.job(), c.job);
+    }
+}
+
+// ---- Race profile ----------------------------------------------------------
+
+// Profile byte k, reached through profile_fields[k], is byte `first + k` of
+// the record's image, both ways.
+template <Record R>
+void expect_profile_byte_k_at(std::size_t first, s_race_profile R::*profile) {
+    for (std::size_t k = 0; k < profile_byte_count; ++k) {
+        SCOPED_TRACE(testing::Message() << "profile byte " << k << " (" << profile_field_names[k] << ")");
+        auto image = varied_image(sizeof(R), static_cast<std::uint32_t>(100 + k));
+        const std::size_t at = first + k;
+        const auto marker = static_cast<std::int8_t>(~std::to_integer<std::uint8_t>(image[at]));
+
+        auto expected = image;
+        expected[at] = static_cast<std::byte>(marker);
+        R r = decode<R>(image);
+        r.*profile.*profile_fields[k] = marker;
+        encode(r, image);
+        EXPECT_EQ(image, expected);
+
+        EXPECT_EQ(decode<R>(expected).*profile.*profile_fields[k], marker);
+    }
+}
+
+TEST(RaceProfile, ByteKIsPlayerByte2207PlusKAndSpeciesByte39PlusK) {
+    expect_profile_byte_k_at<s_player>(2207, &s_player::profile);
+    expect_profile_byte_k_at<s_species>(39, &s_species::profile);
+}
+
+TEST(RaceProfile, NamesFollowTheFieldOrder) {
+    // Fields that other code reaches by name, with their place in the species record.
+    struct Case {
+        std::string_view name;
+        std::size_t species_offset;
+    };
+    const Case cases[] = {
+        {"current_government", 39}, {"pop_growth_bonus", 40},   {"spying_bonus", 48},
+        {"low_g_world", 49},        {"large_home_world", 53},   {"rich_home_world", 54},
+        {"ancient_home_world", 55}, {"environment_immune", 62}, {"warlord", 69},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto it = std::find(profile_field_names.begin(), profile_field_names.end(), c.name);
+        ASSERT_NE(it, profile_field_names.end());
+        EXPECT_EQ(static_cast<std::size_t>(it - profile_field_names.begin()), c.species_offset - 39);
+    }
+    auto sorted = profile_field_names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name appears twice";
+}
+
+}  // namespace
+}  // namespace korvane
