@@ -1,0 +1,98 @@
+// Complete runs on real files in a scratch directory.
+#include "run/disk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "run/driver.h"
+#include "sample/generate.h"
+#include "sample/transcript_console.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("korvane-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void put(const std::string& name, const std::vector<std::byte>& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<char> get(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    int run_here(std::vector<std::string> args = {}) {
+        StdioDisk disk(dir);
+        Environment env{console, disk, [] { return std::int64_t{777}; }};
+        return run(std::move(args), env);
+    }
+
+    fs::path dir;
+    TranscriptConsole console;
+};
+
+TEST_F(ScratchDirectory, CompleteRunOnRealFiles) {
+    put("save5.gam", to_bytes(make_sample_game(2)));
+    put("species.new", to_bytes(make_sample_catalogue(2)));
+    const auto input = get("save5.gam");
+    ASSERT_EQ(run_here(), exit_complete) << console.transcript;
+    EXPECT_EQ(get("save6.gam").size(), save_file_size);
+    EXPECT_EQ(get("save5.gam"), input);
+    EXPECT_EQ(names(), (std::vector<std::string>{"save5.gam", "save6.gam", "species.new"}));
+
+    // The finished file has the permissions of any newly created file.
+    put("fresh", {});
+    EXPECT_EQ(fs::status(dir / "save6.gam").permissions(), fs::status(dir / "fresh").permissions());
+}
+
+TEST_F(ScratchDirectory, StopsReportTheSystemError) {
+    ASSERT_EQ(run_here(), exit_stopped);
+    EXPECT_EQ(console.err, "fopen: No such file or directory\n");
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(ScratchDirectory, AnUnwritableDirectoryLeavesTheOldOutput) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    put("save5.gam", to_bytes(make_sample_game(2)));
+    put("species.new", to_bytes(make_sample_catalogue(2)));
+    put("save6.gam", {std::byte{1}, std::byte{2}});
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const int status = run_here();
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(status, exit_stopped);
+    EXPECT_EQ(console.err, "fopen: Permission denied\n");
+    EXPECT_EQ(get("save6.gam"), (std::vector<char>{1, 2}));
+}
+
+TEST_F(ScratchDirectory, CreatingNeverTruncatesAnExistingFile) {
+    put("taken", {std::byte{5}});
+    StdioDisk disk(dir);
+    EXPECT_FALSE(disk.create_new("taken"));
+    EXPECT_EQ(disk.error_code(), EEXIST);
+    EXPECT_EQ(get("taken"), (std::vector<char>{5}));
+}
+
+}  // namespace
+}  // namespace korvane
