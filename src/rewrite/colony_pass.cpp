@@ -1,0 +1,148 @@
+#include "rewrite/colony_pass.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "run/format.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::size_t home_colony_count = player_count;  // records 0..7, one per player at the start
+constexpr std::size_t empty_template = 9;                // copied into every empty output position
+
+// The climate classes a home colony is moved to, and the one it is kept at.
+constexpr std::int8_t lowest_home_climate = 8;
+constexpr std::int8_t highest_home_climate = 9;
+constexpr std::int8_t terran_climate = 5;
+constexpr std::int8_t lowest_industry = 1;
+constexpr std::int8_t highest_industry = 5;
+
+// Limit x to a..b, on signed 8-bit values.
+constexpr std::int8_t limit(std::int8_t x, std::int8_t a, std::int8_t b) noexcept {
+    if (x > b) return b;
+    if (x < a) return a;
+    return x;
+}
+
+// The sum as the byte it is stored in: signed 8-bit arithmetic wraps.
+constexpr std::int8_t add8(std::int8_t x, std::int8_t d) noexcept { return static_cast<std::int8_t>(x + d); }
+
+constexpr bool is_player_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
+
+// Colonies store food per farmer in half units. REQUIRES: climate 0..9.
+std::int8_t food2_of(const RunState& state, std::int8_t climate) noexcept {
+    return static_cast<std::int8_t>(2 * state.food[static_cast<std::size_t>(climate)]);
+}
+
+// Records 8 and 9 must be empty: record 9 is copied into every empty output
+// position, so a colony in either would be copied or lost.
+Outcome check_spare_records(const HeldColonies& colony) {
+    for (std::size_t position = home_colony_count; position < colony.size(); ++position) {
+        if (auto stop = check_tail_colony(colony[position], static_cast<int>(position))) return stop;
+    }
+    return std::nullopt;
+}
+
+// A reduced game needs every one of the eight players, so a home colony
+// without a valid owner cannot be renumbered. A game kept at its own players
+// simply drops such a colony (see renumber_homes).
+Outcome check_home_owners(const HeldColonies& colony, const Settings& settings) {
+    if (settings.play == 0) return std::nullopt;
+    for (std::size_t position = 0; position < home_colony_count; ++position) {
+        if (is_player_slot(colony[position].owner)) continue;
+        FatalStop stop;
+        stop.printed = format(" home colony %d has no owner \n", static_cast<int>(position)) +
+                       " This utility is meant for games with 8 players;" + " use the p parameter for fewer. \n";
+        stop.fatal_text = fatal_text;
+        return stop;
+    }
+    return std::nullopt;
+}
+
+// Moves the home climate to class 8 or 9, except that a terran home keeps
+// its class with the food of class 9, and shifts industry by the mineral delta.
+void adjust_home(s_colony& home, const RunState& state) {
+    const std::int8_t climate_as_read = home.climate;
+    home.climate = limit(add8(home.climate, state.settings.climate_d), lowest_home_climate, highest_home_climate);
+    home.food2_per_farmer = food2_of(state, home.climate);
+    if (climate_as_read == terran_climate) {
+        home.climate = terran_climate;
+        home.food2_per_farmer = food2_of(state, highest_home_climate);
+    }
+    home.industry_per_worker =
+        limit(add8(home.industry_per_worker, state.settings.mineral_d), lowest_industry, highest_industry);
+}
+
+// The species imposed on a new slot, or none. An entry outside the catalogue
+// is treated as none rather than read past the table.
+const s_species* imposed_species(const RunState& state, std::int8_t slot) noexcept {
+    const std::int8_t s = state.spec_lookup[static_cast<std::size_t>(slot)];
+    if (s < 0 || s >= static_cast<std::int8_t>(state.species.size())) return nullptr;
+    return &state.species[static_cast<std::size_t>(s)];
+}
+
+// Notes the home planet for the planet pass, which fits it to the imposed
+// species; a terran home becomes class 8 and is remembered as such.
+void note_home_planet(s_colony& home, const s_species& species, RunState& state) {
+    const std::int16_t planet = home.planet;
+    if (species.profile.low_g_world != 0)
+        state.low_g_planet.append(planet);
+    else
+        state.normal_g_planet.append(planet);
+    if (home.climate == terran_climate) {
+        home.climate = lowest_home_climate;
+        home.food2_per_farmer = food2_of(state, lowest_home_climate);
+        state.terran_planet = planet;
+    }
+    if (species.profile.rich_home_world != 0) state.rich_planet.append(planet);
+    if (species.profile.ancient_home_world != 0) state.artif_planet.append(planet);
+    if (species.profile.large_home_world != 0) state.large_planet.append(planet);
+}
+
+// Writes the kept home colonies packed from position 0, in their old order,
+// and returns how many there are. Each record is read before anything is
+// written to its position, so `out` may be `colony` itself.
+std::size_t renumber_homes(const HeldColonies& colony, RunState& state, HeldColonies& out) {
+    std::size_t written = 0;
+    for (std::size_t k = 0; k < home_colony_count; ++k) {
+        s_colony home = colony[k];
+        // Every home record is adjusted, whatever its owner; one that is then
+        // dropped is never written, so this is not seen.
+        if (state.settings.homes != 0) adjust_home(home, state);
+        state.colony_index[k] = -1;
+        if (!is_player_slot(home.owner)) continue;  // only with play clear: dropped
+        home.owner = state.lookup[static_cast<std::size_t>(home.owner)];
+        // Slots from n_play on leave play; a slot outside 0..7 has no player either.
+        if (!is_player_slot(home.owner) || home.owner >= state.n_play) continue;
+        if (const s_species* species = imposed_species(state, home.owner)) note_home_planet(home, *species, state);
+        state.colony_index[k] = static_cast<std::int8_t>(written);
+        out[written++] = home;
+    }
+    return written;
+}
+
+}  // namespace
+
+Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& out) {
+    if (auto stop = check_spare_records(colony)) return stop;
+    if (auto stop = check_home_owners(colony, state.settings)) return stop;
+    const s_colony empty = colony[empty_template];  // as read, before out (maybe colony) changes
+    const std::size_t written = renumber_homes(colony, state, out);
+    for (std::size_t position = written; position < out.size(); ++position) out[position] = empty;
+    return std::nullopt;
+}
+
+Outcome check_tail_colony(const s_colony& record, int position) {
+    if (record.owner == -1) return std::nullopt;
+    FatalStop stop;
+    stop.printed = std::string(" more than 8 colonies !") +
+                   format(" found colony %d on planet %d \n", position, static_cast<int>(record.planet)) +
+                   " At the start of a game there should" + " be no more than 8\n!!!";
+    stop.fatal_text = fatal_text;
+    return stop;
+}
+
+}  // namespace korvane

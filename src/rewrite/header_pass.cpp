@@ -1,0 +1,95 @@
+#include "rewrite/header_pass.h"
+
+#include <cstdint>
+#include <string>
+
+#include "rewrite/tech_lock.h"
+#include "run/format.h"
+#include "savegame/text.h"
+
+namespace korvane {
+
+namespace {
+
+// The application that the xenon raids depend on; a game without raids
+// takes it out of the galaxy.
+constexpr int xenon_raid_application = 52;
+
+// At the start of a game each player has one colony, and there are at most eight.
+constexpr int most_colonies_at_start = 8;
+
+// Difficulty levels below this one (hard) are not what the rewrite is tuned for.
+constexpr int hard_level = 3;
+
+// The description may fill its whole field with no terminating zero, so it
+// is joined as a bounded view rather than handed to a %s.
+void print_description(const s_save_start& header, Console& console) {
+    std::string line = " description = ";
+    line += text_of(header.description);
+    line += '\n';
+    console.print(line);
+}
+
+void warn_if_not_single_player(const s_save_start& header, Console& console) {
+    if (header.game_type == 0) return;
+    console.print(" Well, you can try, but this");
+    console.print(" utility is meant \n ");
+    console.print(" for single player games.\n");
+    console.print(" I suggest you use the l");
+    console.print(" parameter and do not turn on p. \n ");
+    msg(console, " ");
+}
+
+// A game saved on its first turn still has its starting seed; the seeds are
+// whole 32-bit values, so a difference in the upper half counts too.
+Outcome check_seeds(const s_save_start& header) {
+    const std::uint32_t now = header.random_seed;
+    const std::uint32_t at_start = header.start_of_game_seed;
+    if (now == at_start) return std::nullopt;
+    FatalStop stop;
+    stop.printed = format(" random seed = %lu \n", static_cast<unsigned long>(now)) +
+                   format(" start of game_seed = %lu \n", static_cast<unsigned long>(at_start)) +
+                   " At the start of a game these should match \n";
+    stop.fatal_text = fatal_text;
+    return stop;
+}
+
+Outcome check_colony_count(const s_save_start& header) {
+    const std::int16_t count = header.current_colony_count;
+    if (count <= most_colonies_at_start) return std::nullopt;
+    FatalStop stop;
+    stop.printed = format(" n_colonies = %d \n", static_cast<int>(count)) +
+                   " At the start of a game there should" + " be no more than 8!!!\n";
+    stop.fatal_text = fatal_text;
+    return stop;
+}
+
+void take_difficulty(const s_save_start& header, RunState& state, Console& console) {
+    state.level = header.game_difficulty;
+    if (state.level >= hard_level) return;
+    console.print(" Korvane is built to work on games at \n");
+    console.print(" the hard or impossible levels. \n ");
+    msg(console, " Odd things could happen.  \n");
+}
+
+void apply_settings(s_save_start& header, RunState& state) {
+    if (state.settings.play != 0) header.current_colony_count = state.n_play;
+    if (state.settings.raid_on_ants != 0) {
+        header.xenons_exist_flag = 0;
+        remove_application(state.tech, xenon_raid_application);
+    }
+}
+
+}  // namespace
+
+Outcome header_pass(s_save_start& header, RunState& state, Console& console) {
+    print_description(header, console);
+    warn_if_not_single_player(header, console);
+    if (auto stop = check_seeds(header)) return stop;
+    if (auto stop = check_colony_count(header)) return stop;
+    take_difficulty(header, state, console);
+    apply_settings(header, state);
+    return std::nullopt;
+}
+
+}  // namespace korvane
