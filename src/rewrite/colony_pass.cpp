@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rewrite/byte_math.h"
 #include "run/format.h"
 
 namespace korvane {
@@ -20,17 +21,6 @@ constexpr std::int8_t terran_climate = 5;
 constexpr std::int8_t lowest_industry = 1;
 constexpr std::int8_t highest_industry = 5;
 
-// Limit x to a..b, on signed 8-bit values.
-constexpr std::int8_t limit(std::int8_t x, std::int8_t a, std::int8_t b) noexcept {
-    if (x > b) return b;
-    if (x < a) return a;
-    return x;
-}
-
-// The sum as the byte it is stored in: signed 8-bit arithmetic wraps.
-constexpr std::int8_t add8(std::int8_t x, std::int8_t d) noexcept { return static_cast<std::int8_t>(x + d); }
-
-constexpr bool is_player_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
 
 // Colonies store food per farmer in half units. REQUIRES: climate 0..9.
 std::int8_t food2_of(const RunState& state, std::int8_t climate) noexcept {
@@ -66,14 +56,14 @@ Outcome check_home_owners(const HeldColonies& colony, const Settings& settings) 
 // its class with the food of class 9, and shifts industry by the mineral delta.
 void adjust_home(s_colony& home, const RunState& state) {
     const std::int8_t climate_as_read = home.climate;
-    home.climate = limit(add8(home.climate, state.settings.climate_d), lowest_home_climate, highest_home_climate);
+    home.climate = shifted(home.climate, state.settings.climate_d, lowest_home_climate, highest_home_climate);
     home.food2_per_farmer = food2_of(state, home.climate);
     if (climate_as_read == terran_climate) {
         home.climate = terran_climate;
         home.food2_per_farmer = food2_of(state, highest_home_climate);
     }
     home.industry_per_worker =
-        limit(add8(home.industry_per_worker, state.settings.mineral_d), lowest_industry, highest_industry);
+        shifted(home.industry_per_worker, state.settings.mineral_d, lowest_industry, highest_industry);
 }
 
 // The species imposed on a new slot, or none. An entry outside the catalogue

@@ -2,6 +2,7 @@
 // saved game is read, and the few items one pass fills for a later one.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,9 @@ inline constexpr std::array<std::string_view, 20> star_names = {
     "Fibinoch", "DF-189",  "Pellox",    "Larel",     "Sarhon", "Athkerine", "Wengolden",
     "Valder",   "Dabie",   "Hysical",   "Trantor",   "Ovrel",  "Tumek"};
 
+// True for a player slot 0..7; owner fields hold other values too (-1: none).
+constexpr bool is_player_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
+
 // A list of home planets to fit, in home-colony order; full planet numbers.
 struct PlanetList {
     std::array<std::int16_t, player_count> planet{};
@@ -39,7 +43,8 @@ struct PlanetList {
         if (count < static_cast<std::int8_t>(planet.size())) planet[static_cast<std::size_t>(count++)] = p;
     }
     std::span<const std::int16_t> items() const noexcept {
-        return {planet.data(), static_cast<std::size_t>(count)};
+        const auto n = count < 0 ? std::size_t{0} : std::min(static_cast<std::size_t>(count), planet.size());
+        return {planet.data(), n};
     }
 };
 
@@ -71,6 +76,7 @@ struct RunState {
 inline std::optional<std::string_view> take_name(RunState& state) noexcept {
     if (state.name_index < 0 || state.name_index >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
     const auto entry = state.name_lookup[static_cast<std::size_t>(state.name_index++)];
+    if (entry < 0 || entry >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
     return star_names[static_cast<std::size_t>(entry)];
 }
 

@@ -54,9 +54,10 @@ TEST(WholeRun, KeptColoniesArePackedAndTheirPlanetsPointAtThem) {
             EXPECT_EQ(o.out.planet[static_cast<std::size_t>(c.planet)].colony_index, static_cast<std::int16_t>(p)) << clock;
         }
         for (std::size_t p = kept.size(); p < held_colony_count; ++p) EXPECT_TRUE(same_bytes(o.out.colony[p], o.in.colony[9]));
-        for (std::size_t k = 0; k < player_count; ++k)
-            if (std::find(kept.begin(), kept.end(), k) == kept.end())
-                EXPECT_EQ(o.out.planet[static_cast<std::size_t>(o.in.colony[k].planet)].colony_index, -1) << clock;
+        for (std::size_t k = 0; k < player_count; ++k) {
+            if (std::find(kept.begin(), kept.end(), k) != kept.end()) continue;
+            EXPECT_EQ(o.out.planet[static_cast<std::size_t>(o.in.colony[k].planet)].colony_index, -1) << clock;
+        }
     }
 }
 

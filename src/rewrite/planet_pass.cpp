@@ -1,0 +1,249 @@
+#include "rewrite/planet_pass.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "rewrite/byte_math.h"
+#include "rewrite/in_use.h"
+#include "rewrite/star_pass.h"
+#include "run/format.h"
+
+namespace korvane {
+
+namespace {
+
+using Planets = std::span<s_planet_data>;
+using Stars = std::span<s_star_data>;
+
+constexpr std::int16_t no_colony = -1;
+
+// Star 0 is Orion; its planets of this kind are the Orion planet.
+constexpr std::int8_t orion_star = 0;
+constexpr std::int8_t orion_planet_type = 3;
+
+// What the planet of a dropped colony may become.
+constexpr std::int8_t asteroid = 1;
+constexpr std::int8_t second_kind = 2;
+
+constexpr std::int8_t no_special = 0;
+constexpr std::int8_t gold = 4;
+constexpr std::int8_t gems = 5;
+constexpr std::int8_t space_monsters = 9;
+constexpr std::int8_t artifacts = 10;
+
+// One free planet in this many wins each of the artifact, gem and gold draws.
+constexpr int special_odds = 4;
+
+// Classes, sizes and mineral classes that a roll or a delta can give.
+constexpr int climate_classes = 10;
+constexpr int top_climate = climate_classes - 1;
+constexpr int size_classes = 5;
+constexpr int top_size = size_classes - 1;
+constexpr int mineral_classes = 5;
+constexpr int top_mineral = mineral_classes - 1;
+
+// Home planets: never smaller than 1, climate only 8 or 9, and a class-5
+// home planet keeps its class with the food of class 9.
+constexpr int smallest_home_size = 1;
+constexpr int terran_climate = 8;
+constexpr int home_class_kept = 5;
+
+// What an imposed species' traits make of its home planet.
+constexpr std::int8_t large_home_size = 3;
+constexpr std::int8_t rich_home_minerals = 3;
+constexpr std::int8_t low_gravity = 0;
+constexpr std::int8_t normal_gravity = 1;
+
+// A dropped colony's planet becomes an asteroid, then the second kind, on a
+// 0 of one draw in this many each.
+constexpr int dropped_odds = 3;
+
+// Food per farmer of a climate class. Every class the rules compute is 0..9;
+// only a run setting could name another, and it gets the food of the nearest
+// class rather than a value from outside the table.
+std::int8_t food_of(const RunState& state, int climate) noexcept {
+    return state.food[static_cast<std::size_t>(std::clamp(climate, 0, top_climate))];
+}
+
+void set_climate(s_planet_data& planet, std::int8_t climate, const RunState& state) noexcept {
+    planet.climate = climate;
+    planet.food_per_farmer = food_of(state, climate);
+}
+
+std::int8_t draw8(Random& random, int n) noexcept { return static_cast<std::int8_t>(random.draw(n)); }
+
+// A fresh planet: no special, then climate, size and minerals on three
+// draws in that order.
+void reroll(s_planet_data& planet, const RunState& state, Random& random) {
+    planet.planet_special = no_special;
+    set_climate(planet, draw8(random, climate_classes), state);
+    planet.size = draw8(random, size_classes);
+    planet.mineral_class = draw8(random, mineral_classes);
+}
+
+// The star a planet belongs to, or nothing when its index names no star in
+// use: such a planet has no monsters to re-roll it and no star to mark.
+s_star_data* star_of(const s_planet_data& planet, Stars stars) noexcept {
+    const int k = planet.star_index;
+    return (k >= 0 && k < static_cast<int>(stars.size())) ? &stars[static_cast<std::size_t>(k)] : nullptr;
+}
+
+// A planet the colony pass named, or nothing when the number is not a
+// planet in use.
+s_planet_data* planet_numbered(int number, Planets planets) noexcept {
+    return (number >= 0 && number < static_cast<int>(planets.size())) ? &planets[static_cast<std::size_t>(number)]
+                                                                       : nullptr;
+}
+
+Outcome count_past_table(int count, const char* count_pattern, const char* limit_text) {
+    FatalStop stop;
+    stop.printed = format(count_pattern, count) + limit_text;
+    stop.fatal_text = fatal_text;
+    return stop;
+}
+
+Outcome check_counts(std::int16_t planet_n, std::int16_t star_n) {
+    if (planet_n > static_cast<int>(planet_count))
+        return count_past_table(planet_n, " n_planets = %d \n", " A saved game holds no more than 360 planets \n");
+    if (star_n > static_cast<int>(star_count))
+        return count_past_table(star_n, " n_stars = %d \n", " A saved game holds no more than 72 stars \n");
+    return std::nullopt;
+}
+
+// ---- Home planet fitting ----------------------------------------------------------
+
+template <class Change>
+void fit_listed(const PlanetList& list, Planets planets, Change change) {
+    for (const std::int16_t number : list.items()) {
+        if (s_planet_data* p = planet_numbered(number, planets)) change(*p);
+    }
+}
+
+void fit_home_planets(Planets planets, const RunState& state) {
+    fit_listed(state.artif_planet, planets, [](s_planet_data& p) { p.planet_special = artifacts; });
+    fit_listed(state.large_planet, planets, [](s_planet_data& p) { p.size = large_home_size; });
+    fit_listed(state.rich_planet, planets, [](s_planet_data& p) { p.mineral_class = rich_home_minerals; });
+    fit_listed(state.low_g_planet, planets, [](s_planet_data& p) { p.gravity_class = low_gravity; });
+    fit_listed(state.normal_g_planet, planets, [](s_planet_data& p) { p.gravity_class = normal_gravity; });
+}
+
+// ---- The terran planet --------------------------------------------------------------
+
+void make_terran(Planets planets, const RunState& state) {
+    if (state.terran_planet == 0) return;  // planet 0 stands for none
+    if (s_planet_data* p = planet_numbered(state.terran_planet, planets)) set_climate(*p, terran_climate, state);
+}
+
+// ---- First planet sweep -------------------------------------------------------------
+
+// The Orion planet takes the run's plan in every run, whatever the setting orion.
+void reset_orion_planet(s_planet_data& planet, const RunState& state) {
+    const Settings& settings = state.settings;
+    if (planet.star_index != orion_star || planet.planet_type != orion_planet_type) return;
+    planet.planet_type = settings.new_o_type;
+    set_climate(planet, settings.new_o_climate, state);
+    planet.size = settings.new_o_size;
+    planet.mineral_class = settings.new_o_mineral;
+    planet.planet_special = no_special;
+}
+
+// A draw of one in special_odds, made whenever the flag is on, so the
+// sequence of draws does not depend on the specials already there.
+bool wins_special(std::int8_t flag, Random& random) { return flag != 0 && random.draw(special_odds) == 0; }
+
+// A free planet: monsters, the deltas, then artifacts, gems and gold.
+void shift_free_planet(s_planet_data& planet, s_star_data* star, const RunState& state, Random& random) {
+    const Settings& s = state.settings;
+    if (s.monst != 0 && star != nullptr && star->system_special == space_monsters) reroll(planet, state, random);
+
+    planet.size = shifted(planet.size, s.size_d, 0, top_size);
+    set_climate(planet, shifted(planet.climate, s.climate_d, 0, top_climate), state);
+    planet.mineral_class = shifted(planet.mineral_class, s.mineral_d, 0, top_mineral);
+
+    // Marking the star as well keeps a star to one artifact planet.
+    if (wins_special(s.artif, random) && planet.planet_special == no_special && star != nullptr &&
+        star->system_special == no_special) {
+        star->system_special = artifacts;
+        planet.planet_special = artifacts;
+    }
+    if (wins_special(s.gem, random) && planet.planet_special == no_special) planet.planet_special = gems;
+    if (wins_special(s.gold, random) && planet.planet_special == no_special) planet.planet_special = gold;
+}
+
+// A home planet: the deltas only, with no draws.
+void shift_home_planet(s_planet_data& planet, const RunState& state) {
+    const Settings& s = state.settings;
+    planet.size = shifted(planet.size, s.size_d, smallest_home_size, top_size);
+    const std::int8_t noted = planet.climate;
+    // Capped at 9 and raised to 8: a home planet ends at class 8 or 9.
+    set_climate(planet, shifted(planet.climate, s.climate_d, terran_climate, top_climate), state);
+    if (noted == home_class_kept) {
+        planet.climate = home_class_kept;
+        planet.food_per_farmer = food_of(state, top_climate);
+    }
+    planet.mineral_class = shifted(planet.mineral_class, s.mineral_d, 0, top_mineral);
+}
+
+void first_planet_sweep(Planets planets, Stars stars, const RunState& state, Random& random) {
+    for (s_planet_data& p : planets) {
+        reset_orion_planet(p, state);
+        // Any value but -1 counts as a colony, as the colony section holds it.
+        if (p.colony_index == no_colony) {
+            shift_free_planet(p, star_of(p, stars), state, random);
+        } else if (state.settings.homes != 0) {
+            shift_home_planet(p, state);
+        }
+    }
+}
+
+// ---- Second planet sweep ------------------------------------------------------------
+
+// The colony's position in the output. Only the home colonies 0..7 exist at
+// the start of a game; a planet naming any other position names a colony
+// that is not in the output, as a dropped one is not.
+std::int16_t new_colony_position(std::int16_t old, const RunState& state) noexcept {
+    if (old < 0 || old >= static_cast<int>(state.colony_index.size())) return no_colony;
+    return state.colony_index[static_cast<std::size_t>(old)];
+}
+
+// A dropped colony's planet: an asteroid, else the second kind, else a fresh
+// planet; the first two keep every other value.
+void leave_dropped_planet(s_planet_data& planet, const RunState& state, Random& random) {
+    if (random.draw(dropped_odds) == 0) {
+        planet.planet_type = asteroid;
+    } else if (random.draw(dropped_odds) == 0) {
+        planet.planet_type = second_kind;
+    } else {
+        reroll(planet, state, random);
+    }
+}
+
+// Colonies renumbered to their output positions; dropped colonies leave their planets changed.
+void second_planet_sweep(Planets planets, const RunState& state, Random& random) {
+    for (s_planet_data& p : planets) {
+        if (p.colony_index == no_colony) continue;
+        p.colony_index = new_colony_position(p.colony_index, state);
+        if (p.colony_index == no_colony) leave_dropped_planet(p, state, random);
+    }
+}
+
+}  // namespace
+
+Outcome planet_star_stage(std::int16_t planet_n, PlanetTable& planet, std::int16_t star_n, StarTable& star,
+                          RunState& state, Random& random) {
+    if (Outcome stop = check_counts(planet_n, star_n)) return stop;
+    const Planets planets = in_use(planet, planet_n);
+    const Stars stars = in_use(star, star_n);
+
+    fit_home_planets(planets, state);
+    make_terran(planets, state);
+    first_planet_sweep(planets, stars, state, random);
+    star_first_rules(star_n, star, state, random);
+    second_planet_sweep(planets, state, random);
+    star_second_sweep(star_n, star, state);
+    return std::nullopt;
+}
+
+}  // namespace korvane

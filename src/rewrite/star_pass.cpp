@@ -1,0 +1,99 @@
+#include "rewrite/star_pass.h"
+
+#include <cstdint>
+
+#include "rewrite/in_use.h"
+#include "savegame/text.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::int8_t no_player = -1;
+constexpr std::int8_t no_special = 0;
+constexpr std::int8_t space_monsters = 9;
+constexpr std::int8_t artifacts = 10;
+
+// One star in this many gets the artifact mark in the first sweep.
+constexpr int artifact_odds = 5;
+
+bool is_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
+
+// The one-bit mask of a player slot 0..7; slot 7 is the byte 0x80.
+std::int8_t mask_of(int slot) noexcept {
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(1u << slot));
+}
+
+// Gives the star the next replacement name. Once all twenty are used the
+// star keeps the name it has.
+void rename(s_star_data& star, RunState& state) {
+    if (const auto name = take_name(state)) set_text(star.name, *name);
+}
+
+void clear_monsters(s_star_data& star, const Settings& settings) {
+    if (settings.monst != 0 && star.system_special == space_monsters) star.system_special = no_special;
+}
+
+// The draw is made for every star while artifacts are on, before the special
+// is looked at, so the sequence of draws does not depend on the galaxy.
+void draw_artifact_mark(s_star_data& star, const Settings& settings, Random& random) {
+    if (settings.artif == 0) return;
+    const bool lucky = random.draw(artifact_odds) == 0;
+    if (lucky && star.system_special == no_special) star.system_special = artifacts;
+}
+
+// A new slot stays in play below n_play. A value that is no slot at all
+// (a broken lookup) cannot be given a mask, so it counts as out of play.
+bool stays_in_play(std::int8_t slot, const RunState& state) noexcept {
+    return is_slot(slot) && slot < state.n_play;
+}
+
+void settle(s_star_data& star, std::int8_t slot) {
+    star.owner = slot;
+    star.colonize_player = slot;
+    star.has_colony = mask_of(slot);
+    star.visited = mask_of(slot);
+    star.ignore_colony_ships = mask_of(slot);
+}
+
+void release(s_star_data& star, RunState& state) {
+    rename(star, state);
+    star.owner = no_player;
+    star.colonize_player = no_player;
+    star.has_colony = 0;
+    star.visited = 0;
+    star.ignore_colony_ships = 0;
+}
+
+}  // namespace
+
+void star_first_rules(std::int16_t star_n, StarTable& star, RunState& state, Random& random) {
+    const auto stars = in_use(star, star_n);
+    const Settings& settings = state.settings;
+    if (settings.rename_o != 0 && !stars.empty()) {
+        s_star_data& orion = stars.front();
+        rename(orion, state);
+        orion.system_special = no_special;  // the renamed Orion loses its guardian
+    }
+    for (s_star_data& s : stars) {
+        clear_monsters(s, settings);
+        draw_artifact_mark(s, settings, random);
+    }
+}
+
+void star_second_sweep(std::int16_t star_n, StarTable& star, RunState& state) {
+    for (s_star_data& s : in_use(star, star_n)) {
+        s.visited = 0;
+        // Unsettled (-1), or a value that names no slot: owner and masks stay
+        // as read. The old owner field is never consulted.
+        if (!is_slot(s.colonize_player)) continue;
+        const std::int8_t slot = state.lookup[static_cast<std::size_t>(s.colonize_player)];
+        if (stays_in_play(slot, state)) {
+            settle(s, slot);
+        } else {
+            release(s, state);
+        }
+    }
+}
+
+}  // namespace korvane
