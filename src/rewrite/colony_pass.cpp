@@ -21,7 +21,6 @@ constexpr std::int8_t terran_climate = 5;
 constexpr std::int8_t lowest_industry = 1;
 constexpr std::int8_t highest_industry = 5;
 
-
 // Colonies store food per farmer in half units. REQUIRES: climate 0..9.
 std::int8_t food2_of(const RunState& state, std::int8_t climate) noexcept {
     return static_cast<std::int8_t>(2 * state.food[static_cast<std::size_t>(climate)]);
@@ -43,11 +42,8 @@ Outcome check_home_owners(const HeldColonies& colony, const Settings& settings) 
     if (settings.play == 0) return std::nullopt;
     for (std::size_t position = 0; position < home_colony_count; ++position) {
         if (is_player_slot(colony[position].owner)) continue;
-        FatalStop stop;
-        stop.printed = format(" home colony %d has no owner \n", static_cast<int>(position)) +
-                       " This utility is meant for games with 8 players;" + " use the p parameter for fewer. \n";
-        stop.fatal_text = fatal_text;
-        return stop;
+        return stop_with(format(" home colony %d has no owner \n", static_cast<int>(position)) +
+                         " This utility is meant for games with 8 players;" + " use the p parameter for fewer. \n");
     }
     return std::nullopt;
 }
@@ -127,12 +123,9 @@ Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& o
 
 Outcome check_tail_colony(const s_colony& record, int position) {
     if (record.owner == -1) return std::nullopt;
-    FatalStop stop;
-    stop.printed = std::string(" more than 8 colonies !") +
-                   format(" found colony %d on planet %d \n", position, static_cast<int>(record.planet)) +
-                   " At the start of a game there should" + " be no more than 8\n!!!";
-    stop.fatal_text = fatal_text;
-    return stop;
+    return stop_with(std::string(" more than 8 colonies !") +
+                     format(" found colony %d on planet %d \n", position, static_cast<int>(record.planet)) +
+                     " At the start of a game there should" + " be no more than 8\n!!!");
 }
 
 }  // namespace korvane

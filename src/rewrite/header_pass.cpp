@@ -46,22 +46,16 @@ Outcome check_seeds(const s_save_start& header) {
     const std::uint32_t now = header.random_seed;
     const std::uint32_t at_start = header.start_of_game_seed;
     if (now == at_start) return std::nullopt;
-    FatalStop stop;
-    stop.printed = format(" random seed = %lu \n", static_cast<unsigned long>(now)) +
-                   format(" start of game_seed = %lu \n", static_cast<unsigned long>(at_start)) +
-                   " At the start of a game these should match \n";
-    stop.fatal_text = fatal_text;
-    return stop;
+    return stop_with(format(" random seed = %lu \n", static_cast<unsigned long>(now)) +
+                     format(" start of game_seed = %lu \n", static_cast<unsigned long>(at_start)) +
+                     " At the start of a game these should match \n");
 }
 
 Outcome check_colony_count(const s_save_start& header) {
     const std::int16_t count = header.current_colony_count;
     if (count <= most_colonies_at_start) return std::nullopt;
-    FatalStop stop;
-    stop.printed = format(" n_colonies = %d \n", static_cast<int>(count)) +
-                   " At the start of a game there should" + " be no more than 8!!!\n";
-    stop.fatal_text = fatal_text;
-    return stop;
+    return stop_with(format(" n_colonies = %d \n", static_cast<int>(count)) + " At the start of a game there should" +
+                     " be no more than 8!!!\n");
 }
 
 void take_difficulty(const s_save_start& header, RunState& state, Console& console) {

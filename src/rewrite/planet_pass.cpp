@@ -94,14 +94,11 @@ s_star_data* star_of(const s_planet_data& planet, Stars stars) noexcept {
 // planet in use.
 s_planet_data* planet_numbered(int number, Planets planets) noexcept {
     return (number >= 0 && number < static_cast<int>(planets.size())) ? &planets[static_cast<std::size_t>(number)]
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 Outcome count_past_table(int count, const char* count_pattern, const char* limit_text) {
-    FatalStop stop;
-    stop.printed = format(count_pattern, count) + limit_text;
-    stop.fatal_text = fatal_text;
-    return stop;
+    return stop_with(format(count_pattern, count) + limit_text);
 }
 
 Outcome check_counts(std::int16_t planet_n, std::int16_t star_n) {

@@ -42,6 +42,12 @@ using Outcome = std::optional<FatalStop>;
 inline constexpr std::string_view fatal_text = " Fatal error. Cannot proceed \n";
 inline constexpr std::string_view fatal_text_no_newline = " Fatal error. Cannot proceed ";
 
+// A stop raised by a check of the saved game: its texts, then the fatal
+// text with its line end.
+inline FatalStop stop_with(std::string printed) {
+    return FatalStop{std::nullopt, std::move(printed), std::string(fatal_text)};
+}
+
 // Shows a stop's report and texts, then its fatal text through msg.
 inline void show(Console& console, const FatalStop& stop) {
     if (stop.report) console.report(stop.report->prefix, stop.report->error);
