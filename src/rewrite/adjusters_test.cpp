@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "savegame/record.h"
+#include "support/record_bytes.h"
 #include "support/scripted_random.h"
 
 namespace korvane {
@@ -28,15 +29,7 @@ s_player base_race() {
     return p;
 }
 
-// The offsets where two records differ, for a readable failure.
-std::string differences(const s_player& a, const s_player& b) {
-    const auto x = image_of(a);
-    const auto y = image_of(b);
-    std::string out;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (x[i] != y[i]) out += " " + std::to_string(i);
-    return out;
-}
+using testing::differences;
 
 void expect_record(const s_player& actual, const s_player& expected) {
     EXPECT_EQ(differences(actual, expected), "") << "bytes that differ at these offsets";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "savegame/record.h"
+#include "support/record_bytes.h"
 
 namespace korvane {
 namespace {
@@ -59,13 +60,7 @@ RunState plain_state() {
     return state;
 }
 
-// Offset of the first differing byte, or -1 when the images are equal.
-int first_difference(const s_colony& a, const s_colony& b) {
-    const auto x = image_of(a);
-    const auto y = image_of(b);
-    const auto [p, q] = std::mismatch(x.begin(), x.end(), y.begin());
-    return p == x.end() ? -1 : static_cast<int>(p - x.begin());
-}
+using testing::first_difference;
 
 std::vector<std::int16_t> listed(const PlanetList& list) { return {list.items().begin(), list.items().end()}; }
 

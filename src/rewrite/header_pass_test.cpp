@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "savegame/record.h"
+#include "support/record_bytes.h"
 #include "savegame/text.h"
 
 namespace korvane {
@@ -61,13 +62,7 @@ RunState quiet_state() {
     return state;
 }
 
-// Offset of the first differing byte, or -1 when the images are equal.
-int first_difference(const s_save_start& a, const s_save_start& b) {
-    const auto x = image_of(a);
-    const auto y = image_of(b);
-    const auto [p, q] = std::mismatch(x.begin(), x.end(), y.begin());
-    return p == x.end() ? -1 : static_cast<int>(p - x.begin());
-}
+using testing::first_difference;
 
 const std::string description_line = " description = Orion Run\n";
 const std::string single_player_warning =

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/record_bytes.h"
 #include "savegame/record.h"
 #include "support/scripted_random.h"
 
@@ -53,7 +54,7 @@ RunState run_with(std::int8_t tech_lock, std::int8_t leaders, TechTable tech = t
 
 void expect_same_records(const LeaderTable& got, const LeaderTable& want) {
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(0, std::memcmp(&got[i], &want[i], sizeof(s_leader_data))) << "leader " << i << " differs";
+        EXPECT_EQ(testing::differences(got[i], want[i]), "") << "leader " << i << " differs at these offsets";
     }
 }
 

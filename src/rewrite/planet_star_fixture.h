@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/record_bytes.h"
 #include "rewrite/planet_pass.h"
 #include "run/run_state.h"
 #include "savegame/record.h"
@@ -71,24 +72,6 @@ inline s_star_data plain_star(int seed) {
     s.colonize_player = -1;
     s.system_special = 0;
     return s;
-}
-
-template <Record R>
-std::vector<std::uint8_t> bytes_of(const R& record) {
-    const auto image = image_of(record);
-    std::vector<std::uint8_t> out(image.size());
-    for (std::size_t i = 0; i < image.size(); ++i) out[i] = static_cast<std::uint8_t>(image[i]);
-    return out;
-}
-
-// The offset of the first byte where two records differ, or -1.
-template <Record R>
-int first_difference(const R& a, const R& b) {
-    const auto x = bytes_of(a);
-    const auto y = bytes_of(b);
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (x[i] != y[i]) return static_cast<int>(i);
-    return -1;
 }
 
 // Both tables, filled with plain records, and a quiet run state.

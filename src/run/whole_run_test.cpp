@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "savegame/text.h"
+#include "support/record_bytes.h"
 #include "support/run_fixture.h"
 
 namespace korvane {
@@ -28,10 +29,7 @@ Outcome complete_run(std::int64_t clock, std::vector<std::string> args = {}) {
     return o;
 }
 
-template <class T>
-bool same_bytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+using testing::same_bytes;
 
 std::int8_t mask_of(int slot) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(1u << slot)); }
 
