@@ -1,16 +1,57 @@
 #!/usr/bin/env bash
-# Builds Korvane, makes a scratch directory with a generated sample game and
-# species catalogue, and runs Korvane there.
+# The README's first command. Builds everything, makes a scratch directory
+# with a generated start-of-game saved game and the bundled species catalogue,
+# runs Korvane there, draws the galaxy before and after into map.svg, and ends
+# by showing what the run changed.
+#   bash scripts/demo.sh [DIR [LETTERS...]]   DIR defaults to scratch/demo;
+#   LETTERS go to korvane (e.g. "d" prints its settings); SEED=n picks another game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+
+# What the build needs, installed with apt-get when it is missing (as root).
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v make >/dev/null || need+=(make)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+[ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    echo "The build needs: ${need[*]}. Install them (sudo apt-get install ${need[*]}) and run again." >&2
+    exit 1
+  fi
+  echo "Installing ${need[*]} ..."
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target korvane korvane-sample >/dev/null
+mkdir -p build
+echo "Building (log in build/demo-build.log) ..."
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build -j"$jobs"; } >build/demo-build.log 2>&1; then
+  tail -n 40 build/demo-build.log >&2
+  echo "The build failed; the whole log is build/demo-build.log." >&2
+  exit 1
+fi
+tools=$root/build/korvane-tools
+korvane=$root/build/korvane
+
 dir=${1:-scratch/demo}
-rm -rf "$dir"
-./build/korvane-sample "$dir" "${SEED:-1}"
-cd "$dir"
-# Korvane waits for a key after its banner; the empty input answers it.
-../../build/korvane "${@:2}" </dev/null
+mkdir -p "$dir"
+rm -f "$dir/save6.gam" "$dir/map.svg"
+"$tools" sample --seed "${SEED:-1}" -o "$dir" --force
+
 echo
-cmp -s save5.gam save6.gam && echo "save6.gam is identical to save5.gam" || echo "save6.gam written: $(wc -c <save6.gam) bytes, differing from save5.gam in $(cmp -l save5.gam save6.gam | wc -l) bytes"
+echo "Running korvane in $dir:"
+# Korvane waits for a key after its messages; the empty input answers every wait.
+(cd "$dir" && "$korvane" "${@:2}" </dev/null)
+echo
+
+"$tools" map "$dir/save5.gam" "$dir/save6.gam" -o "$dir/map.svg"
+echo "(open $dir/map.svg in a browser to see the galaxy before and after)"
+echo
+echo "What the run changed, from $dir/save5.gam to $dir/save6.gam:"
+echo
+"$tools" diff "$dir/save5.gam" "$dir/save6.gam" --species "$dir/species.new"

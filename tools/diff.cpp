@@ -1,0 +1,512 @@
+#include "diff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "game_text.h"
+
+namespace korvane::tools {
+namespace {
+
+// ---- Field tables: the numeric fields of a record, by name ----------------
+
+template <class R>
+struct Field {
+    std::string_view name;
+    long long (*get)(const R&);
+};
+
+template <class R>
+std::vector<FieldChange> changed_fields(std::span<const Field<R>> fields, const R& before, const R& after) {
+    std::vector<FieldChange> out;
+    for (const auto& f : fields) {
+        const long long b = f.get(before), a = f.get(after);
+        if (b != a) out.push_back({std::string(f.name), b, a});
+    }
+    return out;
+}
+
+const std::array<Field<s_planet_data>, 16> planet_fields = {{
+    {"colony_index", [](const s_planet_data& p) -> long long { return p.colony_index; }},
+    {"star_index", [](const s_planet_data& p) -> long long { return p.star_index; }},
+    {"orbit", [](const s_planet_data& p) -> long long { return p.orbit; }},
+    {"planet_type", [](const s_planet_data& p) -> long long { return p.planet_type; }},
+    {"size", [](const s_planet_data& p) -> long long { return p.size; }},
+    {"gravity_class", [](const s_planet_data& p) -> long long { return p.gravity_class; }},
+    {"group", [](const s_planet_data& p) -> long long { return p.group; }},
+    {"climate", [](const s_planet_data& p) -> long long { return p.climate; }},
+    {"climate_bg_type", [](const s_planet_data& p) -> long long { return p.climate_bg_type; }},
+    {"mineral_class", [](const s_planet_data& p) -> long long { return p.mineral_class; }},
+    {"food_per_farmer", [](const s_planet_data& p) -> long long { return p.food_per_farmer; }},
+    {"n_terraforms", [](const s_planet_data& p) -> long long { return p.n_terraforms; }},
+    {"max_farms", [](const s_planet_data& p) -> long long { return p.max_farms; }},
+    {"max_population", [](const s_planet_data& p) -> long long { return p.max_population; }},
+    {"planet_special", [](const s_planet_data& p) -> long long { return p.planet_special; }},
+    {"environmental_alterations", [](const s_planet_data& p) -> long long { return p.environmental_alterations; }},
+}};
+
+// The star's scalar fields besides its name, owner, settler and special,
+// which a star diff names on their own.
+const std::array<Field<s_star_data>, 24> star_fields = {{
+    {"x", [](const s_star_data& s) -> long long { return s.x; }},
+    {"y", [](const s_star_data& s) -> long long { return s.y; }},
+    {"size", [](const s_star_data& s) -> long long { return s.size; }},
+    {"pict_type", [](const s_star_data& s) -> long long { return s.pict_type; }},
+    {"spectral_class", [](const s_star_data& s) -> long long { return s.spectral_class; }},
+    {"wormhole_star_id", [](const s_star_data& s) -> long long { return s.wormhole_star_id; }},
+    {"blockaded", [](const s_star_data& s) -> long long { return s.blockaded; }},
+    {"visited", [](const s_star_data& s) -> long long { return s.visited; }},
+    {"just_visited", [](const s_star_data& s) -> long long { return s.just_visited; }},
+    {"ignore_colony_ships", [](const s_star_data& s) -> long long { return s.ignore_colony_ships; }},
+    {"ignore_combat_ships", [](const s_star_data& s) -> long long { return s.ignore_combat_ships; }},
+    {"has_colony", [](const s_star_data& s) -> long long { return s.has_colony; }},
+    {"has_warp_field_interdictor", [](const s_star_data& s) -> long long { return s.has_warp_field_interdictor; }},
+    {"next_wfi_in_list", [](const s_star_data& s) -> long long { return s.next_wfi_in_list; }},
+    {"has_tachyon", [](const s_star_data& s) -> long long { return s.has_tachyon; }},
+    {"has_subspace", [](const s_star_data& s) -> long long { return s.has_subspace; }},
+    {"has_stargate", [](const s_star_data& s) -> long long { return s.has_stargate; }},
+    {"has_jumpgate", [](const s_star_data& s) -> long long { return s.has_jumpgate; }},
+    {"has_artemis_net", [](const s_star_data& s) -> long long { return s.has_artemis_net; }},
+    {"has_dimensional_portal", [](const s_star_data& s) -> long long { return s.has_dimensional_portal; }},
+    {"is_stagepoint", [](const s_star_data& s) -> long long { return s.is_stagepoint; }},
+    {"in_nebula", [](const s_star_data& s) -> long long { return s.in_nebula; }},
+    {"artifacts_gave_app", [](const s_star_data& s) -> long long { return s.artifacts_gave_app; }},
+    {"not_useda", [](const s_star_data& s) -> long long { return s.not_useda; }},
+}};
+
+const std::array<Field<s_colony>, 3> colony_fields = {{
+    {"climate", [](const s_colony& c) -> long long { return c.climate; }},
+    {"food2_per_farmer", [](const s_colony& c) -> long long { return c.food2_per_farmer; }},
+    {"industry_per_worker", [](const s_colony& c) -> long long { return c.industry_per_worker; }},
+}};
+
+const std::array<Field<s_player>, 4> identity_fields = {{
+    {"personality", [](const s_player& p) -> long long { return p.personality; }},
+    {"objectives", [](const s_player& p) -> long long { return p.objectives; }},
+    {"picked_evolutionary_upgrade", [](const s_player& p) -> long long { return p.picked_evolutionary_upgrade; }},
+    {"applied_evolutionary_upgrade", [](const s_player& p) -> long long { return p.applied_evolutionary_upgrade; }},
+}};
+
+std::vector<FieldChange> profile_changes(const s_race_profile& before, const s_race_profile& after) {
+    std::vector<FieldChange> out;
+    for (std::size_t k = 0; k < profile_byte_count; ++k) {
+        const int b = profile_byte(before, k), a = profile_byte(after, k);
+        if (b != a) out.push_back({std::string(profile_field_names[k]), b, a});
+    }
+    return out;
+}
+
+// ---- Header ------------------------------------------------------------------
+
+HeaderDiff header_diff(const SaveGame& before, const SaveGame& after) {
+    const s_save_start &b = before.header, &a = after.header;
+    HeaderDiff out;
+    out.description_before = text(b.description);
+    out.description_after = text(a.description);
+    const std::array<FieldChange, 10> all = {{
+        {"version", b.version, a.version},
+        {"game_type", b.game_type, a.game_type},
+        {"game_difficulty", b.game_difficulty, a.game_difficulty},
+        {"xenons_exist_flag", b.xenons_exist_flag, a.xenons_exist_flag},
+        {"start_of_game_seed", b.start_of_game_seed, a.start_of_game_seed},
+        {"random_seed", b.random_seed, a.random_seed},
+        {"current_colony_count", b.current_colony_count, a.current_colony_count},
+        {"planet_n", before.planet_n, after.planet_n},
+        {"star_n", before.star_n, after.star_n},
+        {"player_n", before.player_n, after.player_n},
+    }};
+    for (const auto& f : all)
+        if (f.before != f.after) out.fields.push_back(f);
+    return out;
+}
+
+// ---- Players ---------------------------------------------------------------
+
+// A copy of a player record with every field the player pass may rewrite
+// cleared: what is left is carried through unchanged by every run.
+s_player carried_part(s_player p) {
+    p.name = {};
+    p.race_name = {};
+    p.personality = p.objectives = 0;
+    p.tech_applications = {};
+    p.contact = {};
+    p.just_established_contact = 0;
+    p.n_times_established_contact = {};
+    p.within_range = {};
+    p.relations = {};
+    p.base_relations = {};
+    p.profile = {};
+    p.evolutionary_upgrade = {};
+    p.picked_evolutionary_upgrade = p.applied_evolutionary_upgrade = 0;
+    return p;
+}
+
+struct SlotMatch {
+    std::array<int, player_count> before_of{};  // after slot -> before slot, -1 for none
+    std::array<bool, player_count> certain{};
+};
+
+// Each after-record gets the before-record it was carried from. A record
+// that matches exactly one before-record is certain; ties (two players with
+// identical carried fields) go to the same slot if it is among them, else to
+// the first one still free.
+SlotMatch match_players(const SaveGame& before, const SaveGame& after) {
+    std::array<std::vector<int>, player_count> candidates;
+    for (std::size_t s = 0; s < player_count; ++s)
+        for (std::size_t t = 0; t < player_count; ++t)
+            if (carried_from(before.player[t], after.player[s])) candidates[s].push_back(static_cast<int>(t));
+    SlotMatch m;
+    m.before_of.fill(-1);
+    std::array<bool, player_count> used{};
+    for (std::size_t s = 0; s < player_count; ++s) {
+        m.certain[s] = candidates[s].size() == 1;
+        if (m.certain[s] && !used[static_cast<std::size_t>(candidates[s][0])]) {
+            m.before_of[s] = candidates[s][0];
+            used[static_cast<std::size_t>(candidates[s][0])] = true;
+        }
+    }
+    for (std::size_t s = 0; s < player_count; ++s) {
+        if (m.before_of[s] != -1 || candidates[s].empty()) continue;
+        m.certain[s] = false;
+        const auto& c = candidates[s];
+        const bool same_free = std::find(c.begin(), c.end(), static_cast<int>(s)) != c.end() && !used[s];
+        int pick = same_free ? static_cast<int>(s) : -1;
+        for (std::size_t i = 0; pick == -1 && i < c.size(); ++i)
+            if (!used[static_cast<std::size_t>(c[i])]) pick = c[i];
+        if (pick != -1) {
+            m.before_of[s] = pick;
+            used[static_cast<std::size_t>(pick)] = true;
+        }
+    }
+    return m;
+}
+
+std::optional<int> find_species(const Catalogue& species, const s_player& p) {
+    for (std::size_t i = 0; i < species.size(); ++i)
+        if (text_of(species[i].name) == text_of(p.name) && text_of(species[i].race_name) == text_of(p.race_name))
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+// The players in contact, as before-slots (identities), in the numbering
+// of the record's own game. `identity` maps a slot of that game to a before-slot.
+std::set<int> contacts_of(const s_player& p, const std::function<int(int)>& identity) {
+    std::set<int> out;
+    for (int k = 0; k < static_cast<int>(player_count); ++k)
+        if (p.contact[static_cast<std::size_t>(k)] == 1 && identity(k) != -1) out.insert(identity(k));
+    return out;
+}
+
+std::vector<int> minus(const std::set<int>& a, const std::set<int>& b) {
+    std::vector<int> out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const SlotMatch& m, const Catalogue* species) {
+    d.name_before = text(b.name);
+    d.race_before = text(b.race_name);
+    d.identity = changed_fields<s_player>(identity_fields, b, a);
+    d.profile = profile_changes(b.profile, a.profile);
+    if (text_of(b.name) != text_of(a.name) || text_of(b.race_name) != text_of(a.race_name) || !d.profile.empty()) {
+        ImposedSpecies imposed;
+        if (species) {
+            imposed.catalogue_index = find_species(*species, a);
+            if (imposed.catalogue_index) {
+                const s_species& sp = (*species)[static_cast<std::size_t>(*imposed.catalogue_index)];
+                imposed.species_name = text(sp.name);
+                imposed.adjusted = profile_changes(sp.profile, a.profile);
+            }
+        }
+        d.imposed = std::move(imposed);
+    }
+    if (b.evolutionary_upgrade != a.evolutionary_upgrade) {
+        for (std::size_t k = 0; k < profile_byte_count; ++k) {
+            const int race = profile_byte(a.profile, k), mirror = a.evolutionary_upgrade[k];
+            if (race != mirror) d.evolution.push_back({std::string(profile_field_names[k]), race, mirror});
+        }
+    }
+    const auto before_contacts = contacts_of(b, [](int k) { return k; });
+    const auto after_contacts = contacts_of(a, [&m](int k) { return m.before_of[static_cast<std::size_t>(k)]; });
+    d.contacts_gained = minus(after_contacts, before_contacts);
+    d.contacts_lost = minus(before_contacts, after_contacts);
+    d.relations_changed = b.relations != a.relations || b.base_relations != a.base_relations;
+    for (std::size_t app = 0; app < tech_application_count; ++app) {
+        const int was = b.tech_applications[app], now = a.tech_applications[app];
+        if (was == now) continue;
+        if (was != 0 && now == 0) d.tech_cleared.push_back(static_cast<int>(app));
+        else d.tech_set.push_back({"application " + std::to_string(app), was, now});
+    }
+}
+
+std::vector<PlayerDiff> players_diff(const SaveGame& before, const SaveGame& after, const Catalogue* species) {
+    const SlotMatch m = match_players(before, after);
+    std::vector<PlayerDiff> out;
+    for (std::size_t s = 0; s < player_count; ++s) {
+        PlayerDiff d;
+        d.after_slot = static_cast<int>(s);
+        d.before_slot = m.before_of[s];
+        d.certain = m.certain[s];
+        d.in_play = static_cast<int>(s) < after.player_n;
+        d.name_after = text(after.player[s].name);
+        d.race_after = text(after.player[s].race_name);
+        if (d.before_slot != -1)
+            compare_player(d, before.player[static_cast<std::size_t>(d.before_slot)], after.player[s], m, species);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// ---- Colonies ----------------------------------------------------------------
+
+std::vector<ColonyDiff> colonies_diff(const SaveGame& before, const SaveGame& after) {
+    std::vector<ColonyDiff> out;
+    std::vector<bool> after_seen(after.colony.size(), false);
+    for (std::size_t i = 0; i < before.colony.size(); ++i) {
+        const s_colony& b = before.colony[i];
+        if (b.owner == -1) continue;
+        ColonyDiff d;
+        d.planet = b.planet;
+        d.position_before = static_cast<int>(i);
+        d.owner_before = b.owner;
+        for (std::size_t j = 0; j < after.colony.size(); ++j) {
+            const s_colony& a = after.colony[j];
+            if (a.owner == -1 || after_seen[j] || a.planet != b.planet) continue;
+            after_seen[j] = true;
+            d.position_after = static_cast<int>(j);
+            d.owner_after = a.owner;
+            d.fields = changed_fields<s_colony>(colony_fields, b, a);
+            break;
+        }
+        const bool same = d.position_after == d.position_before && d.owner_after == d.owner_before && d.fields.empty();
+        if (!same) out.push_back(std::move(d));
+    }
+    for (std::size_t j = 0; j < after.colony.size(); ++j) {
+        const s_colony& a = after.colony[j];
+        if (a.owner == -1 || after_seen[j]) continue;
+        out.push_back({a.planet, -1, static_cast<int>(j), -1, a.owner, {}});
+    }
+    return out;
+}
+
+// ---- Planets -----------------------------------------------------------------
+
+bool changed(const std::vector<FieldChange>& fields, std::initializer_list<std::string_view> names) {
+    return std::any_of(fields.begin(), fields.end(), [&](const FieldChange& f) {
+        return std::find(names.begin(), names.end(), f.field) != names.end();
+    });
+}
+
+// A star that had space monsters before and has them no more.
+bool monsters_cleared(const SaveGame& before, const SaveGame& after, int star) {
+    if (star < 0 || star >= static_cast<int>(before.star.size())) return false;
+    const auto i = static_cast<std::size_t>(star);
+    return before.star[i].system_special == 9 && after.star[i].system_special != 9;
+}
+
+std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data& a, const std::vector<FieldChange>& fields,
+                                     bool at_cleared_monster_star) {
+    if (b.star_index == 0 && b.planet_type == 3) return {PlanetKind::orion};
+    std::vector<PlanetKind> kinds;
+    const bool was_free = b.colony_index == -1, is_free = a.colony_index == -1;
+    const bool colony_gone = !was_free && is_free;
+    const bool rolled = changed(fields, {"climate", "size", "mineral_class"});
+    if (!is_free && changed(fields, {"size", "climate", "mineral_class", "gravity_class", "planet_special", "food_per_farmer"}))
+        kinds.push_back(PlanetKind::home_world);
+    if (b.planet_type != 1 && a.planet_type == 1) kinds.push_back(PlanetKind::asteroid);
+    else if (b.planet_type != 2 && a.planet_type == 2) kinds.push_back(PlanetKind::second_kind);
+    else if (colony_gone && a.planet_type == b.planet_type && rolled) kinds.push_back(PlanetKind::rerolled);
+    else if (colony_gone && fields.size() == 1) kinds.push_back(PlanetKind::colony_gone);
+    const bool rerolled = !kinds.empty() && kinds.back() == PlanetKind::rerolled;
+    const bool monster_star = was_free && is_free && rolled && at_cleared_monster_star;
+    if (b.planet_special == 0 && (a.planet_special == 4 || a.planet_special == 5 || a.planet_special == 10))
+        kinds.push_back(PlanetKind::special_gained);
+    else if (b.planet_special != 0 && a.planet_special == 0 && !rerolled && !monster_star)
+        kinds.push_back(PlanetKind::special_lost);
+    if (monster_star) kinds.push_back(PlanetKind::monster_star);
+    else if (was_free && is_free && rolled) kinds.push_back(PlanetKind::shifted);
+    return kinds;
+}
+
+std::vector<PlanetDiff> planets_diff(const SaveGame& before, const SaveGame& after) {
+    std::vector<PlanetDiff> out;
+    const int n = std::max(planets_in_use(before), planets_in_use(after));
+    for (int i = 0; i < n; ++i) {
+        const s_planet_data& b = before.planet[static_cast<std::size_t>(i)];
+        const s_planet_data& a = after.planet[static_cast<std::size_t>(i)];
+        auto fields = changed_fields<s_planet_data>(planet_fields, b, a);
+        if (fields.empty()) continue;
+        PlanetDiff d;
+        d.planet = i;
+        d.star = a.star_index;
+        d.star_name = star_name_of_planet(after, i);
+        d.kinds = planet_kinds(b, a, fields, monsters_cleared(before, after, b.star_index));
+        d.fields = std::move(fields);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// ---- Stars -------------------------------------------------------------------
+
+std::vector<StarDiff> stars_diff(const SaveGame& before, const SaveGame& after) {
+    std::vector<StarDiff> out;
+    const int n = std::max(stars_in_use(before), stars_in_use(after));
+    for (int i = 0; i < n; ++i) {
+        const s_star_data& b = before.star[static_cast<std::size_t>(i)];
+        const s_star_data& a = after.star[static_cast<std::size_t>(i)];
+        StarDiff d;
+        d.star = i;
+        d.name_before = text(b.name);
+        d.name_after = text(a.name);
+        d.renamed = text_of(b.name) != text_of(a.name);
+        d.released = is_slot(b.colonize_player) && a.colonize_player == -1;
+        d.owner_before = b.owner;
+        d.owner_after = a.owner;
+        d.special_before = b.system_special;
+        d.special_after = a.system_special;
+        d.fields = changed_fields<s_star_data>(star_fields, b, a);
+        if (b.colonize_player != a.colonize_player && !d.released)
+            d.fields.push_back({"colonize_player", b.colonize_player, a.colonize_player});
+        const bool same = !d.renamed && !d.released && d.owner_before == d.owner_after &&
+                          d.special_before == d.special_after && d.fields.empty();
+        if (!same) out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// ---- Ships -------------------------------------------------------------------
+
+// Two ship records that are the same ship: equal but for the owner fields,
+// which follow the players to their new slots.
+bool same_ship(s_ship_data b, s_ship_data a) {
+    b.owner = a.owner = 0;
+    b.d.previous_owner = a.d.previous_owner = 0;
+    return std::memcmp(&b, &a, sizeof b) == 0;
+}
+
+// Removals keep the order of the ships that stay, so the after-list is
+// matched to the before-list as a subsequence; what is left over was removed.
+ShipsDiff ships_diff(const SaveGame& before, const SaveGame& after) {
+    ShipsDiff d;
+    d.count_before = before.ship_n;
+    d.count_after = after.ship_n;
+    const int nb = ships_in_use(before), na = ships_in_use(after);
+    int j = 0;
+    for (int i = 0; i < nb; ++i) {
+        const s_ship_data& b = before.ship[static_cast<std::size_t>(i)];
+        if (j < na && same_ship(b, after.ship[static_cast<std::size_t>(j)])) {
+            if (after.ship[static_cast<std::size_t>(j)].owner != b.owner) ++d.owners_changed;
+            ++j;
+            continue;
+        }
+        d.removed.push_back({i, text(b.d.name), b.owner});
+        if (is_guardian(b)) ++d.guardians_removed;
+        else if (is_monster(b)) ++d.monsters_removed;
+        else if (is_slot(b.owner)) ++d.removed_by_slot[static_cast<std::size_t>(b.owner)];
+        else ++d.other_removed;
+    }
+    d.matched = j == na;
+    return d;
+}
+
+// ---- Leaders -----------------------------------------------------------------
+
+std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& after) {
+    std::vector<LeaderDiff> out;
+    for (std::size_t i = 0; i < before.leader.size(); ++i) {
+        const s_leader_data& b = before.leader[i];
+        const s_leader_data& a = after.leader[i];
+        LeaderDiff d;
+        d.leader = static_cast<int>(i);
+        d.name_before = text(b.name);
+        d.name_after = text(a.name);
+        d.general_before = b.general_skills;
+        d.general_after = a.general_skills;
+        d.special_before = b.special_skills;
+        d.special_after = a.special_skills;
+        d.applications_before = applications_of(b);
+        d.applications_after = applications_of(a);
+        std::vector<int> left = d.applications_after;
+        for (const int app : d.applications_before) {
+            const auto it = std::find(left.begin(), left.end(), app);
+            if (it == left.end()) d.applications_removed.push_back(app);
+            else left.erase(it);
+        }
+        const bool same = !d.renamed() && !d.reskilled() && d.applications_before == d.applications_after;
+        if (!same) out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// ---- Bytes -------------------------------------------------------------------
+
+std::vector<SectionBytes> bytes_changed(const SaveGame& before, const SaveGame& after) {
+    const auto b = to_bytes(before), a = to_bytes(after);
+    struct Section {
+        std::string_view name;
+        std::size_t start, end;
+    };
+    const std::array<Section, 8> sections = {{
+        {"header", header_offset, colonies_offset},
+        {"colonies", colonies_offset, planet_n_offset},
+        {"planets", planet_n_offset, star_n_offset},
+        {"stars", star_n_offset, leaders_offset},
+        {"leaders", leaders_offset, player_n_offset},
+        {"players", player_n_offset, ship_n_offset},
+        {"ships", ship_n_offset, trailer_offset},
+        {"trailer", trailer_offset, save_file_size},
+    }};
+    std::vector<SectionBytes> out;
+    for (const auto& s : sections) {
+        int n = 0;
+        for (std::size_t i = s.start; i < s.end; ++i) n += b[i] != a[i];
+        out.push_back({std::string(s.name), n});
+    }
+    return out;
+}
+
+}  // namespace
+
+bool carried_from(const s_player& before, const s_player& after) {
+    const s_player b = carried_part(before), a = carried_part(after);
+    return std::memcmp(&b, &a, sizeof b) == 0;
+}
+
+std::string_view kind_name(PlanetKind kind) {
+    switch (kind) {
+        case PlanetKind::orion: return "orion";
+        case PlanetKind::home_world: return "home_world";
+        case PlanetKind::asteroid: return "asteroid";
+        case PlanetKind::second_kind: return "type_2";
+        case PlanetKind::rerolled: return "rerolled";
+        case PlanetKind::colony_gone: return "colony_gone";
+        case PlanetKind::special_gained: return "special_gained";
+        case PlanetKind::special_lost: return "special_lost";
+        case PlanetKind::monster_star: return "at_cleared_monster_star";
+        case PlanetKind::shifted: return "shifted";
+    }
+    return "unknown";
+}
+
+GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalogue* species) {
+    GameDiff d;
+    d.header = header_diff(before, after);
+    d.player_count_after = after.player_n;
+    d.players = players_diff(before, after, species);
+    d.colonies = colonies_diff(before, after);
+    d.planets = planets_diff(before, after);
+    d.stars = stars_diff(before, after);
+    d.ships = ships_diff(before, after);
+    d.leaders = leaders_diff(before, after);
+    std::set<int> cleared;
+    for (const auto& p : d.players) cleared.insert(p.tech_cleared.begin(), p.tech_cleared.end());
+    for (const auto& l : d.leaders) cleared.insert(l.applications_removed.begin(), l.applications_removed.end());
+    d.applications_cleared.assign(cleared.begin(), cleared.end());
+    d.bytes_changed = bytes_changed(before, after);
+    return d;
+}
+
+}  // namespace korvane::tools

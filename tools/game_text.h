@@ -1,0 +1,76 @@
+// Readable words for the values of a saved game, shared by show, diff and map.
+// Only what the records themselves say is named: codes without a known
+// meaning are shown as numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sample/save_game.h"
+#include "savegame/text.h"
+
+namespace korvane::tools {
+
+// True for a player slot 0..7 (owner fields use -1 and other values for none).
+constexpr bool is_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
+
+// The bytes of a saved game's texts read as Latin-1, written as UTF-8, so
+// every byte value shows as one character and any text can go into JSON.
+std::string latin1_to_utf8(std::string_view bytes);
+
+// The readable text of a fixed-width text field (up to its first zero), in UTF-8.
+template <std::size_t N>
+std::string text(const std::array<std::int8_t, N>& field) {
+    return latin1_to_utf8(text_of(field));
+}
+
+// "gold", "gems", "artifacts", "none", or "special N" for a code without a name.
+std::string planet_special_name(int code);
+// "space monsters", "artifacts", "none", or "special N".
+std::string system_special_name(int code);
+// "asteroid" for type 1, otherwise "type N".
+std::string planet_type_name(int code);
+
+// The nine signed bonuses of a race profile (bytes 1..9), by name.
+struct NamedValue {
+    std::string name;
+    int value;
+};
+std::vector<NamedValue> bonuses_of(const s_race_profile& profile);
+// The trait flags (bytes 10..30) that are not 0; a value other than 1 is
+// shown as "name=value" so nothing is hidden.
+std::vector<std::string> traits_of(const s_race_profile& profile);
+// Profile byte k of a profile.
+int profile_byte(const s_race_profile& profile, std::size_t k) noexcept;
+
+// The numbers of the bits set in a skill set, lowest first.
+std::vector<int> bits_of(std::uint32_t set);
+
+// The leader's nonzero technology application numbers, in slot order.
+std::vector<int> applications_of(const s_leader_data& leader);
+
+// A ship named exactly "Guardian" (the name the run removes with Orion's rename).
+bool is_guardian(const s_ship_data& ship);
+// A ship whose owner is 9 or more and that is not a Guardian.
+bool is_monster(const s_ship_data& ship);
+
+// The name of the player of a slot, or "" when the value is not a slot.
+std::string player_name(const SaveGame& game, int slot);
+// "slot 3 (Name)", or "nobody" for -1, or "owner N" for any other value.
+std::string owner_label(const SaveGame& game, int owner);
+
+// Stars and planets that the counts say are in use (the counts clamped to the tables).
+int stars_in_use(const SaveGame& game) noexcept;
+int planets_in_use(const SaveGame& game) noexcept;
+int ships_in_use(const SaveGame& game) noexcept;
+
+// The name of a planet's star, or "" when its star_index is outside the table.
+std::string star_name_of_planet(const SaveGame& game, int planet);
+
+// Joins texts with a separator.
+std::string join(const std::vector<std::string>& parts, std::string_view separator = ", ");
+std::string join_numbers(const std::vector<int>& numbers, std::string_view separator = ", ");
+
+}  // namespace korvane::tools
