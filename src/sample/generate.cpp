@@ -120,6 +120,8 @@ void set_planets(SaveGame& g, Dice& dice, const std::array<Home, player_count>& 
         p.star_index = static_cast<std::int8_t>(homes[k].star);
         p.planet_type = 3;
         p.size = static_cast<std::int8_t>(dice.between(2, 4));
+        p.climate = pick<std::int8_t>(dice, {5, 5, 6, 7, 8, 9, 2});
+        p.food_per_farmer = food_table[static_cast<std::size_t>(p.climate)];
         p.planet_special = 0;
     }
 }
@@ -134,10 +136,9 @@ void set_colonies(SaveGame& g, Dice& dice, const std::array<Home, player_count>&
         const s_planet_data& p = g.planet[static_cast<std::size_t>(homes[k].planet)];
         c.owner = static_cast<std::int8_t>(k);
         c.planet = static_cast<std::int16_t>(homes[k].planet);
-        c.climate = pick<std::int8_t>(dice, {5, 5, 6, 7, 8, 9, 2});
+        c.climate = p.climate;
         c.food2_per_farmer = static_cast<std::int8_t>(2 * food_table[static_cast<std::size_t>(c.climate)]);
         c.industry_per_worker = static_cast<std::int8_t>(dice.between(1, 5));
-        (void)p;
     }
 }
 
