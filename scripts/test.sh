@@ -1,8 +1,28 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: the normal build, then the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer (with
+# clang when it is there, else g++), then a one-minute fuzz run from the seed
+# corpus when clang's libFuzzer is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== Normal build and tests (build)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+clang=$(command -v clang++ || command -v clang++-14 || true)
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests (build-asan)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF \
+    -DCMAKE_CXX_COMPILER="${clang:-g++}"
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+if [ -n "$clang" ] && echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+    "$clang" -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null; then
+    echo "== Fuzzing complete runs for ${FUZZ_SECONDS:-60} seconds (build-fuzz)"
+    FUZZ_CXX=$clang bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+else
+    echo "== No clang with libFuzzer: the fuzz run is skipped"
+fi

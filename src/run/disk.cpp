@@ -61,9 +61,14 @@ std::optional<std::uint64_t> StdioDisk::size(Handle h) {
 }
 
 bool StdioDisk::read(Handle h, std::span<std::byte> dst) {
+    std::FILE* f = open_.at(h);
     errno = 0;
-    if (std::fread(dst.data(), 1, dst.size(), open_.at(h)) != dst.size()) return fail();
-    return true;
+    if (std::fread(dst.data(), 1, dst.size(), f) == dst.size()) return true;
+    if (std::ferror(f) == 0) {  // the file ended: not an error of the system
+        error_ = 0;
+        return false;
+    }
+    return fail();
 }
 
 bool StdioDisk::write(Handle h, std::span<const std::byte> src) {

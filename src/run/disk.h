@@ -24,7 +24,9 @@ public:
     virtual std::optional<Handle> create_new(std::string_view name) = 0;
     // The length of an open file in bytes, when it can be told.
     virtual std::optional<std::uint64_t> size(Handle file) = 0;
-    // Reads exactly dst.size() bytes; false when fewer could be read.
+    // Reads exactly dst.size() bytes; false when fewer could be read, with
+    // error_code() 0 when the file simply ended and the error number when the
+    // read itself failed.
     virtual bool read(Handle file, std::span<std::byte> dst) = 0;
     virtual bool write(Handle file, std::span<const std::byte> src) = 0;
     virtual bool flush(Handle file) = 0;

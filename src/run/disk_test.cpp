@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,25 @@ TEST_F(ScratchDirectory, CreatingNeverTruncatesAnExistingFile) {
     EXPECT_FALSE(disk.create_new("taken"));
     EXPECT_EQ(disk.error_code(), EEXIST);
     EXPECT_EQ(get("taken"), (std::vector<char>{5}));
+}
+
+// A read that finds the file ended is told apart from a read that fails:
+// the first says the file is short (error 0), the second gives the system's error.
+TEST_F(ScratchDirectory, AShortReadIsNotAFailedRead) {
+    put("short", {std::byte{1}, std::byte{2}});
+    fs::create_directory(dir / "folder");
+    StdioDisk disk(dir);
+    std::array<std::byte, 3> buffer{};
+
+    const auto file = disk.open_read("short");
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(disk.read(*file, buffer));
+    EXPECT_EQ(disk.error_code(), 0);
+
+    const auto folder = disk.open_read("folder");  // opens, but cannot be read
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(disk.read(*folder, buffer));
+    EXPECT_EQ(disk.error_code(), EISDIR);
 }
 
 }  // namespace

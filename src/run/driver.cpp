@@ -68,12 +68,17 @@ public:
 
     Disk::Handle handle() const { return *file_; }
 
-    // Flushes, closes and renames the finished file over save6.gam.
-    Outcome commit() {
+    // Flushes and closes the finished file.
+    Outcome finish() {
         if (!disk_.flush(*file_)) return cannot_write("fwrite", disk_.error_text());
         const bool closed = disk_.close(*file_);
         file_.reset();
         if (!closed) return cannot_write("fclose", disk_.error_text());
+        return std::nullopt;
+    }
+
+    // Renames the finished file over save6.gam.
+    Outcome commit() {
         if (!disk_.rename(name_, output_file)) return cannot_write("rename", disk_.error_text());
         name_.clear();
         return std::nullopt;
@@ -194,24 +199,53 @@ Outcome check_input_size(Disk& disk, Disk::Handle input) {
     return std::nullopt;
 }
 
-Outcome stream_to_output(Disk& disk, Disk::Handle input, RunState& state, Random& random, Console& console) {
+// The open save5.gam; closed at the latest when the run ends.
+class Input {
+public:
+    Input(Disk& disk, Disk::Handle file) : disk_(disk), file_(file) {}
+    ~Input() {
+        if (file_) disk_.close(*file_);
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    Disk::Handle handle() const { return *file_; }
+
+    // A failed close is an I/O error like any other: the run stops rather
+    // than trust what it read.
+    Outcome close() {
+        const bool closed = disk_.close(*file_);
+        file_.reset();
+        if (!closed) return cannot_read("fclose", disk_.error_text());
+        return std::nullopt;
+    }
+
+private:
+    Disk& disk_;
+    std::optional<Disk::Handle> file_;
+};
+
+// Every file is closed, and every close has succeeded, before the rename
+// makes the new save6.gam visible.
+Outcome stream_to_output(Disk& disk, Input& input, RunState& state, Random& random, Console& console) {
     Output output(disk);
     if (auto stop = output.create()) return stop;
-    SectionStream io(disk, input, output.handle());
+    SectionStream io(disk, input.handle(), output.handle());
     if (auto stop = stream_game(io, state, random, console)) return stop;
+    if (auto stop = output.finish()) return stop;
+    if (auto stop = input.close()) return stop;
     return output.commit();
 }
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.
 Outcome rewrite_game(Disk& disk, RunState& state, Random& random, Console& console) {
-    const auto input = disk.open_read(input_file);
-    if (!input)
+    const auto file = disk.open_read(input_file);
+    if (!file)
         return FatalStop{FatalStop::Report{"fopen", disk.error_text()}, "Cannot open input file.\n",
                          std::string(fatal_text_no_newline)};
-    Outcome stop = check_input_size(disk, *input);
-    if (!stop) stop = stream_to_output(disk, *input, state, random, console);
-    disk.close(*input);
-    return stop;
+    Input input(disk, *file);
+    if (auto stop = check_input_size(disk, input.handle())) return stop;
+    return stream_to_output(disk, input, state, random, console);
 }
 
 }  // namespace

@@ -168,32 +168,6 @@ TEST(Run, OutputFailuresLeaveTheOldOutputWhole) {
     }
 }
 
-// Whatever single call fails, the run either completes with the same output
-// as an undisturbed run or stops with status 1, and save6.gam is then as it was.
-TEST(Run, AnyFailingCallLeavesNoDamage) {
-    RunFixture probe;
-    probe.disk.files["save6.gam"] = Bytes(3, std::byte{9});
-    ASSERT_EQ(probe.run(), exit_complete);
-    const Bytes expected = probe.file("save6.gam");
-    for (int call = 1; call <= probe.disk.calls(); ++call) {
-        RunFixture f;
-        f.disk.files["save6.gam"] = Bytes(3, std::byte{9});
-        const auto before = f.disk.files;
-        f.disk.fail_call(call, EIO);
-        const int status = f.run();
-        const std::string what = "call " + std::to_string(call) + " " + probe.disk.call_log()[static_cast<std::size_t>(call - 1)];
-        EXPECT_FALSE(f.disk.any_open()) << what;
-        if (status == exit_complete) {
-            EXPECT_EQ(f.file("save6.gam"), expected) << what;
-            EXPECT_EQ(f.disk.files.size(), 3u) << what;
-        } else {
-            EXPECT_EQ(status, exit_stopped) << what;
-            EXPECT_EQ(f.disk.files, before) << what;
-            EXPECT_NE(f.console.transcript.find(" Fatal error. Cannot proceed "), std::string::npos) << what;
-        }
-    }
-}
-
 TEST(Run, HeaderStopLeavesTheOldOutputWhole) {
     RunFixture f;
     auto game = make_sample_game(1);

@@ -43,7 +43,7 @@ bool MemoryDisk::read(Handle h, std::span<std::byte> dst) {
     const std::size_t n = std::min(dst.size(), data.size() - std::min(f.position, data.size()));
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(f.position), n, dst.begin());
     f.position += n;
-    return n == dst.size() ? true : fail(EIO);
+    return n == dst.size() ? true : fail(0);  // 0: the file ended
 }
 
 bool MemoryDisk::write(Handle h, std::span<const std::byte> src) {

@@ -6,13 +6,19 @@ FatalStop input_too_short() {
     return FatalStop{std::nullopt, "Input file is too short.\n", std::string(fatal_text_no_newline)};
 }
 
+FatalStop cannot_read(std::string_view prefix, std::string error) {
+    return FatalStop{FatalStop::Report{std::string(prefix), std::move(error)}, "Cannot read input file.\n",
+                     std::string(fatal_text_no_newline)};
+}
+
 FatalStop cannot_write(std::string_view prefix, std::string error) {
     return FatalStop{FatalStop::Report{std::string(prefix), std::move(error)}, "Cannot write output file.\n",
                      std::string(fatal_text)};
 }
 
 Outcome SectionStream::read_bytes(std::span<std::byte> dst) {
-    if (!disk_.read(input_, dst)) return input_too_short();
+    if (!disk_.read(input_, dst))
+        return disk_.error_code() == 0 ? input_too_short() : cannot_read("fread", disk_.error_text());
     return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ public:
         : disk_(disk), input_(input), output_(output) {}
 
     // Reads one record, or a block of records in one transfer. Input that
-    // ends early stops the run.
+    // ends early, or a read that fails, stops the run.
     template <Record R>
     Outcome read(R& record) {
         return read_bytes(image_of(record));
@@ -58,6 +58,7 @@ private:
 
 // The stops of the stream itself.
 FatalStop input_too_short();
+FatalStop cannot_read(std::string_view prefix, std::string error);
 FatalStop cannot_write(std::string_view prefix, std::string error);
 
 }  // namespace korvane

@@ -3,6 +3,14 @@
 #include "savegame/record.h"
 
 namespace korvane {
+namespace {
+
+FatalStop cannot_read_species(std::string_view prefix, std::string error) {
+    return FatalStop{FatalStop::Report{std::string(prefix), std::move(error)}, "Cannot read species file.\n",
+                     std::string(fatal_text_no_newline)};
+}
+
+}  // namespace
 
 Outcome load_species(Disk& disk, Catalogue& species) {
     const auto file = disk.open_read(species_file);
@@ -11,11 +19,16 @@ Outcome load_species(Disk& disk, Catalogue& species) {
                          std::string(fatal_text_no_newline)};
     for (auto& record : species) {
         if (!disk.read(*file, image_of(record))) {
+            const int error = disk.error_code();
+            const std::string text = disk.error_text();
             disk.close(*file);
-            return FatalStop{std::nullopt, "Species file is too short.\n", std::string(fatal_text_no_newline)};
+            if (error == 0)
+                return FatalStop{std::nullopt, "Species file is too short.\n", std::string(fatal_text_no_newline)};
+            return cannot_read_species("fread", text);
         }
     }
-    disk.close(*file);
+    // A failed close is an I/O error like any other: the run stops rather than trust what it read.
+    if (!disk.close(*file)) return cannot_read_species("fclose", disk.error_text());
     return std::nullopt;
 }
 

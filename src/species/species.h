@@ -12,7 +12,8 @@ namespace korvane {
 inline constexpr std::string_view species_file = "species.new";
 
 // Reads the 20 records of species.new, one transfer each. A file that cannot
-// be opened, or that is shorter than the 20 records, is a fatal stop.
+// be opened, read or closed, or that is shorter than the 20 records, is a
+// fatal stop.
 Outcome load_species(Disk& disk, Catalogue& species);
 
 }  // namespace korvane
