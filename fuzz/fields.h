@@ -19,13 +19,24 @@ namespace korvane::fuzz {
 
 struct Section {
     std::string_view name;
-    std::size_t offset;       // in the file image
+    std::size_t offset;  // in the file image
     std::size_t record_size;
-    std::size_t count;        // records
+    std::size_t count;  // records
 };
 
 enum SectionId : std::size_t {
-    header_section, colonies, planet_n, planets, star_n, stars, leaders, player_n, players, ship_n, ships, trailer,
+    header_section,
+    colonies,
+    planet_n,
+    planets,
+    star_n,
+    stars,
+    leaders,
+    player_n,
+    players,
+    ship_n,
+    ships,
+    trailer,
     species_section  // the catalogue, a file of its own
 };
 
@@ -122,7 +133,8 @@ inline constexpr std::array game_fields = {
     KORVANE_FIELD(players, s_player, picked_evolutionary_upgrade, 1, 1),
     KORVANE_FIELD(players, s_player, surrender_to, 1, 1),
     Field{"s_ship_data.d.name", ships, offsetof(s_ship_data, d) + offsetof(s_ship_design, name), 1, 16},
-    Field{"s_ship_data.d.previous_owner", ships, offsetof(s_ship_data, d) + offsetof(s_ship_design, previous_owner), 1, 1},
+    Field{"s_ship_data.d.previous_owner", ships, offsetof(s_ship_data, d) + offsetof(s_ship_design, previous_owner), 1,
+          1},
     KORVANE_FIELD(ships, s_ship_data, owner, 1, 1),
     KORVANE_FIELD(ships, s_ship_data, status, 1, 1),
     KORVANE_FIELD(ships, s_ship_data, location, 2, 1),

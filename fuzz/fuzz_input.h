@@ -125,13 +125,13 @@ private:
 };
 
 // The error numbers a failing call may report, chosen by a byte modulo their count.
-inline constexpr int fault_errors[] = {5 /*EIO*/, 28 /*ENOSPC*/, 27 /*EFBIG*/, 13 /*EACCES*/,
-                                       17 /*EEXIST*/, 18 /*EXDEV*/, 4 /*EINTR*/, 2 /*ENOENT*/};
+inline constexpr int fault_errors[] = {5 /*EIO*/,     28 /*ENOSPC*/, 27 /*EFBIG*/, 13 /*EACCES*/,
+                                       17 /*EEXIST*/, 18 /*EXDEV*/,  4 /*EINTR*/,  2 /*ENOENT*/};
 
 // The values set_field chooses among: the edges of signed bytes, words and
 // player slots, the limits of the tables, and the values the passes test for.
 inline constexpr std::int32_t interesting_values[] = {
-    -128, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 20, 49, 50, 71, 72, 73, 87, 88, 89, 99, 100,
-    127, 128, 211, 212, 255, 256, 359, 360, 361, 499, 500, 32767, -32768, -2, -9, 0x7FFFFFFF};
+    -128, -1, 0,  1,  2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  19,  20,    49,     50, 71, 72,        73,
+    87,   88, 89, 99, 100, 127, 128, 211, 212, 255, 256, 359, 360, 361, 499, 500, 32767, -32768, -2, -9, 0x7FFFFFFF};
 
 }  // namespace korvane::fuzz

@@ -24,10 +24,10 @@
 
 #include "fields.h"
 #include "fuzz_input.h"
+#include "platform/memory_disk.h"
+#include "platform/transcript_console.h"
 #include "run/driver.h"
 #include "sample/generate.h"
-#include "sample/memory_disk.h"
-#include "sample/transcript_console.h"
 
 namespace korvane::fuzz {
 namespace {
@@ -189,15 +189,16 @@ void apply_edit(InputReader& in, Scene& scene) {
         case Op::resize: {
             const std::uint8_t which = in.u8() % 3, how = in.u8() % 4;
             const std::size_t amount = in.u16();
-            Bytes* file = which == 0 ? &scene.game : which == 1 ? &scene.catalogue
-                                                                : (scene.old_output ? &*scene.old_output : nullptr);
+            Bytes* file = which == 0   ? &scene.game
+                          : which == 1 ? &scene.catalogue
+                                       : (scene.old_output ? &*scene.old_output : nullptr);
             if (file == nullptr) break;
             // Off by one either way, cut to a length, or grown by a few bytes.
             const std::size_t size = file->size();
-            const std::size_t to = how == 0 ? size - std::min<std::size_t>(size, 1 + amount % 4)
-                                 : how == 1 ? size + 1 + amount % 4
-                                 : how == 2 ? amount % (size + 1)
-                                            : size + amount % 1024;
+            const std::size_t to = how == 0   ? size - std::min<std::size_t>(size, 1 + amount % 4)
+                                   : how == 1 ? size + 1 + amount % 4
+                                   : how == 2 ? amount % (size + 1)
+                                              : size + amount % 1024;
             file->resize(to, std::byte{0x5A});
             break;
         }
@@ -249,8 +250,7 @@ void check_complete(const Scene& scene, const MemoryDisk& disk, const Transcript
     const auto out = disk.files.find(std::string(output_file));
     require(out != disk.files.end(), "a complete run leaves save6.gam");
     const Bytes& output = out->second;
-    require(output.size() == save_file_size, "save6.gam holds exactly 208,000 bytes",
-            std::to_string(output.size()));
+    require(output.size() == save_file_size, "save6.gam holds exactly 208,000 bytes", std::to_string(output.size()));
     require(scene.game.size() >= save_file_size, "a complete run had the whole saved game to read");
     const std::size_t colony_tail = colonies_offset + held_colony_count * colony_record_size;
     require(same_range(scene.game, output, colony_tail, planet_n_offset), "colony records 11 to 250 are copied");
@@ -279,7 +279,8 @@ void check_stopped(const Scene& scene, const MemoryDisk& disk, const TranscriptC
 std::string describe(const Checked& run) {
     const Scene& scene = *run.scene;
     const MemoryDisk& disk = *run.disk;
-    std::string text = "status " + std::to_string(run.status) + ", clock " + std::to_string(scene.clock) + ", arguments:";
+    std::string text =
+        "status " + std::to_string(run.status) + ", clock " + std::to_string(scene.clock) + ", arguments:";
     for (const auto& a : scene.args) text += " [" + printable(a) + "]";
     text += "\nfailing call " + std::to_string(scene.fail_at) + " of " + std::to_string(disk.calls()) + " with error " +
             std::to_string(scene.fail_error);

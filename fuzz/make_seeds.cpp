@@ -104,7 +104,9 @@ void write_corpus(Corpus& c) {
           "s_star_data.owner", "s_star_data.colonize_player", "s_leader_data.player_index", "s_ship_data.owner",
           "s_ship_data.location", "s_player.home_planet_id", "s_star_data.planet_index"})
         for (const auto v : {-128, -1, 0, 7, 8, 127})
-            c.edited("", [&](InputWriter& in) { in.set_field(field(name), static_cast<std::uint16_t>(v & 7), 0, value_of(v)); });
+            c.edited("", [&](InputWriter& in) {
+                in.set_field(field(name), static_cast<std::uint16_t>(v & 7), 0, value_of(v));
+            });
 
     // A colony after the first ten, seeds that differ, another level.
     c.edited("", [](InputWriter& in) { in.set_field(field("s_colony.owner"), 12, 0, value_of(3)); });

@@ -14,7 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-    -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF >/dev/null
+    -DKORVANE_FUZZ=ON -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target korvane_fuzz korvane_fuzz_seeds >/dev/null
 rm -rf build-fuzz/seeds
 ./build-fuzz/fuzz/korvane_fuzz_seeds build-fuzz/seeds

@@ -7,14 +7,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
+echo "== Layers and format"
+python3 scripts/check_layers.py
+clang_format=$(command -v clang-format || command -v clang-format-14)
+git ls-files '*.h' '*.cpp' '*.in' | xargs "$clang_format" --dry-run --Werror
+echo "format: clean"
+
 echo "== Normal build and tests (build)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests (build-asan)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON -DKORVANE_BENCH=OFF \
     -DCMAKE_CXX_COMPILER="${clang:-g++}"
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "run/random.h"
 #include "savegame/layout.h"
 #include "savegame/text.h"
+#include "state/random.h"
 #include "support/record_bytes.h"
 #include "support/run_fixture.h"
 
@@ -58,7 +58,7 @@ struct RunResult {
 
 // One run on the sample game (and catalogue) after the edits.
 RunResult run_edited(const std::vector<std::string>& args, const std::function<void(SaveGame&)>& edit_game,
-               const std::function<void(Catalogue&)>& edit_species = {}, std::int64_t clock = 123) {
+                     const std::function<void(Catalogue&)>& edit_species = {}, std::int64_t clock = 123) {
     RunFixture f;
     f.clock = clock;
     SaveGame game = make_sample_game(1);
@@ -104,8 +104,10 @@ TEST(BadInput, FilesOfEveryLength) {
     const Case cases[] = {
         {"save6.gam missing", [](RunFixture&) {}},
         {"save6.gam empty", [](RunFixture& f) { f.disk.files["save6.gam"] = {}; }},
-        {"save6.gam one byte short", [](RunFixture& f) { f.disk.files["save6.gam"] = Bytes(save_file_size - 1, std::byte{3}); }},
-        {"save6.gam exactly a game", [](RunFixture& f) { f.disk.files["save6.gam"] = Bytes(save_file_size, std::byte{4}); }},
+        {"save6.gam one byte short",
+         [](RunFixture& f) { f.disk.files["save6.gam"] = Bytes(save_file_size - 1, std::byte{3}); }},
+        {"save6.gam exactly a game",
+         [](RunFixture& f) { f.disk.files["save6.gam"] = Bytes(save_file_size, std::byte{4}); }},
         {"save6.gam long", [](RunFixture& f) { f.disk.files["save6.gam"] = Bytes(save_file_size + 1, std::byte{5}); }},
         {"species.new one byte long", [](RunFixture& f) { f.file("species.new").push_back(std::byte{0x7F}); }},
         {"save5.gam one byte long", [](RunFixture& f) { f.file("save5.gam").push_back(std::byte{0x7F}); }},
@@ -260,8 +262,10 @@ TEST(BadInput, ColonyOwners) {
             EXPECT_EQ(home.status, exit_complete) << v;
         } else {
             EXPECT_EQ(home.status, exit_stopped) << v;
-            EXPECT_TRUE(ends_with(home.transcript, " home colony 3 has no owner \n This utility is meant for games with 8 "
-                                                   "players; use the p parameter for fewer. \n" + fatal_wait))
+            EXPECT_TRUE(ends_with(home.transcript,
+                                  " home colony 3 has no owner \n This utility is meant for games with 8 "
+                                  "players; use the p parameter for fewer. \n" +
+                                      fatal_wait))
                 << v << home.transcript;
         }
 
@@ -283,7 +287,8 @@ TEST(BadInput, ColonyOwners) {
             EXPECT_EQ(spare.status, exit_stopped) << position << " " << v;
             EXPECT_TRUE(ends_with(spare.transcript, " more than 8 colonies ! found colony " + std::to_string(position) +
                                                         " on planet 77 \n At the start of a game there should be no "
-                                                        "more than 8\n!!!" + fatal_wait))
+                                                        "more than 8\n!!!" +
+                                                        fatal_wait))
                 << spare.transcript;
         }
     }
@@ -295,14 +300,16 @@ TEST(BadInput, PlanetAndStarIndexes) {
     for (const int v : {-32768, -128, -1, 0, 7, 8, 127, 299, 300, 359, 360, 32767}) {
         // A home colony's planet, for an imposed species to fit.
         const std::int64_t clock = clock_where([](const RunState& s) { return s.spec_lookup[s.lookup[2]] != -1; });
-        const RunResult colony = run_edited({}, [v](SaveGame& g) { g.colony[2].planet = static_cast<std::int16_t>(v); }, {}, clock);
+        const RunResult colony = run_edited(
+            {}, [v](SaveGame& g) { g.colony[2].planet = static_cast<std::int16_t>(v); }, {}, clock);
         ASSERT_EQ(colony.status, exit_complete) << v;
         const auto moved = std::find_if(colony.out->colony.begin(), colony.out->colony.begin() + 8,
                                         [&](const s_colony& c) { return c.planet == v; });
         EXPECT_NE(moved, colony.out->colony.begin() + 8) << "the colony keeps planet " << v;
 
         // A free planet's colony index: -1 is none, 0..7 a home colony, anything else a colony the output lacks.
-        const RunResult planet = run_edited({}, [v](SaveGame& g) { g.planet[299].colony_index = static_cast<std::int16_t>(v); });
+        const RunResult planet =
+            run_edited({}, [v](SaveGame& g) { g.planet[299].colony_index = static_cast<std::int16_t>(v); });
         ASSERT_EQ(planet.status, exit_complete) << v;
         const int now = planet.out->planet[299].colony_index;
         if (is_slot(v)) {
@@ -312,7 +319,8 @@ TEST(BadInput, PlanetAndStarIndexes) {
         }
     }
     for (const int v : edge_values) {
-        const RunResult star = run_edited({"a"}, [v](SaveGame& g) { g.planet[299].star_index = static_cast<std::int8_t>(v); });
+        const RunResult star =
+            run_edited({"a"}, [v](SaveGame& g) { g.planet[299].star_index = static_cast<std::int8_t>(v); });
         ASSERT_EQ(star.status, exit_complete) << v;
         EXPECT_EQ(star.out->planet[299].star_index, v);
     }
@@ -324,11 +332,13 @@ TEST(BadInput, StarOwnersAndSettlers) {
     const std::int64_t clock = clock_where([](const RunState& s) { return s.n_play < 8; });
     const RunState state = state_for(clock);
     for (const int v : edge_values) {
-        const RunResult owner = run_edited({}, [v](SaveGame& g) { g.star[20].owner = static_cast<std::int8_t>(v); }, {}, clock);
+        const RunResult owner = run_edited(
+            {}, [v](SaveGame& g) { g.star[20].owner = static_cast<std::int8_t>(v); }, {}, clock);
         ASSERT_EQ(owner.status, exit_complete) << v;
         EXPECT_EQ(owner.out->star[20].owner, v);
 
-        const RunResult settler = run_edited({}, [v](SaveGame& g) { g.star[20].colonize_player = static_cast<std::int8_t>(v); }, {}, clock);
+        const RunResult settler = run_edited(
+            {}, [v](SaveGame& g) { g.star[20].colonize_player = static_cast<std::int8_t>(v); }, {}, clock);
         ASSERT_EQ(settler.status, exit_complete) << v;
         const s_star_data& out = settler.out->star[20];
         const s_star_data& in = settler.in.star[20];
@@ -354,7 +364,8 @@ TEST(BadInput, StarOwnersAndSettlers) {
 TEST(BadInput, ShipOwners) {
     for (const int v : edge_values) {
         for (const bool remove_monsters : {false, true}) {
-            const std::vector<std::string> args = remove_monsters ? std::vector<std::string>{"z"} : std::vector<std::string>{};
+            const std::vector<std::string> args =
+                remove_monsters ? std::vector<std::string>{"z"} : std::vector<std::string>{};
             const RunState state = state_for(123, args);
             const RunResult r = run_edited(args, [v](SaveGame& g) {
                 g.ship[5].owner = static_cast<std::int8_t>(v);
@@ -362,7 +373,8 @@ TEST(BadInput, ShipOwners) {
             });
             ASSERT_EQ(r.status, exit_complete) << v;
             const auto end = r.out->ship.begin() + std::max<int>(0, r.out->ship_n);
-            const auto probe = std::find_if(r.out->ship.begin(), end, [](const s_ship_data& s) { return text_of(s.d.name) == "Probe"; });
+            const auto probe = std::find_if(r.out->ship.begin(), end,
+                                            [](const s_ship_data& s) { return text_of(s.d.name) == "Probe"; });
             bool stays = true;
             int owner = v;
             if (is_slot(v)) {
@@ -385,7 +397,8 @@ TEST(BadInput, ShipOwners) {
 TEST(BadInput, ApplicationNumbersAndGovernmentCodes) {
     for (const int v : {0, 7, 8, 127, 128, 211, 212, 255}) {
         const RunResult r = run_edited({}, [v](SaveGame& g) {
-            for (auto& l : g.leader) l.tech_application = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 1};
+            for (auto& l : g.leader)
+                l.tech_application = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 1};
         });
         ASSERT_EQ(r.status, exit_complete) << v;
         if (v >= 212) {
@@ -396,12 +409,15 @@ TEST(BadInput, ApplicationNumbersAndGovernmentCodes) {
         return std::any_of(s.spec_lookup.begin(), s.spec_lookup.end(), [](std::int8_t x) { return x != -1; });
     });
     for (const int v : edge_values) {
-        const RunResult r = run_edited({}, {}, [v](Catalogue& c) {
-            for (auto& sp : c) {
-                sp.profile.current_government = static_cast<std::int8_t>(v);
-                for (const auto field : profile_fields) sp.profile.*field = static_cast<std::int8_t>(v);
-            }
-        }, clock);
+        const RunResult r = run_edited(
+            {}, {},
+            [v](Catalogue& c) {
+                for (auto& sp : c) {
+                    sp.profile.current_government = static_cast<std::int8_t>(v);
+                    for (const auto field : profile_fields) sp.profile.*field = static_cast<std::int8_t>(v);
+                }
+            },
+            clock);
         EXPECT_EQ(r.status, exit_complete) << v;
     }
 }
@@ -449,7 +465,8 @@ TEST(BadInput, DescriptionFillingItsField) {
 // replaced by a new name that keeps the old bytes after its zero.
 TEST(BadInput, NamesFillingTheirFields) {
     const std::int64_t clock = clock_where([](const RunState& s) {
-        return s.n_play < 8 && std::any_of(s.spec_lookup.begin(), s.spec_lookup.end(), [](std::int8_t x) { return x != -1; });
+        return s.n_play < 8 &&
+               std::any_of(s.spec_lookup.begin(), s.spec_lookup.end(), [](std::int8_t x) { return x != -1; });
     });
     const RunResult r = run_edited(
         {},
@@ -479,7 +496,8 @@ TEST(BadInput, NamesFillingTheirFields) {
         EXPECT_NE(std::find(star_names.begin(), star_names.end(), text_of(name)), star_names.end()) << "star " << i;
     }
     EXPECT_GT(renamed, 0) << "the stars of dropped players are renamed";
-    for (const auto& l : r.out->leader) EXPECT_TRUE(l.name == filled<15>('L') || (text_of(l.name) == "Ulvek" && renamed_over(l.name, 'L')));
+    for (const auto& l : r.out->leader)
+        EXPECT_TRUE(l.name == filled<15>('L') || (text_of(l.name) == "Ulvek" && renamed_over(l.name, 'L')));
     int imposed = 0;
     for (const auto& p : r.out->player) {
         if (p.name == filled<20>('S')) {
@@ -509,7 +527,8 @@ TEST(BadInput, AGuardianNameFillingItsFieldIsNoGuardian) {
     };
     EXPECT_FALSE(is_named(*guardian.out, "Guardian")) << "renaming Orion removes its Guardian";
 
-    const RunResult other = run_edited({}, [](SaveGame& g) { g.ship[0].d.name = exactly<16>("GuardianXXXXXXXX"); }, {}, clock);
+    const RunResult other = run_edited(
+        {}, [](SaveGame& g) { g.ship[0].d.name = exactly<16>("GuardianXXXXXXXX"); }, {}, clock);
     ASSERT_EQ(other.status, exit_complete);
     EXPECT_TRUE(is_named(*other.out, "GuardianXXXXXXXX"));
 }
@@ -519,8 +538,13 @@ TEST(BadInput, AGuardianNameFillingItsFieldIsNoGuardian) {
 // Arguments of any bytes and any length are read for their letters alone.
 TEST(BadInput, CommandLinesOfAnyBytes) {
     const std::vector<std::vector<std::string>> lines = {
-        {""}, {"", "", ""}, {"\xff\xfe\x80", "\x01\x7f"}, {std::string(100000, 'x')}, {"%s%n", "--help"},
-        {std::string("l\0p", 3)}, std::vector<std::string>(1000, "p"),
+        {""},
+        {"", "", ""},
+        {"\xff\xfe\x80", "\x01\x7f"},
+        {std::string(100000, 'x')},
+        {"%s%n", "--help"},
+        {std::string("l\0p", 3)},
+        std::vector<std::string>(1000, "p"),
     };
     for (const auto& args : lines) {
         const RunResult r = run_edited(args, {});

@@ -37,9 +37,11 @@ std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
     for (const std::string& call : log) {
         const bool species = closes == 0;  // until the catalogue is closed
         if (call == "open_read")
-            out.push_back({"fopen", species ? "Cannot open species file.\n" : "Cannot open input file.\n", fatal_no_newline});
+            out.push_back(
+                {"fopen", species ? "Cannot open species file.\n" : "Cannot open input file.\n", fatal_no_newline});
         else if (call == "read")
-            out.push_back({"fread", species ? "Cannot read species file.\n" : "Cannot read input file.\n", fatal_no_newline});
+            out.push_back(
+                {"fread", species ? "Cannot read species file.\n" : "Cannot read input file.\n", fatal_no_newline});
         else if (call == "size")
             out.push_back({});  // not a failure the run stops for: see below
         else if (call == "create_new")
@@ -115,8 +117,8 @@ TEST(FaultInjection, EveryFailingCallStopsTheRunAndChangesNoFile) {
             EXPECT_EQ(status, exit_stopped) << what;
             EXPECT_EQ(f.disk.files, before) << what << ": the files changed";
             const std::string shown = "[stderr " + e.prefix + ": " + reason + "]" + e.line + e.fatal;
-            EXPECT_TRUE(ends_with(f.console.transcript, shown)) << what << "\nshown: " << f.console.transcript
-                                                                << "\nexpected the end: " << shown;
+            EXPECT_TRUE(ends_with(f.console.transcript, shown))
+                << what << "\nshown: " << f.console.transcript << "\nexpected the end: " << shown;
             EXPECT_EQ(f.console.err, e.prefix + ": " + reason + "\n") << what;
             EXPECT_EQ(f.console.transcript.find(banner), std::string::npos) << what;
         }

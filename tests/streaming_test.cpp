@@ -43,7 +43,8 @@ private:
 // largest section read in one piece; the players, the largest section held,
 // move one record at a time.
 TEST(Streaming, NoTransferIsLargerThanTheStarBlock) {
-    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"l"}, std::vector<std::string>{"zaho"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"l"}, std::vector<std::string>{"zaho"}}) {
         testing::RunFixture f;
         MeasuringDisk disk(f.disk);
         Environment env{f.console, disk, [] { return std::int64_t{5}; }};

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "files.h"
-#include "savegame/text.h"
 #include "sample/generate.h"
+#include "savegame/text.h"
 
 namespace korvane::tools {
 namespace {
@@ -122,8 +122,8 @@ TEST_F(SampleDirectory, RefusesFilesTooShortForWhatTheyShouldHold) {
         load_catalogue(dir / "short.new");
         FAIL();
     } catch (const ToolError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  (dir / "short.new").string() + ": 1,419 bytes; a species catalogue has 1,420 (20 records of 71 bytes)");
+        EXPECT_EQ(std::string(e.what()), (dir / "short.new").string() +
+                                             ": 1,419 bytes; a species catalogue has 1,420 (20 records of 71 bytes)");
     }
     write_text(dir / "long.new", std::string(1425, 'x'));
     std::size_t extra = 0;

@@ -236,8 +236,10 @@ void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const S
     for (std::size_t app = 0; app < tech_application_count; ++app) {
         const int was = b.tech_applications[app], now = a.tech_applications[app];
         if (was == now) continue;
-        if (was != 0 && now == 0) d.tech_cleared.push_back(static_cast<int>(app));
-        else d.tech_set.push_back({"application " + std::to_string(app), was, now});
+        if (was != 0 && now == 0)
+            d.tech_cleared.push_back(static_cast<int>(app));
+        else
+            d.tech_set.push_back({"application " + std::to_string(app), was, now});
     }
 }
 
@@ -306,27 +308,34 @@ bool monsters_cleared(const SaveGame& before, const SaveGame& after, int star) {
     return before.star[i].system_special == 9 && after.star[i].system_special != 9;
 }
 
-std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data& a, const std::vector<FieldChange>& fields,
-                                     bool at_cleared_monster_star) {
+std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data& a,
+                                     const std::vector<FieldChange>& fields, bool at_cleared_monster_star) {
     if (b.star_index == 0 && b.planet_type == 3) return {PlanetKind::orion};
     std::vector<PlanetKind> kinds;
     const bool was_free = b.colony_index == -1, is_free = a.colony_index == -1;
     const bool colony_gone = !was_free && is_free;
     const bool rolled = changed(fields, {"climate", "size", "mineral_class"});
-    if (!is_free && changed(fields, {"size", "climate", "mineral_class", "gravity_class", "planet_special", "food_per_farmer"}))
+    if (!is_free &&
+        changed(fields, {"size", "climate", "mineral_class", "gravity_class", "planet_special", "food_per_farmer"}))
         kinds.push_back(PlanetKind::home_world);
-    if (b.planet_type != 1 && a.planet_type == 1) kinds.push_back(PlanetKind::asteroid);
-    else if (b.planet_type != 2 && a.planet_type == 2) kinds.push_back(PlanetKind::second_kind);
-    else if (colony_gone && a.planet_type == b.planet_type && rolled) kinds.push_back(PlanetKind::rerolled);
-    else if (colony_gone && fields.size() == 1) kinds.push_back(PlanetKind::colony_gone);
+    if (b.planet_type != 1 && a.planet_type == 1)
+        kinds.push_back(PlanetKind::asteroid);
+    else if (b.planet_type != 2 && a.planet_type == 2)
+        kinds.push_back(PlanetKind::second_kind);
+    else if (colony_gone && a.planet_type == b.planet_type && rolled)
+        kinds.push_back(PlanetKind::rerolled);
+    else if (colony_gone && fields.size() == 1)
+        kinds.push_back(PlanetKind::colony_gone);
     const bool rerolled = !kinds.empty() && kinds.back() == PlanetKind::rerolled;
     const bool monster_star = was_free && is_free && rolled && at_cleared_monster_star;
     if (b.planet_special == 0 && (a.planet_special == 4 || a.planet_special == 5 || a.planet_special == 10))
         kinds.push_back(PlanetKind::special_gained);
     else if (b.planet_special != 0 && a.planet_special == 0 && !rerolled && !monster_star)
         kinds.push_back(PlanetKind::special_lost);
-    if (monster_star) kinds.push_back(PlanetKind::monster_star);
-    else if (was_free && is_free && rolled) kinds.push_back(PlanetKind::shifted);
+    if (monster_star)
+        kinds.push_back(PlanetKind::monster_star);
+    else if (was_free && is_free && rolled)
+        kinds.push_back(PlanetKind::shifted);
     return kinds;
 }
 
@@ -403,10 +412,14 @@ ShipsDiff ships_diff(const SaveGame& before, const SaveGame& after) {
             continue;
         }
         d.removed.push_back({i, text(b.d.name), b.owner});
-        if (is_guardian(b)) ++d.guardians_removed;
-        else if (is_monster(b)) ++d.monsters_removed;
-        else if (is_slot(b.owner)) ++d.removed_by_slot[static_cast<std::size_t>(b.owner)];
-        else ++d.other_removed;
+        if (is_guardian(b))
+            ++d.guardians_removed;
+        else if (is_monster(b))
+            ++d.monsters_removed;
+        else if (is_slot(b.owner))
+            ++d.removed_by_slot[static_cast<std::size_t>(b.owner)];
+        else
+            ++d.other_removed;
     }
     d.matched = j == na;
     return d;
@@ -432,8 +445,10 @@ std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& aft
         std::vector<int> left = d.applications_after;
         for (const int app : d.applications_before) {
             const auto it = std::find(left.begin(), left.end(), app);
-            if (it == left.end()) d.applications_removed.push_back(app);
-            else left.erase(it);
+            if (it == left.end())
+                d.applications_removed.push_back(app);
+            else
+                left.erase(it);
         }
         const bool same = !d.renamed() && !d.reskilled() && d.applications_before == d.applications_after;
         if (!same) out.push_back(std::move(d));
@@ -477,16 +492,26 @@ bool carried_from(const s_player& before, const s_player& after) {
 
 std::string_view kind_name(PlanetKind kind) {
     switch (kind) {
-        case PlanetKind::orion: return "orion";
-        case PlanetKind::home_world: return "home_world";
-        case PlanetKind::asteroid: return "asteroid";
-        case PlanetKind::second_kind: return "type_2";
-        case PlanetKind::rerolled: return "rerolled";
-        case PlanetKind::colony_gone: return "colony_gone";
-        case PlanetKind::special_gained: return "special_gained";
-        case PlanetKind::special_lost: return "special_lost";
-        case PlanetKind::monster_star: return "at_cleared_monster_star";
-        case PlanetKind::shifted: return "shifted";
+        case PlanetKind::orion:
+            return "orion";
+        case PlanetKind::home_world:
+            return "home_world";
+        case PlanetKind::asteroid:
+            return "asteroid";
+        case PlanetKind::second_kind:
+            return "type_2";
+        case PlanetKind::rerolled:
+            return "rerolled";
+        case PlanetKind::colony_gone:
+            return "colony_gone";
+        case PlanetKind::special_gained:
+            return "special_gained";
+        case PlanetKind::special_lost:
+            return "special_lost";
+        case PlanetKind::monster_star:
+            return "at_cleared_monster_star";
+        case PlanetKind::shifted:
+            return "shifted";
     }
     return "unknown";
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "json.h"
-#include "run/run_state.h"
-#include "sample/save_game.h"
+#include "savegame/save_game.h"
+#include "state/run_state.h"
 
 namespace korvane::tools {
 
@@ -39,25 +39,25 @@ struct ImposedSpecies {
 // The player record that sits in one slot after the run.
 struct PlayerDiff {
     int after_slot = 0;
-    int before_slot = -1;    // the before-record it was carried from, -1 when none matches
-    bool certain = true;     // exactly one before-record matches it
-    bool in_play = true;     // after_slot < the after player count
+    int before_slot = -1;  // the before-record it was carried from, -1 when none matches
+    bool certain = true;   // exactly one before-record matches it
+    bool in_play = true;   // after_slot < the after player count
     std::string name_before, name_after, race_before, race_after;
-    std::vector<FieldChange> identity;       // personality, objectives, picked/applied upgrade
-    std::vector<FieldChange> profile;        // race profile bytes, before -> after
-    std::optional<ImposedSpecies> imposed;   // present when name, race name or profile changed
-    std::vector<FieldChange> evolution;      // evolutionary_upgrade entries, before -> after
-    std::vector<int> contacts_gained;        // before-slots of the players newly in contact
-    std::vector<int> contacts_lost;          // before-slots of the players no longer in contact
-    bool relations_changed = false;          // relations or base_relations differ
-    std::vector<int> tech_cleared;           // tech_applications entries that went from nonzero to 0
-    std::vector<FieldChange> tech_set;       // every other tech_applications entry that changed
+    std::vector<FieldChange> identity;      // personality, objectives, picked/applied upgrade
+    std::vector<FieldChange> profile;       // race profile bytes, before -> after
+    std::optional<ImposedSpecies> imposed;  // present when name, race name or profile changed
+    std::vector<FieldChange> evolution;     // evolutionary_upgrade entries, before -> after
+    std::vector<int> contacts_gained;       // before-slots of the players newly in contact
+    std::vector<int> contacts_lost;         // before-slots of the players no longer in contact
+    bool relations_changed = false;         // relations or base_relations differ
+    std::vector<int> tech_cleared;          // tech_applications entries that went from nonzero to 0
+    std::vector<FieldChange> tech_set;      // every other tech_applications entry that changed
 };
 
 struct ColonyDiff {
-    int planet = 0;               // the colony's planet, which identifies it
+    int planet = 0;  // the colony's planet, which identifies it
     int position_before = 0;
-    int position_after = -1;      // -1: the colony is gone
+    int position_after = -1;  // -1: the colony is gone
     int owner_before = 0, owner_after = -1;
     std::vector<FieldChange> fields;  // climate, food2_per_farmer, industry_per_worker
 };
@@ -106,7 +106,7 @@ struct ShipsDiff {
     std::vector<RemovedShip> removed;
     int guardians_removed = 0, monsters_removed = 0, other_removed = 0;
     std::array<int, player_count> removed_by_slot{};  // by former owner slot
-    int owners_changed = 0;                          // kept ships whose owner field changed
+    int owners_changed = 0;                           // kept ships whose owner field changed
     bool matched = true;  // every after-ship is a before-ship in order; false when the lists cannot be matched
 };
 
@@ -115,7 +115,7 @@ struct LeaderDiff {
     std::string name_before, name_after;
     std::uint32_t general_before = 0, general_after = 0, special_before = 0, special_after = 0;
     std::vector<int> applications_before, applications_after;  // nonzero entries
-    std::vector<int> applications_removed;  // in before, not in after
+    std::vector<int> applications_removed;                     // in before, not in after
     bool renamed() const { return name_before != name_after; }
     bool reskilled() const { return general_before != general_after || special_before != special_after; }
 };
@@ -129,13 +129,13 @@ struct SectionBytes {
 struct GameDiff {
     HeaderDiff header;
     int player_count_after = 0;
-    std::vector<PlayerDiff> players;  // one per after slot 0..7
+    std::vector<PlayerDiff> players;   // one per after slot 0..7
     std::vector<ColonyDiff> colonies;  // colonies that moved, changed or are gone
     std::vector<PlanetDiff> planets;   // planets that changed
     std::vector<StarDiff> stars;       // stars that changed
     ShipsDiff ships;
-    std::vector<LeaderDiff> leaders;   // leaders that changed
-    std::vector<int> applications_cleared;  // every application number cleared in a player or a leader
+    std::vector<LeaderDiff> leaders;          // leaders that changed
+    std::vector<int> applications_cleared;    // every application number cleared in a player or a leader
     std::vector<SectionBytes> bytes_changed;  // every section of the file, with the bytes that differ
 };
 

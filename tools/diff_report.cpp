@@ -121,19 +121,21 @@ Json ships_json(const ShipsDiff& s) {
 void header_text(std::ostream& out, const GameDiff& d) {
     out << "Header\n";
     if (d.header.description_before != d.header.description_after)
-        out << "  description " << quoted(d.header.description_before) << " -> " << quoted(d.header.description_after) << "\n";
-    if (d.header.fields.empty() && d.header.description_before == d.header.description_after)
-        out << "  unchanged\n";
+        out << "  description " << quoted(d.header.description_before) << " -> " << quoted(d.header.description_after)
+            << "\n";
+    if (d.header.fields.empty() && d.header.description_before == d.header.description_after) out << "  unchanged\n";
     for (const auto& f : d.header.fields) out << "  " << f.field << " " << f.before << " -> " << f.after << "\n";
 }
 
 void slots_text(std::ostream& out, const GameDiff& d) {
-    const auto in_play = std::count_if(d.players.begin(), d.players.end(), [](const PlayerDiff& p) { return p.in_play; });
+    const auto in_play =
+        std::count_if(d.players.begin(), d.players.end(), [](const PlayerDiff& p) { return p.in_play; });
     out << "\nPlayers (" << in_play << " of " << d.players.size() << " slots in play after the run)\n";
     std::vector<std::string> left;
     for (const auto& p : d.players) {
         if (p.before_slot == -1) {
-            out << "  slot " << p.after_slot << ": " << quoted(p.name_after) << " matches no player of the first game\n";
+            out << "  slot " << p.after_slot << ": " << quoted(p.name_after)
+                << " matches no player of the first game\n";
             continue;
         }
         if (!p.in_play) {
@@ -203,7 +205,8 @@ void tech_text(std::ostream& out, const GameDiff& d) {
     int leaders = 0;
     for (const auto& l : d.leaders) leaders += !l.applications_removed.empty();
     out << "  leaders that lost applications: " << leaders << "\n";
-    const std::string lead = "  application numbers cleared anywhere (" + std::to_string(d.applications_cleared.size()) + "): ";
+    const std::string lead =
+        "  application numbers cleared anywhere (" + std::to_string(d.applications_cleared.size()) + "): ";
     out << (d.applications_cleared.empty() ? lead + "none" : wrapped(lead, as_texts(d.applications_cleared))) << "\n";
 }
 
@@ -269,7 +272,8 @@ void planets_text(std::ostream& out, const GameDiff& d) {
             std::map<int, std::vector<std::string>> by_special;
             for (const auto* p : members)
                 for (const auto& f : p->fields)
-                    if (f.field == "planet_special") by_special[static_cast<int>(f.after)].push_back(std::to_string(p->planet));
+                    if (f.field == "planet_special")
+                        by_special[static_cast<int>(f.after)].push_back(std::to_string(p->planet));
             for (const auto& [special, planets] : by_special)
                 out << wrapped("    " + planet_special_name(special) + " on planets ", planets) << "\n";
             continue;
@@ -278,7 +282,8 @@ void planets_text(std::ostream& out, const GameDiff& d) {
         for (const auto* p : members)
             out << "    planet " << p->planet << " at " << p->star_name << ": " << changes_text(p->fields) << "\n";
     }
-    const auto renumbered = std::count_if(d.planets.begin(), d.planets.end(), [](const PlanetDiff& p) { return p.kinds.empty(); });
+    const auto renumbered =
+        std::count_if(d.planets.begin(), d.planets.end(), [](const PlanetDiff& p) { return p.kinds.empty(); });
     if (renumbered > 0) out << "  other changes (colony positions renumbered, ...): " << renumbered << "\n";
 }
 
@@ -302,15 +307,19 @@ void stars_text(std::ostream& out, const GameDiff& d) {
         if (s.renamed) what.push_back("renamed " + quoted(s.name_after));
         if (s.released) what.push_back("released by " + before_player(names, s.owner_before));
         if (s.owner_before != s.owner_after && !s.released) {
-            const std::string from = is_slot(s.owner_before) ? before_player(names, s.owner_before) : std::to_string(s.owner_before);
-            what.push_back("owner " + from + " -> " + (is_slot(s.owner_after) ? "slot " : "") + std::to_string(s.owner_after));
+            const std::string from =
+                is_slot(s.owner_before) ? before_player(names, s.owner_before) : std::to_string(s.owner_before);
+            what.push_back("owner " + from + " -> " + (is_slot(s.owner_after) ? "slot " : "") +
+                           std::to_string(s.owner_after));
         }
         if (s.special_before != s.special_after)
             what.push_back(system_special_name(s.special_before) + " -> " + system_special_name(s.special_after));
         std::vector<std::string> masks, others;
         for (const auto& f : s.fields) {
-            if (is_mask(f.field)) masks.push_back(f.field + " " + mask_slots(f.before) + " -> " + mask_slots(f.after));
-            else others.push_back(f.field + " " + std::to_string(f.before) + " -> " + std::to_string(f.after));
+            if (is_mask(f.field))
+                masks.push_back(f.field + " " + mask_slots(f.before) + " -> " + mask_slots(f.after));
+            else
+                others.push_back(f.field + " " + std::to_string(f.before) + " -> " + std::to_string(f.after));
         }
         if (!masks.empty()) what.push_back(join(masks));
         if (!others.empty()) what.push_back(join(others));
@@ -350,8 +359,11 @@ void leaders_text(std::ostream& out, const GameDiff& d) {
             what.push_back("general skills " + skill_change(l.general_before, l.general_after));
         if (l.special_before != l.special_after)
             what.push_back("special skills " + skill_change(l.special_before, l.special_after));
-        if (!l.applications_removed.empty()) what.push_back("lost applications " + join_numbers(l.applications_removed));
-        if (what.empty()) what.push_back("applications " + join_numbers(l.applications_before) + " -> " + join_numbers(l.applications_after));
+        if (!l.applications_removed.empty())
+            what.push_back("lost applications " + join_numbers(l.applications_removed));
+        if (what.empty())
+            what.push_back("applications " + join_numbers(l.applications_before) + " -> " +
+                           join_numbers(l.applications_after));
         out << "  leader " << l.leader << " " << quoted(l.name_before) << ": " << join(what, "; ") << "\n";
     }
 }
@@ -379,7 +391,10 @@ Json diff_json(const GameDiff& d) {
     for (const auto& p : d.planets) {
         Json kinds = Json::array();
         for (const auto k : p.kinds) kinds.push_back(kind_name(k));
-        planets.push_back({{"planet", p.planet}, {"star", p.star}, {"star_name", p.star_name}, {"kinds", kinds},
+        planets.push_back({{"planet", p.planet},
+                           {"star", p.star},
+                           {"star_name", p.star_name},
+                           {"kinds", kinds},
                            {"fields", changes_json(p.fields)}});
     }
     Json stars = Json::array();
@@ -410,9 +425,10 @@ Json diff_json(const GameDiff& d) {
     Json bytes = Json::object();
     for (const auto& s : d.bytes_changed) bytes[s.section] = s.bytes;
     return {
-        {"header", {{"description_before", d.header.description_before},
-                    {"description_after", d.header.description_after},
-                    {"fields", changes_json(d.header.fields)}}},
+        {"header",
+         {{"description_before", d.header.description_before},
+          {"description_after", d.header.description_after},
+          {"fields", changes_json(d.header.fields)}}},
         {"player_count_after", d.player_count_after},
         {"players", players},
         {"colonies", colonies},

@@ -1,5 +1,7 @@
 // `diff`: games changed by hand in known ways report exactly those changes,
 // and the diff of a real run agrees with the decisions of that run.
+#include "diff.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,13 +9,12 @@
 #include <numeric>
 #include <set>
 
-#include "diff.h"
 #include "files.h"
 #include "game_text.h"
+#include "platform/memory_disk.h"
+#include "platform/transcript_console.h"
 #include "run/driver.h"
 #include "sample/generate.h"
-#include "sample/memory_disk.h"
-#include "sample/transcript_console.h"
 
 namespace korvane::tools {
 namespace {
@@ -79,9 +80,8 @@ TEST_F(DiffTest, HeaderReportsTheFieldsThatDiffer) {
     after.header.xenons_exist_flag = 0;
     after.player_n = 5;
     const GameDiff d = diff();
-    EXPECT_EQ(d.header.fields, (std::vector<FieldChange>{{"xenons_exist_flag", 1, 0},
-                                                         {"current_colony_count", 8, 5},
-                                                         {"player_n", 8, 5}}));
+    EXPECT_EQ(d.header.fields, (std::vector<FieldChange>{
+                                   {"xenons_exist_flag", 1, 0}, {"current_colony_count", 8, 5}, {"player_n", 8, 5}}));
     EXPECT_EQ(d.bytes_changed[0].section, "header");
     EXPECT_EQ(d.bytes_changed[0].bytes, 2);
 }
@@ -98,7 +98,8 @@ TEST_F(DiffTest, PlayersAreFollowedToTheirNewSlotsAndOutOfPlay) {
         EXPECT_EQ(d.players[static_cast<std::size_t>(s)].in_play, s < 5);
     }
     const std::string report = diff_text(d);
-    EXPECT_NE(report.find("slot 2: \"" + text(before.player[5].name) + "\" moved from slot 5"), std::string::npos) << report;
+    EXPECT_NE(report.find("slot 2: \"" + text(before.player[5].name) + "\" moved from slot 5"), std::string::npos)
+        << report;
     EXPECT_NE(report.find("left play: \"" + text(before.player[2].name) + "\" (slot 2, record now in slot 5)"),
               std::string::npos)
         << report;
@@ -110,11 +111,13 @@ TEST_F(DiffTest, ContactsAreComparedBetweenThePlayersThemselves) {
     const std::array<int, 8> lookup = {0, 3, 2, 1, 4, 5, 6, 7};
     for (std::size_t t = 0; t < 8; ++t) {
         s_player moved = before.player[t];
-        for (std::size_t k = 0; k < 8; ++k) moved.contact[static_cast<std::size_t>(lookup[k])] = before.player[t].contact[k];
+        for (std::size_t k = 0; k < 8; ++k)
+            moved.contact[static_cast<std::size_t>(lookup[k])] = before.player[t].contact[k];
         after.player[static_cast<std::size_t>(lookup[t])] = moved;
     }
     const GameDiff same = diff();
-    for (const auto& p : same.players) EXPECT_TRUE(p.contacts_gained.empty() && p.contacts_lost.empty()) << p.after_slot;
+    for (const auto& p : same.players)
+        EXPECT_TRUE(p.contacts_gained.empty() && p.contacts_lost.empty()) << p.after_slot;
 
     before.player[4].contact[3] = 1;
     after.player[4].contact[1] = 0;  // before-slot 3 now sits in slot 1
@@ -152,10 +155,12 @@ TEST_F(DiffTest, AnImposedSpeciesIsNamedAndItsAdjustmentsShown) {
     ASSERT_TRUE(j.imposed.has_value());
     EXPECT_EQ(j.imposed->catalogue_index, 4);
     EXPECT_EQ(j.imposed->species_name, "Quillenmere Seers");
-    EXPECT_EQ(j.imposed->adjusted,
-              (std::vector<FieldChange>{{"production_bonus", sp.profile.production_bonus, sp.profile.production_bonus + 1},
-                                        {"repulsive", 0, 1}}));
-    EXPECT_EQ(j.evolution, (std::vector<FieldChange>{{"ship_defense", p.profile.ship_defense, p.profile.ship_defense + 50}}));
+    EXPECT_EQ(
+        j.imposed->adjusted,
+        (std::vector<FieldChange>{{"production_bonus", sp.profile.production_bonus, sp.profile.production_bonus + 1},
+                                  {"repulsive", 0, 1}}));
+    EXPECT_EQ(j.evolution,
+              (std::vector<FieldChange>{{"ship_defense", p.profile.ship_defense, p.profile.ship_defense + 50}}));
     EXPECT_EQ(j.name_after, "Quillenmere Seers");
     EXPECT_EQ(j.race_after, "Quillen");
     for (std::size_t s = 0; s < player_count; ++s) EXPECT_EQ(d.players[s].imposed.has_value(), s == 3) << s;
@@ -169,7 +174,8 @@ TEST_F(DiffTest, AnImposedSpeciesIsNamedAndItsAdjustmentsShown) {
                   return before.player[3].profile.*f != p.profile.*f;
               })));
     const std::string text = diff_text(d);
-    EXPECT_NE(text.find("is now \"Quillenmere Seers\" (race \"Quillen\"), catalogue species 4"), std::string::npos) << text;
+    EXPECT_NE(text.find("is now \"Quillenmere Seers\" (race \"Quillen\"), catalogue species 4"), std::string::npos)
+        << text;
 }
 
 TEST_F(DiffTest, TechnologyClearedInPlayersAndLeadersIsCollected) {
@@ -210,18 +216,21 @@ TEST_F(DiffTest, PlanetsAreSortedIntoTheKindsOfChange) {
     auto planet = [&](int i) -> s_planet_data& { return after.planet[static_cast<std::size_t>(i)]; };
 
     planet(0).climate = static_cast<std::int8_t>(before.planet[0].climate == 9 ? 8 : 9);  // Orion's planet
-    planet(home_planet(3)).size = static_cast<std::int8_t>(before.planet[static_cast<std::size_t>(home_planet(3))].size == 3 ? 2 : 3);
-    planet(home_planet(3)).gravity_class = static_cast<std::int8_t>(before.planet[static_cast<std::size_t>(home_planet(3))].gravity_class == 0 ? 1 : 0);
+    planet(home_planet(3)).size =
+        static_cast<std::int8_t>(before.planet[static_cast<std::size_t>(home_planet(3))].size == 3 ? 2 : 3);
+    planet(home_planet(3)).gravity_class =
+        static_cast<std::int8_t>(before.planet[static_cast<std::size_t>(home_planet(3))].gravity_class == 0 ? 1 : 0);
     planet(free[0]).planet_type = 1;
     planet(free[1]).planet_type = 2;
     planet(free[2]).planet_special = 5;
-    planet(free[3]).climate = 5;             // a free planet shifted
-    planet(free[4]).planet_special = 0;      // and one that lost its gold
+    planet(free[3]).climate = 5;         // a free planet shifted
+    planet(free[4]).planet_special = 0;  // and one that lost its gold
     planet(free[4]).climate = 5;
     for (const int colony : {4, 5, 6}) planet(home_planet(colony)).colony_index = -1;
     planet(home_planet(4)).planet_type = 1;  // dropped colony's planet, now an asteroid
-    planet(home_planet(6)).climate = static_cast<std::int8_t>(before.planet[static_cast<std::size_t>(home_planet(6))].climate == 0 ? 1 : 0);
-    planet(home_planet(7)).colony_index = 2;  // renumbered only
+    planet(home_planet(6)).climate =
+        static_cast<std::int8_t>(before.planet[static_cast<std::size_t>(home_planet(6))].climate == 0 ? 1 : 0);
+    planet(home_planet(7)).colony_index = 2;                                // renumbered only
     after.star[static_cast<std::size_t>(monster_star)].system_special = 0;  // its monsters are gone
     planet(free[5]).planet_special = 0;
     planet(free[5]).size = static_cast<std::int8_t>(before.planet[static_cast<std::size_t>(free[5])].size == 4 ? 0 : 4);
@@ -251,7 +260,9 @@ TEST_F(DiffTest, PlanetsAreSortedIntoTheKindsOfChange) {
     EXPECT_EQ(planet_in(d, free[2])->fields, (std::vector<FieldChange>{{"planet_special", 0, 5}}));
     const std::string text = diff_text(d);
     EXPECT_NE(text.find("became asteroids (2)"), std::string::npos) << text;
-    EXPECT_NE(text.find("specials gained (1)\n    gems on planets " + std::to_string(free[2]) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("specials gained (1)\n    gems on planets " + std::to_string(free[2]) + "\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(DiffTest, ColoniesAreFollowedByTheirPlanets) {
@@ -303,8 +314,10 @@ TEST_F(DiffTest, StarsRenamedReleasedMovedAndClearedOfMonsters) {
     EXPECT_TRUE(star_in(d, 9)->fields.empty());
     const std::string report = diff_text(d);
     EXPECT_NE(report.find("star 0 \"Orion\": renamed \"Tumek\"\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("star 9 \"" + text(before.star[9].name) + "\": space monsters -> none\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("visited {2} -> {4}, ignore_colony_ships {2} -> {4}, has_colony {2} -> {4}"), std::string::npos)
+    EXPECT_NE(report.find("star 9 \"" + text(before.star[9].name) + "\": space monsters -> none\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("visited {2} -> {4}, ignore_colony_ships {2} -> {4}, has_colony {2} -> {4}"),
+              std::string::npos)
         << report;
 }
 
@@ -358,7 +371,8 @@ TEST_F(DiffTest, LeadersRenamedAndReskilled) {
     EXPECT_EQ(d.leaders.back().leader, 65);
     EXPECT_EQ(d.leaders.back().name_after, "Ulvek");
     const std::string report = diff_text(d);
-    EXPECT_NE(report.find("leader 3 \"" + text(before.leader[3].name) + "\": general skills lost bit 8, gained bit 10; special skills lost bit 4, gained bit 6\n"),
+    EXPECT_NE(report.find("leader 3 \"" + text(before.leader[3].name) +
+                          "\": general skills lost bit 8, gained bit 10; special skills lost bit 4, gained bit 6\n"),
               std::string::npos)
         << report;
 }
@@ -424,10 +438,10 @@ TEST_P(RealRunDiff, PlayersSpeciesAndColoniesFollowTheRunsDecisions) {
         if (species == no_species) continue;
         EXPECT_EQ(p.imposed->catalogue_index, species);
         // What differs from the catalogue's profile is what the race adjusters may touch.
-        const std::set<std::string> adjustable = {"production_bonus", "research_bonus", "pop_growth_bonus", "ship_defense",
-                                                  "spying_bonus", "lucky", "repulsive", "ground_combat_bonus",
-                                                  "current_government", "subterranean", "telepathic", "creative",
-                                                  "ship_attack"};
+        const std::set<std::string> adjustable = {
+            "production_bonus", "research_bonus",      "pop_growth_bonus",   "ship_defense", "spying_bonus", "lucky",
+            "repulsive",        "ground_combat_bonus", "current_government", "subterranean", "telepathic",   "creative",
+            "ship_attack"};
         for (const auto& f : p.imposed->adjusted) EXPECT_TRUE(adjustable.contains(f.field)) << f.field;
     }
     for (const auto& c : d.colonies) {
@@ -460,9 +474,12 @@ TEST_P(RealRunDiff, StarsAndShipsOfDroppedPlayersAreTheOnesReleasedAndRemoved) {
     int guardians = 0, monsters = 0;
     for (int i = 0; i < run.before.ship_n; ++i) {
         const s_ship_data& s = run.before.ship[static_cast<std::size_t>(i)];
-        if (is_guardian(s)) guardians += run.state.settings.rename_o != 0;
-        else if (is_monster(s)) monsters += run.state.settings.monst != 0;
-        else if (is_slot(s.owner) && run.dropped(s.owner)) ++expected_by_slot[static_cast<std::size_t>(s.owner)];
+        if (is_guardian(s))
+            guardians += run.state.settings.rename_o != 0;
+        else if (is_monster(s))
+            monsters += run.state.settings.monst != 0;
+        else if (is_slot(s.owner) && run.dropped(s.owner))
+            ++expected_by_slot[static_cast<std::size_t>(s.owner)];
     }
     EXPECT_TRUE(d.ships.matched);
     EXPECT_EQ(d.ships.removed_by_slot, expected_by_slot);
@@ -476,8 +493,8 @@ TEST_P(RealRunDiff, LeadersLoseExactlyTheLockedApplications) {
     const GameDiff d = diff_games(run.before, run.after, &run.catalogue);
     const bool locking = run.state.settings.tech_lock == 0;
     const auto locked = [&](int app) {
-        return app < static_cast<int>(tech_application_count) &&
-               (run.state.tech[static_cast<std::size_t>(app)] == 0 || (app == 52 && run.state.settings.raid_on_ants != 0));
+        return app < static_cast<int>(tech_application_count) && (run.state.tech[static_cast<std::size_t>(app)] == 0 ||
+                                                                  (app == 52 && run.state.settings.raid_on_ants != 0));
     };
     std::map<int, std::vector<int>> reported;
     for (const auto& l : d.leaders) {

@@ -82,8 +82,7 @@ std::vector<std::filesystem::path> write_sample(const std::filesystem::path& dir
     const std::filesystem::path game = dir / "save5.gam", species = dir / "species.new";
     if (!force)
         for (const auto& p : {game, species})
-            if (std::filesystem::exists(p))
-                throw ToolError(p.string() + ": exists already; use --force to replace it");
+            if (std::filesystem::exists(p)) throw ToolError(p.string() + ": exists already; use --force to replace it");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw ToolError(dir.string() + ": cannot create: " + ec.message());

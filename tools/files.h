@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_state.h"
-#include "sample/save_game.h"
+#include "savegame/save_game.h"
+#include "species/species.h"
+#include "state/run_state.h"
 
 namespace korvane::tools {
 

@@ -21,26 +21,33 @@ std::string latin1_to_utf8(std::string_view bytes) {
 
 std::string planet_special_name(int code) {
     switch (code) {
-        case 0: return "none";
-        case 4: return "gold";
-        case 5: return "gems";
-        case 10: return "artifacts";
-        default: return "special " + std::to_string(code);
+        case 0:
+            return "none";
+        case 4:
+            return "gold";
+        case 5:
+            return "gems";
+        case 10:
+            return "artifacts";
+        default:
+            return "special " + std::to_string(code);
     }
 }
 
 std::string system_special_name(int code) {
     switch (code) {
-        case 0: return "none";
-        case 9: return "space monsters";
-        case 10: return "artifacts";
-        default: return "special " + std::to_string(code);
+        case 0:
+            return "none";
+        case 9:
+            return "space monsters";
+        case 10:
+            return "artifacts";
+        default:
+            return "special " + std::to_string(code);
     }
 }
 
-std::string planet_type_name(int code) {
-    return code == 1 ? std::string("asteroid") : "type " + std::to_string(code);
-}
+std::string planet_type_name(int code) { return code == 1 ? std::string("asteroid") : "type " + std::to_string(code); }
 
 int profile_byte(const s_race_profile& profile, std::size_t k) noexcept { return profile.*profile_fields[k]; }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sample/save_game.h"
+#include "savegame/save_game.h"
 #include "savegame/text.h"
 
 namespace korvane::tools {

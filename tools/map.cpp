@@ -9,8 +9,8 @@
 namespace korvane::tools {
 namespace {
 
-constexpr std::array<std::string_view, player_count> palette = {
-    "#e6194b", "#3cb44b", "#ffe119", "#4363d8", "#f58231", "#911eb4", "#42d4f4", "#f032e6"};
+constexpr std::array<std::string_view, player_count> palette = {"#e6194b", "#3cb44b", "#ffe119", "#4363d8",
+                                                                "#f58231", "#911eb4", "#42d4f4", "#f032e6"};
 constexpr std::string_view no_owner = "#9e9e9e";
 
 // Panel geometry, in SVG user units.
@@ -68,8 +68,8 @@ void special_marker(std::ostream& out, int special, double cx, double cy) {
             << number(y + 4) << " M" << number(x - 4) << ' ' << number(y + 4) << " L" << number(x + 4) << ' '
             << number(y - 4) << "\" stroke=\"#ff3030\" stroke-width=\"2\"/>";
     } else if (special == 10) {
-        out << "<polygon class=\"artifacts\" points=\"" << number(x) << ',' << number(y - 5) << ' ' << number(x + 4) << ','
-            << number(y) << ' ' << number(x) << ',' << number(y + 5) << ' ' << number(x - 4) << ',' << number(y)
+        out << "<polygon class=\"artifacts\" points=\"" << number(x) << ',' << number(y - 5) << ' ' << number(x + 4)
+            << ',' << number(y) << ' ' << number(x) << ',' << number(y + 5) << ' ' << number(x - 4) << ',' << number(y)
             << "\" fill=\"#ffd700\" stroke=\"#7a5c00\"/>";
     } else if (special != 0) {
         out << "<rect class=\"special\" x=\"" << number(x - 3) << "\" y=\"" << number(y - 3)
@@ -87,8 +87,8 @@ void star_mark(std::ostream& out, const SaveGame& game, int index, const Scale& 
     out << "<circle cx=\"" << number(cx) << "\" cy=\"" << number(cy) << "\" r=\"" << star_radius << "\" fill=\""
         << owner_colour(s.owner) << "\" stroke=\"#f0f0f0\" stroke-width=\"1\"/>";
     special_marker(out, s.system_special, cx, cy);
-    out << "<text x=\"" << number(cx) << "\" y=\"" << number(cy + star_radius + 11)
-        << "\" text-anchor=\"middle\">" << name << "</text>";
+    out << "<text x=\"" << number(cx) << "\" y=\"" << number(cy + star_radius + 11) << "\" text-anchor=\"middle\">"
+        << name << "</text>";
     out << "</g>\n";
 }
 
@@ -98,7 +98,8 @@ void legend(std::ostream& out, const SaveGame& game) {
     for (int k = 0; k < players; ++k) {
         const int col = k % 4, row = k / 4;
         const int x = 16 + col * 155, y = top + row * 22;
-        out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"12\" height=\"12\" fill=\"" << owner_colour(k) << "\"/>"
+        out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"12\" height=\"12\" fill=\"" << owner_colour(k)
+            << "\"/>"
             << "<text x=\"" << x + 18 << "\" y=\"" << y + 10 << "\" class=\"legend\">" << k << ' '
             << xml_escape(player_name(game, k)) << "</text>\n";
     }
@@ -133,14 +134,26 @@ std::string xml_escape(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') out += '?';
-                else out += c;
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    out += '?';
+                else
+                    out += c;
         }
     }
     return out;

@@ -1,12 +1,13 @@
 // `map`: the SVG is well-formed XML with exactly one circle per star in use,
 // each at its place, in its owner's colour and named in a label.
+#include "map.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 
 #include "game_text.h"
-#include "map.h"
 #include "sample/generate.h"
 #include "xml_check.h"
 
@@ -138,14 +139,15 @@ TEST_F(MapTest, TwoGamesAreTwoPanelsSideBySideOnOneScale) {
     EXPECT_EQ(after_stars.size(), 30u);
     EXPECT_EQ(root->all("circle").size(), static_cast<std::size_t>(game.star_n) + 30u);
     // The same star at the same place in both panels.
-    EXPECT_EQ(child(*before_stars[3], "circle")->attributes.at("cx"), child(*after_stars[3], "circle")->attributes.at("cx"));
+    EXPECT_EQ(child(*before_stars[3], "circle")->attributes.at("cx"),
+              child(*after_stars[3], "circle")->attributes.at("cx"));
     EXPECT_EQ(child(*after_stars[3], "circle")->attributes.at("fill"), owner_colour(6));
     EXPECT_NE(child(*panels[1], "text")->text.find("after: save6.gam"), std::string::npos);
 }
 
 TEST(XmlChecker, RefusesDocumentsThatAreNotWellFormed) {
-    for (const char* bad : {"<a><b></a></b>", "<a x=1/>", "<a>&nope;</a>", "<a>1 < 2</a>", "<a/><b/>", "<a x=\"1\" x=\"2\"/>",
-                            "<a>"}) {
+    for (const char* bad :
+         {"<a><b></a></b>", "<a x=1/>", "<a>&nope;</a>", "<a>1 < 2</a>", "<a/><b/>", "<a x=\"1\" x=\"2\"/>", "<a>"}) {
         XmlReader reader(bad);
         EXPECT_EQ(reader.parse(), nullptr) << bad;
         EXPECT_FALSE(reader.error().empty()) << bad;

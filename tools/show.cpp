@@ -102,21 +102,23 @@ Json ships_json(const SaveGame& game) {
     int monsters = 0, guardians = 0, others = 0;
     for (int i = 0; i < ships_in_use(game); ++i) {
         const s_ship_data& s = game.ship[static_cast<std::size_t>(i)];
-        if (is_guardian(s)) ++guardians;
-        else if (is_monster(s)) ++monsters;
-        else if (is_slot(s.owner)) ++by_slot[static_cast<std::size_t>(s.owner)];
-        else ++others;
+        if (is_guardian(s))
+            ++guardians;
+        else if (is_monster(s))
+            ++monsters;
+        else if (is_slot(s.owner))
+            ++by_slot[static_cast<std::size_t>(s.owner)];
+        else
+            ++others;
     }
     Json players = Json::array();
     for (int k = 0; k < static_cast<int>(player_count); ++k)
         if (by_slot[static_cast<std::size_t>(k)] > 0)
-            players.push_back({{"slot", k}, {"name", player_name(game, k)}, {"count", by_slot[static_cast<std::size_t>(k)]}});
+            players.push_back(
+                {{"slot", k}, {"name", player_name(game, k)}, {"count", by_slot[static_cast<std::size_t>(k)]}});
     return {
-        {"in_use", ships_in_use(game)},
-        {"by_player", players},
-        {"monsters", monsters},
-        {"guardians", guardians},
-        {"other_owners", others},
+        {"in_use", ships_in_use(game)}, {"by_player", players},   {"monsters", monsters},
+        {"guardians", guardians},       {"other_owners", others},
     };
 }
 
@@ -163,12 +165,12 @@ void header_text(std::ostream& out, const Json& h) {
     const auto now = h["random_seed"].get<std::uint32_t>();
     out << "Saved game \"" << h["description"].get<std::string>() << "\"\n"
         << "  game type " << h["game_type"] << (h["game_type"] == 0 ? " (single player)" : " (not single player)")
-        << ", difficulty " << h["difficulty"] << ", " << h["colony_count"] << " colonies, "
-        << h["player_count"] << " players\n"
+        << ", difficulty " << h["difficulty"] << ", " << h["colony_count"] << " colonies, " << h["player_count"]
+        << " players\n"
         << "  seeds: start of game " << start << ", current " << now
         << (start == now ? " (they match: saved at the start)" : " (they differ: not saved at the start)") << "\n"
-        << "  in use: " << h["planets_in_use"] << " planets, " << h["stars_in_use"] << " stars, "
-        << h["ships_in_use"] << " ships; xenons_exist_flag " << h["xenons_exist_flag"] << "\n";
+        << "  in use: " << h["planets_in_use"] << " planets, " << h["stars_in_use"] << " stars, " << h["ships_in_use"]
+        << " ships; xenons_exist_flag " << h["xenons_exist_flag"] << "\n";
 }
 
 void players_text(std::ostream& out, const Json& players) {
@@ -176,8 +178,8 @@ void players_text(std::ostream& out, const Json& players) {
     for (const auto& p : players) {
         out << "  slot " << p["slot"] << "  " << p["name"].get<std::string>() << " (race "
             << p["race_name"].get<std::string>() << ")" << (p["in_play"].get<bool>() ? "" : ", out of play") << "\n";
-        out << "          government " << p["government"] << ", personality " << p["personality"]
-            << ", objectives " << p["objectives"] << "\n";
+        out << "          government " << p["government"] << ", personality " << p["personality"] << ", objectives "
+            << p["objectives"] << "\n";
         std::vector<std::string> bonuses;
         for (const auto& [name, value] : p["bonuses"].items())
             if (value != 0) bonuses.push_back(name + " " + std::to_string(value.get<int>()));
@@ -200,16 +202,16 @@ void colonies_text(std::ostream& out, const Json& colonies) {
         }
         out << "          planet " << p["index"] << " at " << p["star_name"].get<std::string>() << ": "
             << planet_type_name(p["type"].get<int>()) << ", size " << p["size"] << ", climate " << p["climate"]
-            << ", mineral_class " << p["mineral_class"] << ", gravity_class " << p["gravity_class"]
-            << ", special " << p["special"].get<std::string>() << "\n";
+            << ", mineral_class " << p["mineral_class"] << ", gravity_class " << p["gravity_class"] << ", special "
+            << p["special"].get<std::string>() << "\n";
     }
 }
 
 void stars_text(std::ostream& out, const Json& stars) {
     out << "\nStars (" << stars.size() << " in use)\n";
     for (const auto& s : stars) {
-        out << "  star " << s["index"] << "  " << s["name"].get<std::string>() << " at (" << s["x"] << ", "
-            << s["y"] << "): owner " << owner_text(s["owner"], s["owner_name"]) << ", settled by "
+        out << "  star " << s["index"] << "  " << s["name"].get<std::string>() << " at (" << s["x"] << ", " << s["y"]
+            << "): owner " << owner_text(s["owner"], s["owner_name"]) << ", settled by "
             << (s["colonize_player"] == -1 ? std::string("nobody") : "slot " + s["colonize_player"].dump())
             << ", special " << s["special"].get<std::string>() << "\n";
     }
@@ -238,12 +240,8 @@ Json show_json(const SaveGame& game) {
     Json players = Json::array();
     for (int k = 0; k < static_cast<int>(player_count); ++k) players.push_back(player_json(game, k));
     return {
-        {"header", header_json(game)},
-        {"players", players},
-        {"colonies", colonies_json(game)},
-        {"stars", stars_json(game)},
-        {"ships", ships_json(game)},
-        {"leaders", leaders_json(game)},
+        {"header", header_json(game)}, {"players", players},        {"colonies", colonies_json(game)},
+        {"stars", stars_json(game)},   {"ships", ships_json(game)}, {"leaders", leaders_json(game)},
     };
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "json.h"
-#include "sample/save_game.h"
+#include "savegame/save_game.h"
 
 namespace korvane::tools {
 

@@ -1,12 +1,13 @@
 // `show`: the summary of a generated game, checked field by field against the
 // records it was read from.
+#include "show.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "game_text.h"
 #include "sample/generate.h"
-#include "show.h"
 
 namespace korvane::tools {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(ShowTest, PlayersShowTheirRaceGovernmentBonusesTraitsAndContacts) {
     p.profile.current_government = 5;
     p.profile.ship_attack = -20;
     p.profile.telepathic = 1;
-    p.profile.lucky = 2;  // a flag byte that is not 1 shows its value
+    p.profile.lucky = 2;                   // a flag byte that is not 1 shows its value
     p.contact = {1, 0, 2, 0, 1, 1, 0, 0};  // only entries of 1 are contacts
     game.player_n = 3;
     const Json players = show_json(game)["players"];
@@ -65,7 +66,7 @@ TEST_F(ShowTest, PlayersShowTheirRaceGovernmentBonusesTraitsAndContacts) {
 }
 
 TEST_F(ShowTest, ColoniesAreTheRecordsInUseWithTheirOwnersPlanetsAndClimates) {
-    game.colony[2].owner = -1;  // an empty record is not a colony
+    game.colony[2].owner = -1;   // an empty record is not a colony
     game.colony[120].owner = 4;  // a colony anywhere in the section is one
     game.colony[120].planet = 359;
     game.colony[5].planet = 2000;  // a planet number past the table is shown as such
@@ -81,7 +82,8 @@ TEST_F(ShowTest, ColoniesAreTheRecordsInUseWithTheirOwnersPlanetsAndClimates) {
     EXPECT_EQ(first["climate"], c0.climate);
     EXPECT_EQ(first["planet"]["index"], static_cast<int>(c0.planet));
     EXPECT_EQ(first["planet"]["climate"], p0.climate);
-    EXPECT_EQ(first["planet"]["star_name"], std::string(text_of(game.star[static_cast<std::size_t>(p0.star_index)].name)));
+    EXPECT_EQ(first["planet"]["star_name"],
+              std::string(text_of(game.star[static_cast<std::size_t>(p0.star_index)].name)));
     EXPECT_TRUE(colonies[4]["planet"].is_null());
     EXPECT_EQ(colonies[7]["planet"]["index"], 359);
 }
@@ -110,7 +112,7 @@ TEST_F(ShowTest, ShipCountsKeepMonstersAndGuardiansApart) {
         game.ship[i].owner = static_cast<std::int8_t>(owner);
     };
     ship(0, "Guardian", 10);
-    ship(1, "Guardian", 3);     // a Guardian is one whatever its owner
+    ship(1, "Guardian", 3);      // a Guardian is one whatever its owner
     ship(2, "Guardian II", 11);  // not a Guardian: a monster
     ship(3, "Scout", 2);
     ship(4, "Frigate", 2);

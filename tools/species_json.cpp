@@ -49,10 +49,14 @@ std::optional<std::string> latin1_bytes(const std::string& utf8, std::string& pr
         const auto c = static_cast<unsigned char>(utf8[i]);
         unsigned code = 0;
         std::size_t length = 1;
-        if (c < 0x80) code = c;
-        else if ((c & 0xE0) == 0xC0) code = c & 0x1Fu, length = 2;
-        else if ((c & 0xF0) == 0xE0) code = c & 0x0Fu, length = 3;
-        else code = c & 0x07u, length = 4;
+        if (c < 0x80)
+            code = c;
+        else if ((c & 0xE0) == 0xC0)
+            code = c & 0x1Fu, length = 2;
+        else if ((c & 0xF0) == 0xE0)
+            code = c & 0x0Fu, length = 3;
+        else
+            code = c & 0x07u, length = 4;
         for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
             code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
         i += length;
@@ -159,9 +163,18 @@ private:
 };
 
 bool known_species_key(const std::string& key) {
-    static const std::array<std::string_view, 12> keys = {
-        "name", "race_name", "name_tail", "race_name_tail", "personality", "objectives",
-        "alt_personality", "alt_objectives", "profile", "picked_evolutionary_upgrade", "about", "index"};
+    static const std::array<std::string_view, 12> keys = {"name",
+                                                          "race_name",
+                                                          "name_tail",
+                                                          "race_name_tail",
+                                                          "personality",
+                                                          "objectives",
+                                                          "alt_personality",
+                                                          "alt_objectives",
+                                                          "profile",
+                                                          "picked_evolutionary_upgrade",
+                                                          "about",
+                                                          "index"};
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "json.h"
-#include "run/run_state.h"
+#include "state/run_state.h"
 
 namespace korvane::tools {
 

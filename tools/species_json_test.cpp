@@ -1,14 +1,15 @@
 // The readable catalogue: unpacking and packing give back the same bytes, and
 // every problem in a hand-edited catalogue is refused with a message that
 // names the species and the field.
+#include "species_json.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "files.h"
-#include "savegame/text.h"
 #include "sample/generate.h"
-#include "species_json.h"
+#include "savegame/text.h"
 
 namespace korvane::tools {
 namespace {
@@ -60,8 +61,9 @@ TEST(SpeciesRoundTrip, WritesNamedFieldsInRecordOrderWithoutTailsForCleanNames) 
     const Json& first = j["species"][0];
     std::vector<std::string> keys;
     for (const auto& [key, value] : first.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"index", "name", "race_name", "personality", "objectives", "alt_personality",
-                                              "alt_objectives", "profile", "picked_evolutionary_upgrade"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"index", "name", "race_name", "personality", "objectives", "alt_personality",
+                                        "alt_objectives", "profile", "picked_evolutionary_upgrade"}));
     EXPECT_EQ(first["profile"].size(), profile_byte_count);
     EXPECT_EQ(first["profile"]["ship_attack"], c[0].profile.ship_attack);
     EXPECT_EQ(first["name"], std::string(text_of(c[0].name)));
@@ -95,49 +97,77 @@ const std::string s2 = "species 2 (\"Drumhollow Kin\"): ";
 INSTANTIATE_TEST_SUITE_P(
     EveryProblem, SpeciesValidation,
     ::testing::Values(
-        Refusal{"name too long", [](Json& d) { d["species"][3]["name"] = "Sable Lattice of Nine Suns"; },
+        Refusal{"name too long",
+                [](Json& d) { d["species"][3]["name"] = "Sable Lattice of Nine Suns"; },
                 {"species 3 (\"Sable Lattice of Nine Suns\"): name is 26 characters long; the field holds at most 20"}},
-        Refusal{"race name too long", [](Json& d) { d["species"][2]["race_name"] = "Drummfolk-of-deep"; },
+        Refusal{"race name too long",
+                [](Json& d) { d["species"][2]["race_name"] = "Drummfolk-of-deep"; },
                 {s2 + "race_name is 17 characters long; the field holds at most 15"}},
-        Refusal{"value above a signed byte", [](Json& d) { d["species"][2]["profile"]["ship_attack"] = 200; },
+        Refusal{"value above a signed byte",
+                [](Json& d) { d["species"][2]["profile"]["ship_attack"] = 200; },
                 {s2 + "profile.ship_attack is 200, outside a signed byte (-128..127)"}},
-        Refusal{"value below a signed byte", [](Json& d) { d["species"][2]["personality"] = -129; },
+        Refusal{"value below a signed byte",
+                [](Json& d) { d["species"][2]["personality"] = -129; },
                 {s2 + "personality is -129, outside a signed byte (-128..127)"}},
-        Refusal{"fraction", [](Json& d) { d["species"][2]["objectives"] = 2.5; },
+        Refusal{"fraction",
+                [](Json& d) { d["species"][2]["objectives"] = 2.5; },
                 {s2 + "objectives must be a whole number, not 2.5"}},
-        Refusal{"text for a number", [](Json& d) { d["species"][2]["profile"]["aquatic"] = "yes"; },
+        Refusal{"text for a number",
+                [](Json& d) { d["species"][2]["profile"]["aquatic"] = "yes"; },
                 {s2 + "profile.aquatic must be a whole number, not \"yes\""}},
-        Refusal{"19 species", [](Json& d) { d["species"].erase(19); },
+        Refusal{"19 species",
+                [](Json& d) { d["species"].erase(19); },
                 {"the catalogue holds 19 species; it must hold exactly 20"}},
-        Refusal{"21 species", [](Json& d) { d["species"].push_back(d["species"][0]); d["species"][20]["index"] = 20; },
+        Refusal{"21 species",
+                [](Json& d) {
+                    d["species"].push_back(d["species"][0]);
+                    d["species"][20]["index"] = 20;
+                },
                 {"the catalogue holds 21 species; it must hold exactly 20"}},
-        Refusal{"missing field", [](Json& d) { d["species"][2].erase("race_name"); },
-                {s2 + "missing field \"race_name\""}},
-        Refusal{"missing profile field", [](Json& d) { d["species"][2]["profile"].erase("warlord"); },
+        Refusal{
+            "missing field", [](Json& d) { d["species"][2].erase("race_name"); }, {s2 + "missing field \"race_name\""}},
+        Refusal{"missing profile field",
+                [](Json& d) { d["species"][2]["profile"].erase("warlord"); },
                 {s2 + "missing field \"profile.warlord\""}},
-        Refusal{"unknown field", [](Json& d) { d["species"][2]["colour"] = 3; },
-                {s2 + "unknown field \"colour\""}},
-        Refusal{"unknown profile field", [](Json& d) { d["species"][2]["profile"]["shipattack"] = 3; },
+        Refusal{"unknown field", [](Json& d) { d["species"][2]["colour"] = 3; }, {s2 + "unknown field \"colour\""}},
+        Refusal{"unknown profile field",
+                [](Json& d) { d["species"][2]["profile"]["shipattack"] = 3; },
                 {s2 + "unknown field \"profile.shipattack\""}},
-        Refusal{"character without a byte", [](Json& d) { d["species"][2]["name"] = "Kin \xE2\x98\xBA"; },
-                {"species 2 (\"Kin \xE2\x98\xBA\"): name holds the character U+263A, which is not one byte (only U+0001..U+00FF are)"}},
-        Refusal{"zero character", [](Json& d) { d["species"][2]["race_name"] = std::string("Dr\0m", 4); },
+        Refusal{"character without a byte",
+                [](Json& d) { d["species"][2]["name"] = "Kin \xE2\x98\xBA"; },
+                {"species 2 (\"Kin \xE2\x98\xBA\"): name holds the character U+263A, which is not one byte (only "
+                 "U+0001..U+00FF are)"}},
+        Refusal{"zero character",
+                [](Json& d) { d["species"][2]["race_name"] = std::string("Dr\0m", 4); },
                 {s2 + "race_name holds a zero character, which would end the text"}},
-        Refusal{"tail longer than the room", [](Json& d) { d["species"][2]["race_name_tail"] = Json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); },
+        Refusal{"tail longer than the room",
+                [](Json& d) {
+                    d["species"][2]["race_name_tail"] = Json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+                },
                 {s2 + "race_name_tail holds 10 bytes, but only 9 follow the text's terminating zero"}},
-        Refusal{"tail value not a byte", [](Json& d) { d["species"][2]["name_tail"] = Json::array({1, 300}); },
+        Refusal{"tail value not a byte",
+                [](Json& d) {
+                    d["species"][2]["name_tail"] = Json::array({1, 300});
+                },
                 {s2 + "name_tail[1] is 300, not a byte value (0..255)"}},
-        Refusal{"index out of place", [](Json& d) { d["species"][2]["index"] = 5; },
-                {s2 + "index is 5, but the species stands at position 2 of the list (the position is what counts; correct or remove \"index\")"}},
-        Refusal{"profile not an object", [](Json& d) { d["species"][2]["profile"] = Json::array({1, 2}); },
+        Refusal{"index out of place",
+                [](Json& d) { d["species"][2]["index"] = 5; },
+                {s2 + "index is 5, but the species stands at position 2 of the list (the position is what counts; "
+                      "correct or remove \"index\")"}},
+        Refusal{"profile not an object",
+                [](Json& d) {
+                    d["species"][2]["profile"] = Json::array({1, 2});
+                },
                 {s2 + "profile must be an object of named values, not [1,2]"}},
-        Refusal{"entry not an object", [](Json& d) { d["species"][4] = 7; },
+        Refusal{"entry not an object",
+                [](Json& d) { d["species"][4] = 7; },
                 {"species 4: must be an object of named fields, not 7"}},
-        Refusal{"unknown top-level field", [](Json& d) { d["speces"] = 1; },
-                {"unknown top-level field \"speces\""}},
-        Refusal{"no species list", [](Json& d) { d = Json::array(); },
+        Refusal{"unknown top-level field", [](Json& d) { d["speces"] = 1; }, {"unknown top-level field \"speces\""}},
+        Refusal{"no species list",
+                [](Json& d) { d = Json::array(); },
                 {"a catalogue is an object with a list \"species\" of 20 species"}},
-        Refusal{"every problem at once", [](Json& d) {
+        Refusal{"every problem at once",
+                [](Json& d) {
                     d["species"][2]["profile"]["spying_bonus"] = 128;
                     d["species"][7]["race_name"] = "Ilmwoodi-of-the-Glade";
                 },
@@ -152,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SpeciesValidation, AcceptsTheLimitsOfEachField) {
     const auto result = catalogue_from_json(edited([](Json& d) {
-        d["species"][0]["name"] = std::string(20, 'N');       // fills the field, no terminator
+        d["species"][0]["name"] = std::string(20, 'N');  // fills the field, no terminator
         d["species"][0]["race_name"] = std::string(15, 'R');
         d["species"][0]["profile"]["ship_attack"] = -128;
         d["species"][0]["profile"]["ship_defense"] = 127;

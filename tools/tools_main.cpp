@@ -2,7 +2,6 @@
 // what a run changed, draw the galaxy, unpack and pack species catalogues,
 // and write a sample game to try Korvane on.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -23,8 +22,10 @@ constexpr int exit_ok = 0;
 constexpr int exit_problem = 1;
 
 void emit(const std::string& text, const std::string& output) {
-    if (output.empty() || output == "-") std::cout << text;
-    else write_text(output, text);
+    if (output.empty() || output == "-")
+        std::cout << text;
+    else
+        write_text(output, text);
 }
 
 struct ShowOptions {
@@ -86,7 +87,8 @@ int run_unpack(const SpeciesOptions& o) {
     std::size_t extra = 0;
     const Catalogue species = load_catalogue(o.input, &extra);
     if (extra > 0)
-        std::cerr << o.input << ": the " << extra << " bytes after the 20 records are not part of the catalogue and are left out\n";
+        std::cerr << o.input << ": the " << extra
+                  << " bytes after the 20 records are not part of the catalogue and are left out\n";
     emit(catalogue_to_text(species), o.output);
     return exit_ok;
 }
@@ -111,9 +113,10 @@ int run_sample(const SampleOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
-                 "author species catalogues, and make a sample game.",
-                 "korvane-tools"};
+    CLI::App app{
+        "Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
+        "author species catalogues, and make a sample game.",
+        "korvane-tools"};
     app.set_version_flag("--version", "korvane-tools 2.98");
     app.require_subcommand(1);
 
@@ -126,7 +129,8 @@ int main(int argc, char** argv) {
     auto* diff_cmd = app.add_subcommand("diff", "What a run changed, section by section");
     diff_cmd->add_option("BEFORE", diff.before, "The game before the run (save5.gam)")->required();
     diff_cmd->add_option("AFTER", diff.after, "The game after the run (save6.gam)")->required();
-    diff_cmd->add_option("--species", diff.species, "The catalogue the run used (species.new), to name imposed species");
+    diff_cmd->add_option("--species", diff.species,
+                         "The catalogue the run used (species.new), to name imposed species");
     diff_cmd->add_flag("--json", diff.json, "Write the changes as JSON");
 
     MapOptions map;
@@ -146,7 +150,8 @@ int main(int argc, char** argv) {
     pack_cmd->add_option("-o,--output", pack.output, "The binary catalogue to write")->required();
 
     SampleOptions sample;
-    auto* sample_cmd = app.add_subcommand("sample", "Write a generated start-of-game save5.gam and the bundled species.new");
+    auto* sample_cmd =
+        app.add_subcommand("sample", "Write a generated start-of-game save5.gam and the bundled species.new");
     sample_cmd->add_option("--seed", sample.seed, "Seed of the generated game (default 1)");
     sample_cmd->add_option("-o,--output", sample.dir, "The directory to write into (created when missing)")->required();
     sample_cmd->add_flag("--force", sample.force, "Replace save5.gam and species.new if they exist");

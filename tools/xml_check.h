@@ -106,9 +106,12 @@ private:
             const std::string_view ref = doc_.substr(at_ + 1, semi - at_ - 1);
             static const std::map<std::string_view, char> named = {
                 {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-            if (const auto it = named.find(ref); it != named.end()) out += it->second;
-            else if (ref.size() > 1 && ref[0] == '#' && std::isdigit(static_cast<unsigned char>(ref[1]))) out += '?';
-            else return std::nullopt;
+            if (const auto it = named.find(ref); it != named.end())
+                out += it->second;
+            else if (ref.size() > 1 && ref[0] == '#' && std::isdigit(static_cast<unsigned char>(ref[1])))
+                out += '?';
+            else
+                return std::nullopt;
             at_ = semi + 1;
         }
         return out;
@@ -138,7 +141,8 @@ private:
             if (!peek("=")) return fail("attribute " + attr + " without a value");
             ++at_;
             spaces();
-            if (at_ >= doc_.size() || (doc_[at_] != '"' && doc_[at_] != '\'')) return fail("attribute " + attr + " not quoted");
+            if (at_ >= doc_.size() || (doc_[at_] != '"' && doc_[at_] != '\''))
+                return fail("attribute " + attr + " not quoted");
             const char quote = doc_[at_++];
             auto value = chars(quote);
             if (!value || at_ >= doc_.size()) return fail("a bad value of attribute " + attr);

@@ -67,15 +67,23 @@ std::int8_t& mirror(s_player& player) noexcept {
 // ---- make_impossible: draw modulo 5, fallback lucky -----------------------
 
 constexpr std::array<TryCase, 5> impossible_cases = {{
-    {[](const s_player& p) { return is_one_of(p.profile.production_bonus, {-1, 0, 1}); },
+    {[](const s_player& p) {
+         return is_one_of(p.profile.production_bonus, {-1, 0, 1});
+     },
      [](s_player& p) { add_saturated(p.profile.production_bonus, 1); }},
-    {[](const s_player& p) { return is_one_of(p.profile.research_bonus, {-1, 0, 1}); },
+    {[](const s_player& p) {
+         return is_one_of(p.profile.research_bonus, {-1, 0, 1});
+     },
      [](s_player& p) { add_saturated(p.profile.research_bonus, 1); }},
-    {[](const s_player& p) { return is_one_of(p.profile.pop_growth_bonus, {0, 50}); },
+    {[](const s_player& p) {
+         return is_one_of(p.profile.pop_growth_bonus, {0, 50});
+     },
      [](s_player& p) { add_saturated(p.profile.pop_growth_bonus, 50); }},
     {[](const s_player& p) { return p.profile.ship_defense == 0; },
      [](s_player& p) { add_saturated(p.profile.ship_defense, 25); }},
-    {[](const s_player& p) { return is_one_of(p.profile.spying_bonus, {-10, 0, 10}); },
+    {[](const s_player& p) {
+         return is_one_of(p.profile.spying_bonus, {-10, 0, 10});
+     },
      [](s_player& p) { add_saturated(p.profile.spying_bonus, 10); }},
 }};
 
@@ -98,9 +106,13 @@ void turn_creative(s_player& p) {
 }
 
 constexpr std::array<TryCase, 10> repulsive_cases = {{
-    {[](const s_player& p) { return is_one_of(p.profile.production_bonus, {0, -1}); },
+    {[](const s_player& p) {
+         return is_one_of(p.profile.production_bonus, {0, -1});
+     },
      [](s_player& p) { add_saturated(p.profile.production_bonus, 2); }},
-    {[](const s_player& p) { return is_one_of(p.profile.research_bonus, {0, -1}); },
+    {[](const s_player& p) {
+         return is_one_of(p.profile.research_bonus, {0, -1});
+     },
      [](s_player& p) { add_saturated(p.profile.research_bonus, 2); }},
     {[](const s_player& p) { return p.profile.pop_growth_bonus == 0; },
      [](s_player& p) { add_saturated(p.profile.pop_growth_bonus, 100); }},
@@ -109,7 +121,9 @@ constexpr std::array<TryCase, 10> repulsive_cases = {{
      [](s_player& p) { add_saturated(p.profile.ship_defense, 70); }},
     {[](const s_player& p) { return p.profile.ground_combat_bonus == -10; },
      [](s_player& p) { add_saturated(p.profile.ground_combat_bonus, 30); }},
-    {[](const s_player& p) { return is_one_of(p.profile.spying_bonus, {0, -10}); },
+    {[](const s_player& p) {
+         return is_one_of(p.profile.spying_bonus, {0, -10});
+     },
      [](s_player& p) { add_saturated(p.profile.spying_bonus, 20); }},
     {[](const s_player& p) { return p.profile.current_government == 2; },
      [](s_player& p) { p.profile.current_government = 6; }},

@@ -1,8 +1,8 @@
 // The race trait adjusters: each changes a race by one randomly chosen step.
 #pragma once
 
-#include "run/random.h"
 #include "savegame/player.h"
+#include "state/random.h"
 
 namespace korvane {
 

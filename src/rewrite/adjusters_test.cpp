@@ -55,9 +55,9 @@ struct Case {
 // What the table runner needs to know of an adjuster.
 struct Adjuster {
     void (*adjust)(s_player&, Random&);
-    int n;                                 // the modulus of its draws
-    void (*fallback)(s_player&);           // after ten failed tries; nullptr for none
-    void (*with_every_case)(s_player&);    // also done by each successful case; nullptr for none
+    int n;                               // the modulus of its draws
+    void (*fallback)(s_player&);         // after ten failed tries; nullptr for none
+    void (*with_every_case)(s_player&);  // also done by each successful case; nullptr for none
 };
 
 // Runs one case: a race that meets the condition takes one draw and gets the

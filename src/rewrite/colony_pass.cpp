@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/format.h"
 #include "rewrite/byte_math.h"
-#include "run/format.h"
 
 namespace korvane {
 

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "run/console.h"
-#include "run/run_state.h"
+#include "platform/console.h"
 #include "savegame/colony.h"
 #include "savegame/layout.h"
+#include "state/run_state.h"
 
 namespace korvane {
 

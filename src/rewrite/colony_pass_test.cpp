@@ -79,8 +79,8 @@ void expect_empty_from(const HeldColonies& out, const HeldColonies& in, std::siz
 }
 
 std::string tail_stop_text(int position, int planet) {
-    return " more than 8 colonies ! found colony " + std::to_string(position) + " on planet " +
-           std::to_string(planet) + " \n At the start of a game there should be no more than 8\n!!!";
+    return " more than 8 colonies ! found colony " + std::to_string(position) + " on planet " + std::to_string(planet) +
+           " \n At the start of a game there should be no more than 8\n!!!";
 }
 
 // ---- Renumbering and dropping ---------------------------------------------
@@ -106,9 +106,8 @@ TEST(ColonyPass, ExactlyTheColoniesOfSlotsInPlayAreKeptPackedInTheirOldOrder) {
         std::array<std::int8_t, 8> colony_index;
     };
     const Case cases[] = {
-        {2, {0, -1, -1, 1, -1, -1, -1, -1}}, {3, {0, -1, -1, 1, -1, 2, -1, -1}},
-        {4, {0, -1, 1, 2, -1, 3, -1, -1}},   {5, {0, -1, 1, 2, -1, 3, -1, 4}},
-        {6, {0, 1, 2, 3, -1, 4, -1, 5}},     {7, {0, 1, 2, 3, -1, 4, 5, 6}},
+        {2, {0, -1, -1, 1, -1, -1, -1, -1}}, {3, {0, -1, -1, 1, -1, 2, -1, -1}}, {4, {0, -1, 1, 2, -1, 3, -1, -1}},
+        {5, {0, -1, 1, 2, -1, 3, -1, 4}},    {6, {0, 1, 2, 3, -1, 4, -1, 5}},    {7, {0, 1, 2, 3, -1, 4, 5, 6}},
         {8, {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const auto& c : cases) {
@@ -182,9 +181,21 @@ TEST(ColonyPass, HomeClimateMovesToClassEightOrNineWithItsFood) {
         std::int8_t food2_out;
     };
     const Case cases[] = {
-        {8, 3, 9, 6},  {9, -3, 8, 4}, {2, -3, 8, 4}, {0, 0, 8, 4},  {9, 3, 9, 6},   {7, 1, 8, 4},
-        {8, 1, 9, 6},  {6, 3, 9, 6},  {6, 2, 8, 4},  {-5, 3, 8, 4}, {9, 0, 9, 6},
-        {5, 3, 5, 6},  {5, -3, 5, 6}, {5, 0, 5, 6},  // terran homes keep their class, with the food of class 9
+        {8, 3, 9, 6},
+        {9, -3, 8, 4},
+        {2, -3, 8, 4},
+        {0, 0, 8, 4},
+        {9, 3, 9, 6},
+        {7, 1, 8, 4},
+        {8, 1, 9, 6},
+        {6, 3, 9, 6},
+        {6, 2, 8, 4},
+        {-5, 3, 8, 4},
+        {9, 0, 9, 6},
+        {5, 3, 5, 6},
+        {5, -3, 5, 6},
+        {5, 0, 5, 6},    // terran homes keep their class, with the food of
+                         // class 9
         {127, 3, 8, 4},  // the sum wraps in its signed byte, and is then raised to 8
     };
     for (const auto& c : cases) {
@@ -212,8 +223,8 @@ TEST(ColonyPass, HomeIndustryShiftsByTheMineralDeltaWithinOneToFive) {
         std::int8_t mineral_d;
         std::int8_t industry_out;
     };
-    const Case cases[] = {{5, 2, 5},  {1, -2, 1}, {3, 2, 5}, {3, -2, 1}, {4, 1, 5}, {2, -1, 1},
-                          {3, 0, 3},  {0, 0, 1},  {9, 0, 5}, {-1, 2, 1}, {4, -2, 2}};
+    const Case cases[] = {{5, 2, 5}, {1, -2, 1}, {3, 2, 5}, {3, -2, 1}, {4, 1, 5}, {2, -1, 1},
+                          {3, 0, 3}, {0, 0, 1},  {9, 0, 5}, {-1, 2, 1}, {4, -2, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "industry " << int{c.industry} << " delta " << int{c.mineral_d});
         HeldColonies in = start_colonies();
@@ -260,12 +271,12 @@ TEST(ColonyPass, TerranHomeOfAnImposedSpeciesBecomesClassEight) {
         std::int16_t terran_planet;
     };
     const Case cases[] = {
-        {0, true, 42, 8, 4, 42},  {1, true, 42, 8, 4, 42}, {0, true, 300, 8, 4, 300},
-        {1, false, 42, 5, 6, 0},  {0, false, 42, 5, -1, 0},
+        {0, true, 42, 8, 4, 42}, {1, true, 42, 8, 4, 42},  {0, true, 300, 8, 4, 300},
+        {1, false, 42, 5, 6, 0}, {0, false, 42, 5, -1, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "homes " << int{c.homes} << " imposed " << c.imposed << " planet "
-                                          << c.planet);
+        SCOPED_TRACE(::testing::Message()
+                     << "homes " << int{c.homes} << " imposed " << c.imposed << " planet " << c.planet);
         HeldColonies in = start_colonies();
         in[2].climate = 5;
         in[2].planet = c.planet;
@@ -280,8 +291,8 @@ TEST(ColonyPass, TerranHomeOfAnImposedSpeciesBecomesClassEight) {
         EXPECT_EQ(out[2].climate, c.climate_out);
         EXPECT_EQ(out[2].food2_per_farmer, c.food2_out < 0 ? in[2].food2_per_farmer : c.food2_out);
         EXPECT_EQ(state.terran_planet, c.terran_planet);
-        EXPECT_EQ(listed(state.normal_g_planet), c.imposed ? std::vector<std::int16_t>{c.planet}
-                                                          : std::vector<std::int16_t>{});
+        EXPECT_EQ(listed(state.normal_g_planet),
+                  c.imposed ? std::vector<std::int16_t>{c.planet} : std::vector<std::int16_t>{});
     }
 }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/format.h"
 #include "rewrite/tech_lock.h"
-#include "run/format.h"
 #include "savegame/text.h"
 
 namespace korvane {

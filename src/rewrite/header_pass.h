@@ -3,9 +3,9 @@
 // run settings.
 #pragma once
 
-#include "run/console.h"
-#include "run/run_state.h"
+#include "platform/console.h"
 #include "savegame/header.h"
+#include "state/run_state.h"
 
 namespace korvane {
 

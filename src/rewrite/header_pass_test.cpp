@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "savegame/record.h"
-#include "support/record_bytes.h"
 #include "savegame/text.h"
+#include "support/record_bytes.h"
 
 namespace korvane {
 namespace {
@@ -98,9 +98,7 @@ TEST(HeaderPass, DescriptionEndsAtItsZeroOrAtTheEndOfItsField) {
     };
     const std::string full(35, 'Q');
     const Case cases[] = {
-        {"Short", "Short"},
-        {"", ""},
-        {full, full},  // no terminating zero: the next field's bytes are not shown
+        {"Short", "Short"}, {"", ""}, {full, full},  // no terminating zero: the next field's bytes are not shown
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored));
@@ -230,7 +228,7 @@ TEST(HeaderPass, DifficultyBelowHardIsWarnedAboutWithOneWaitAndBecomesTheLevel) 
         std::int8_t difficulty;
         bool warns;
     };
-    const Case cases[] = {{0, true}, {1, true}, {2, true}, {-1, true}, {-128, true},
+    const Case cases[] = {{0, true},  {1, true},  {2, true},  {-1, true},  {-128, true},
                           {3, false}, {4, false}, {5, false}, {127, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.difficulty));
@@ -271,9 +269,8 @@ TEST(HeaderPass, PlayAndRaidSettingsEditOnlyTheirFields) {
         std::int8_t xenons_written;
     };
     const Case cases[] = {
-        {0, 0, 5, 8, 8, 1},   {0, 0, 5, 3, 3, 1},  {1, 0, 5, 8, 5, 1}, {1, 0, 5, -4, 5, 1},
-        {-1, 0, 2, 7, 2, 1},  {1, 0, 8, 8, 8, 1},  {0, 1, 5, 8, 8, 0}, {1, 1, 3, 6, 3, 0},
-        {0, -5, 5, 8, 8, 0},
+        {0, 0, 5, 8, 8, 1}, {0, 0, 5, 3, 3, 1}, {1, 0, 5, 8, 5, 1}, {1, 0, 5, -4, 5, 1}, {-1, 0, 2, 7, 2, 1},
+        {1, 0, 8, 8, 8, 1}, {0, 1, 5, 8, 8, 0}, {1, 1, 3, 6, 3, 0}, {0, -5, 5, 8, 8, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "play " << int{c.play} << " raid " << int{c.raid_on_ants} << " n_play "

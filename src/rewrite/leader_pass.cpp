@@ -33,9 +33,9 @@ constexpr const char* fixed_name = "Ulvek";
 
 // One bit that a stage tests and clears, and where the skill goes instead.
 struct BitMove {
-    Mask tested;        // the bit the stage takes away
-    Mask replacement;   // the drawn mask (one or two)
-    Mask special_bit;   // for leaders of another type, on a coin of 1
+    Mask tested;       // the bit the stage takes away
+    Mask replacement;  // the drawn mask (one or two)
+    Mask special_bit;  // for leaders of another type, on a coin of 1
 };
 
 bool has(Mask set, Mask bit) noexcept { return (set & bit) != 0; }

@@ -3,10 +3,10 @@
 
 #include <array>
 
-#include "run/random.h"
-#include "run/run_state.h"
 #include "savegame/layout.h"
 #include "savegame/leader.h"
+#include "state/random.h"
+#include "state/run_state.h"
 
 namespace korvane {
 

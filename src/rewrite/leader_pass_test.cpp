@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/record_bytes.h"
 #include "savegame/record.h"
+#include "support/record_bytes.h"
 #include "support/scripted_random.h"
 
 namespace korvane {
@@ -217,7 +217,8 @@ TEST(LeaderPassSkills, LeaderOfAnotherTypeCanTradeGeneralBitsForSpecialBits6And7
         LeaderTable leader = varied_leaders();
         leader[12].type = -3;
         leader[12].general_skills = high_bits | 0x0300;
-        ScriptedRandom random{coin(0), five(3), five(3), coin(c.coin_bit8), coin(c.coin_bit9), coin(1), coin(1), no_rename};
+        ScriptedRandom random{coin(0),           five(3), five(3), coin(c.coin_bit8),
+                              coin(c.coin_bit9), coin(1), coin(1), no_rename};
         leader_pass(leader, run_with(1, 1), random);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[12].general_skills), c.general);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[12].special_skills), c.special);
@@ -240,10 +241,11 @@ TEST(LeaderPassSkills, TopMaskSetsBit15AndNoHigherBit) {
     for (const std::uint32_t high : {0x00000000u, 0xFFFF0000u, 0x00010000u}) {
         SCOPED_TRACE(high);
         LeaderTable leader = varied_leaders();
-        leader[4].general_skills = high | 0x0200;   // stage A, two
-        leader[5].general_skills = high | 0x0020;   // stage B, two
-        leader[6].special_skills = high | 0x0020;   // stage C, two
-        ScriptedRandom random{coin(0), five(1), five(4), coin(0), five(1), five(4), coin(0), five(0), five(4), no_rename};
+        leader[4].general_skills = high | 0x0200;  // stage A, two
+        leader[5].general_skills = high | 0x0020;  // stage B, two
+        leader[6].special_skills = high | 0x0020;  // stage C, two
+        ScriptedRandom random{coin(0), five(1), five(4), coin(0), five(1),
+                              five(4), coin(0), five(0), five(4), no_rename};
         leader_pass(leader, run_with(1, 1), random);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[4].general_skills), high | 0x8000u);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[5].general_skills), high | 0x8000u);
@@ -269,10 +271,10 @@ TEST(LeaderPassSkills, ReRollSwitchedOffTakesOnlyTheNameCoin) {
 TEST(LeaderPassSkills, RandomValuesComeInStageOrderThenLeaderOrderThenBitOrder) {
     LeaderTable leader = varied_leaders();
     leader[0].type = 1;
-    leader[0].general_skills = 0x0300;   // stage A: coins for bit 8 then bit 9
-    leader[1].general_skills = 0x0100;   // type 0: no coin
+    leader[0].general_skills = 0x0300;  // stage A: coins for bit 8 then bit 9
+    leader[1].general_skills = 0x0100;  // type 0: no coin
     leader[2].type = 2;
-    leader[2].general_skills = 0x0210;   // stage A: coin for bit 9; stage B: coin for bit 4
+    leader[2].general_skills = 0x0210;  // stage A: coin for bit 9; stage B: coin for bit 4
     leader[5].type = 3;
     leader[5].general_skills = 0x0030;   // stage B: coins for bit 4 then bit 5
     leader[10].special_skills = 0x0030;  // stage C, type 0
@@ -282,11 +284,11 @@ TEST(LeaderPassSkills, RandomValuesComeInStageOrderThenLeaderOrderThenBitOrder) 
     leader[66].general_skills = 0x0100;  // stage A: the last coin of the stage
 
     const std::vector<int> values = {
-        coin(0), five(2), five(3),                     // stage A: one 0x0400, two 0x2000
-        coin(1), coin(0), coin(1), coin(0),            // leader 0 bit 8, bit 9; leader 2 bit 9; leader 66 bit 8
-        coin(0), five(0), five(4),                     // stage B: one 0x0001, two 0x8000
-        coin(0), coin(1), coin(0),                     // leader 2 bit 4; leader 5 bit 4, bit 5
-        coin(0), five(3), five(1),                     // stage C: one 0x0100, two 0x0008
+        coin(0),   five(2), five(3),           // stage A: one 0x0400, two 0x2000
+        coin(1),   coin(0), coin(1), coin(0),  // leader 0 bit 8, bit 9; leader 2 bit 9; leader 66 bit 8
+        coin(0),   five(0), five(4),           // stage B: one 0x0001, two 0x8000
+        coin(0),   coin(1), coin(0),           // leader 2 bit 4; leader 5 bit 4, bit 5
+        coin(0),   five(3), five(1),           // stage C: one 0x0100, two 0x0008
         no_rename,
     };
     LeaderTable want = leader;

@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
+#include "platform/format.h"
 #include "rewrite/byte_math.h"
 #include "rewrite/in_use.h"
 #include "rewrite/star_pass.h"
-#include "run/format.h"
 
 namespace korvane {
 

@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "run/console.h"
-#include "run/random.h"
-#include "run/run_state.h"
+#include "platform/console.h"
 #include "savegame/layout.h"
 #include "savegame/planet.h"
+#include "state/random.h"
+#include "state/run_state.h"
 
 namespace korvane {
 

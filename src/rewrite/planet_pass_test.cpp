@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rewrite/planet_star_fixture.h"
+#include "support/planet_star_fixture.h"
 #include "support/scripted_random.h"
 
 namespace korvane {
@@ -159,10 +159,8 @@ TEST(PlanetStageTerran, TerranPlanetIsClass8AndMovesOnlyUpWithHomesOn) {
         std::int8_t homes, climate_d, climate, food;
     };
     const std::vector<Case> cases = {
-        {1, 1, 9, 3},   // made class 8 as the terran planet, then the home rule adds 1
-        {1, 3, 9, 3},
-        {1, 0, 8, 2},
-        {1, -3, 8, 2},  // the home rule never goes below 8
+        {1, 1, 9, 3},                               // made class 8 as the terran planet, then the home rule adds 1
+        {1, 3, 9, 3}, {1, 0, 8, 2}, {1, -3, 8, 2},  // the home rule never goes below 8
         {0, 3, 8, 2},
     };
     for (const Case& c : cases) {
@@ -194,9 +192,9 @@ struct DeltaCase {
 
 void check_deltas(const std::vector<DeltaCase>& cases, std::int16_t colony) {
     for (const DeltaCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "size " << int{c.size} << "+" << int{c.size_d} << " climate "
-                                        << int{c.climate} << "+" << int{c.climate_d} << " mineral "
-                                        << int{c.mineral} << "+" << int{c.mineral_d});
+        SCOPED_TRACE(::testing::Message()
+                     << "size " << int{c.size} << "+" << int{c.size_d} << " climate " << int{c.climate} << "+"
+                     << int{c.climate_d} << " mineral " << int{c.mineral} << "+" << int{c.mineral_d});
         Galaxy g;
         g.planet_n = 1;
         g.state.settings.homes = 1;
@@ -319,12 +317,9 @@ TEST(PlanetStageMonsters, NoRerollWithoutBothMonstersAndTheSetting) {
         std::int8_t star_index;
     };
     const std::vector<Case> cases = {
-        {"setting off", 0, 9, -1, 1},
-        {"star without monsters", 1, 0, -1, 1},
-        {"colonised planet", 1, 9, 0, 1},
-        {"star index past the table", 1, 9, -1, 72},
-        {"negative star index", 1, 9, -1, -1},
-        {"star past the count", 1, 9, -1, 5},
+        {"setting off", 0, 9, -1, 1},          {"star without monsters", 1, 0, -1, 1},
+        {"colonised planet", 1, 9, 0, 1},      {"star index past the table", 1, 9, -1, 72},
+        {"negative star index", 1, 9, -1, -1}, {"star past the count", 1, 9, -1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -55,7 +55,8 @@ std::int8_t draw_relation(Random& random, int modulus, int offset, bool with_slo
 // ---- Species imposed on a slot ---------------------------------------------
 
 void copy_profile_to_mirror(s_player& out) {
-    for (std::size_t k = 0; k < profile_fields.size(); ++k) out.evolutionary_upgrade[k] = out.profile.*profile_fields[k];
+    for (std::size_t k = 0; k < profile_fields.size(); ++k)
+        out.evolutionary_upgrade[k] = out.profile.*profile_fields[k];
 }
 
 // One entry of tech_applications and the state it receives.
@@ -89,7 +90,8 @@ void apply_government_rules(s_player& out) {
     const int government = out.profile.current_government;
     if (government < 0 || government >= static_cast<int>(government_rows.size())) return;
     const GovernmentRow& row = government_rows[static_cast<std::size_t>(government)];
-    for (std::size_t i = 0; i < row.count; ++i) out.tech_applications[row.settings[i].application] = row.settings[i].state;
+    for (std::size_t i = 0; i < row.count; ++i)
+        out.tech_applications[row.settings[i].application] = row.settings[i].state;
 }
 
 void impose_species(s_player& out, const s_species& sp, const RunState& state, Random& random) {

@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
-#include "run/random.h"
-#include "run/run_state.h"
 #include "savegame/layout.h"
 #include "savegame/player.h"
+#include "state/random.h"
+#include "state/run_state.h"
 
 namespace korvane {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "savegame/record.h"
-#include "support/record_bytes.h"
 #include "savegame/text.h"
+#include "support/record_bytes.h"
 #include "support/scripted_random.h"
 
 namespace korvane {
@@ -23,7 +23,8 @@ using testing::ScriptedRandom;
 s_player patterned_record(int seed) {
     s_player p;
     auto image = image_of(p);
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::byte>(i * 29 + static_cast<std::size_t>(seed) * 53 + 5);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::byte>(i * 29 + static_cast<std::size_t>(seed) * 53 + 5);
     return p;
 }
 
@@ -148,11 +149,31 @@ TEST_F(PlayerPass, ContactBitsAreRebuiltAndOddValuesClearedEvenInPlace) {
         std::int8_t bits;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 1}, 0, {0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 1}, -128},
-        {{1, 1, 0, 0, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0, 0, 0}, 0x55, {1, 1, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}, 3},
-        {{0, 2, 0, 0, 0, 0, 0, 0}, {5, -1, 127, 0, 0, 0, 0, 0}, 2, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {{0, 0, 0, 0, 0, 0, 0, 1},
+         {0, 0, 0, 0, 0, 0, 0, 1},
+         0,
+         {0, 0, 0, 0, 0, 0, 0, 1},
+         {0, 0, 0, 0, 0, 0, 0, 1},
+         -128},
+        {{1, 1, 0, 0, 0, 0, 0, 0},
+         {1, 2, 0, 0, 0, 0, 0, 0},
+         0x55,
+         {1, 1, 0, 0, 0, 0, 0, 0},
+         {1, 0, 0, 0, 0, 0, 0, 0},
+         3},
+        {{0, 2, 0, 0, 0, 0, 0, 0},
+         {5, -1, 127, 0, 0, 0, 0, 0},
+         2,
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         0},
         {{1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, 0, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, -1},
-        {{-1, 0, 0, 2, 1, 0, 0, -128}, {0, 0, 0, 0, 0, 0, 0, 0}, -1, {0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, 16},
+        {{-1, 0, 0, 2, 1, 0, 0, -128},
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         -1,
+         {0, 0, 0, 0, 1, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.bits));
@@ -230,10 +251,10 @@ TEST(RelationDraws, PairsWithSlot0LoseHighValuesOtherPairsLowValues) {
         int expected;  // the value written
     };
     const Case cases[] = {
-        {0, 1, false, 10, 0},  {0, 1, false, 9, 9},   {0, 1, false, 33, 0},   {0, 1, false, -33, -33},
-        {0, 5, true, 10, 0},   {0, 5, true, 9, 9},    {0, 5, true, 25, 0},    {0, 5, true, -25, -25},
-        {1, 2, false, -10, 0}, {1, 2, false, -9, -9}, {1, 2, false, -33, 0},  {1, 2, false, 33, 33},
-        {3, 7, true, -10, 0},  {3, 7, true, -9, -9},  {3, 7, true, -25, 0},   {3, 7, true, 25, 25},
+        {0, 1, false, 10, 0},  {0, 1, false, 9, 9},   {0, 1, false, 33, 0},  {0, 1, false, -33, -33},
+        {0, 5, true, 10, 0},   {0, 5, true, 9, 9},    {0, 5, true, 25, 0},   {0, 5, true, -25, -25},
+        {1, 2, false, -10, 0}, {1, 2, false, -9, -9}, {1, 2, false, -33, 0}, {1, 2, false, 33, 33},
+        {3, 7, true, -10, 0},  {3, 7, true, -9, -9},  {3, 7, true, -25, 0},  {3, 7, true, 25, 25},
     };
     const auto pairs = pairs_in_draw_order();
     for (const Case& c : cases) {
@@ -419,12 +440,18 @@ TEST_F(PlayerPass, AdjustersRunByLevelAndFifthDrawAndTheMirrorShowsThem) {
     const Case cases[] = {
         {"level 3, fifth draw 1: neither adjuster", 3, 0, {0, 0, 1, 0}, [](s_race_profile&) {}},
         {"level 4: make_impossible", 4, 0, {0, 0, 3, 1, 0}, [](s_race_profile& p) { p.ship_defense = 25; }},
-        {"level 0, fifth draw 0: make_repulsive", 0, 0, {0, 0, 0, 8, 0},
+        {"level 0, fifth draw 0: make_repulsive",
+         0,
+         0,
+         {0, 0, 0, 8, 0},
          [](s_race_profile& p) {
              p.telepathic = 1;
              p.repulsive = 1;
          }},
-        {"level 4, fifth draw 5: both", 4, 0, {0, 0, 0, 5, 7, 0},
+        {"level 4, fifth draw 5: both",
+         4,
+         0,
+         {0, 0, 0, 5, 7, 0},
          [](s_race_profile& p) {
              p.production_bonus = 2;
              p.subterranean = 1;

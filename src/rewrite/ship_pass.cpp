@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/format.h"
+#include "platform/format.h"
 #include "savegame/text.h"
 
 namespace korvane {

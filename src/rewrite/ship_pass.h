@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "run/console.h"
-#include "run/run_state.h"
+#include "platform/console.h"
 #include "savegame/layout.h"
 #include "savegame/ship.h"
+#include "state/run_state.h"
 
 namespace korvane {
 

@@ -56,7 +56,8 @@ void expect_same_ships(const HeldShips& got, const HeldShips& want) {
 // ---- Count check ---------------------------------------------------------------
 
 TEST(ShipCountCheck, AtMost88ShipsPass) {
-    for (const std::int16_t n : {std::int16_t{88}, std::int16_t{1}, std::int16_t{0}, std::int16_t{-1}, std::int16_t{-32768}}) {
+    for (const std::int16_t n :
+         {std::int16_t{88}, std::int16_t{1}, std::int16_t{0}, std::int16_t{-1}, std::int16_t{-32768}}) {
         EXPECT_FALSE(check_ship_count(n).has_value()) << n;
     }
 }
@@ -65,8 +66,8 @@ TEST(ShipCountCheck, MoreThan88ShipsStopTheRunWithTheCountShown) {
     for (const auto& [n, shown] : std::vector<std::pair<std::int16_t, std::string>>{{89, "89"}, {32767, "32767"}}) {
         const Outcome stop = check_ship_count(n);
         ASSERT_TRUE(stop.has_value());
-        EXPECT_EQ(stop->printed, " n_ships = " + shown +
-                                     " \n At the start of a game there should be no more than 88!!! \n");
+        EXPECT_EQ(stop->printed,
+                  " n_ships = " + shown + " \n At the start of a game there should be no more than 88!!! \n");
         EXPECT_EQ(stop->fatal_text, " Fatal error. Cannot proceed \n");
         EXPECT_FALSE(stop->report.has_value());
     }
@@ -124,14 +125,10 @@ TEST(ShipPass, OnlyTheExactNameGuardianCounts) {
         bool guardian;
     };
     const std::vector<NameCase> cases = {
-        {"Guardian", true},
-        {std::string("Guardian\0xyzw", 13), true},  // bytes after the zero do not count
-        {"Guardians", false},
-        {"guardian", false},
-        {"GUARDIAN", false},
-        {"Guardia", false},
-        {" Guardian", false},
-        {"GuardianGuardian", false},  // fills the field, no zero
+        {"Guardian", true},   {std::string("Guardian\0xyzw", 13), true},  // bytes after the zero do not count
+        {"Guardians", false}, {"guardian", false},
+        {"GUARDIAN", false},  {"Guardia", false},
+        {" Guardian", false}, {"GuardianGuardian", false},  // fills the field, no zero
         {"", false},
     };
     for (const auto& c : cases) {
@@ -284,19 +281,28 @@ struct MoveCase {
     char rest;          // kind of every later position
 };
 
-Kind kind_at(const MoveCase& c, std::size_t p) {
-    return static_cast<Kind>(p < c.kinds.size() ? c.kinds[p] : c.rest);
-}
+Kind kind_at(const MoveCase& c, std::size_t p) { return static_cast<Kind>(p < c.kinds.size() ? c.kinds[p] : c.rest); }
 
 HeldShips ships_for(const MoveCase& c) {
     HeldShips ship = varied_ships();
     for (std::size_t p = 0; p < ship.size(); ++p) {
         s_ship_data& s = ship[p];
         switch (kind_at(c, p)) {
-            case keep: s.owner = static_cast<std::int8_t>(p % players_in_play); break;
-            case guardian: s.owner = 12; set_name(s, "Guardian"); break;
-            case monster: s.owner = static_cast<std::int8_t>(9 + p % 5); set_name(s, "Hydra"); break;
-            case dropped: s.owner = static_cast<std::int8_t>(players_in_play + p % 5); set_name(s, "Frigate"); break;
+            case keep:
+                s.owner = static_cast<std::int8_t>(p % players_in_play);
+                break;
+            case guardian:
+                s.owner = 12;
+                set_name(s, "Guardian");
+                break;
+            case monster:
+                s.owner = static_cast<std::int8_t>(9 + p % 5);
+                set_name(s, "Hydra");
+                break;
+            case dropped:
+                s.owner = static_cast<std::int8_t>(players_in_play + p % 5);
+                set_name(s, "Frigate");
+                break;
         }
         // A kept ship already names its owner, so only the moves change it;
         // a record past the count would lose its mark if it were examined.
@@ -341,11 +347,13 @@ TEST(ShipPassMoves, EveryPositionHoldsWhatTheRemovalsLeaveThere) {
         {"a negative count", -3, "", guardian},
         {"88 ships, removed at both ends", 88, "d" + std::string(86, keep) + "g", monster},
         {"88 ships, every one removed", 88, "", dropped},
-        {"88 ships, alternate ones removed", 88, [] {
+        {"88 ships, alternate ones removed", 88,
+         [] {
              std::string s;
              for (int i = 0; i < 44; ++i) s += "kd";
              return s;
-         }(), keep},
+         }(),
+         keep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,8 +372,8 @@ TEST(ShipPassMoves, EveryPositionHoldsWhatTheRemovalsLeaveThere) {
 
         EXPECT_EQ(ship_n, n);
         for (std::size_t p = 0; p < ship.size(); ++p) {
-            EXPECT_TRUE(same_bytes(ship[p], as_read[at[p]])) << "position " << p << " should hold the record read at "
-                                                              << at[p] << ", holds " << ship[p].location;
+            EXPECT_TRUE(same_bytes(ship[p], as_read[at[p]]))
+                << "position " << p << " should hold the record read at " << at[p] << ", holds " << ship[p].location;
         }
     }
 }

@@ -20,9 +20,7 @@ constexpr int artifact_odds = 5;
 bool is_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
 
 // The one-bit mask of a player slot 0..7; slot 7 is the byte 0x80.
-std::int8_t mask_of(int slot) noexcept {
-    return static_cast<std::int8_t>(static_cast<std::uint8_t>(1u << slot));
-}
+std::int8_t mask_of(int slot) noexcept { return static_cast<std::int8_t>(static_cast<std::uint8_t>(1u << slot)); }
 
 // Gives the star the next replacement name. Once all twenty are used the
 // star keeps the name it has.
@@ -44,9 +42,7 @@ void draw_artifact_mark(s_star_data& star, const Settings& settings, Random& ran
 
 // A new slot stays in play below n_play. A value that is no slot at all
 // (a broken lookup) cannot be given a mask, so it counts as out of play.
-bool stays_in_play(std::int8_t slot, const RunState& state) noexcept {
-    return is_slot(slot) && slot < state.n_play;
-}
+bool stays_in_play(std::int8_t slot, const RunState& state) noexcept { return is_slot(slot) && slot < state.n_play; }
 
 void settle(s_star_data& star, std::int8_t slot) {
     star.owner = slot;

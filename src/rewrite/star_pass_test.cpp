@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rewrite/planet_star_fixture.h"
+#include "support/planet_star_fixture.h"
 #include "support/scripted_random.h"
 
 namespace korvane {
@@ -189,9 +189,9 @@ TEST(StarSecondSweep, StarsOfPlayersLeavingPlayAreReleasedAndRenamedInStarOrder)
         g.state.settings.rename_o = rename_o;
         g.state.n_play = 5;
         g.state.lookup = {0, 4, 6, 1, 7, 2, 5, 3};
-        g.state.name_lookup[0] = 18;  // "Ovrel"
-        g.state.name_lookup[1] = 2;   // "Mongo"
-        g.state.name_lookup[2] = 12;  // "Athkerine"
+        g.state.name_lookup[0] = 18;    // "Ovrel"
+        g.state.name_lookup[1] = 2;     // "Mongo"
+        g.state.name_lookup[2] = 12;    // "Athkerine"
         g.star[1].colonize_player = 2;  // to 6: leaves
         g.star[2].colonize_player = 1;  // to 4: stays
         g.star[3].colonize_player = 4;  // to 7: leaves

@@ -2,8 +2,8 @@
 // of the galaxy, for players and leaders alike.
 #pragma once
 
-#include "run/random.h"
-#include "run/run_state.h"
+#include "state/random.h"
+#include "state/run_state.h"
 
 namespace korvane {
 
@@ -19,7 +19,8 @@ inline bool is_removed(const TechTable& tech, int application) noexcept {
 }
 
 inline void remove_application(TechTable& tech, int application) noexcept {
-    if (application >= 0 && application < static_cast<int>(tech.size())) tech[static_cast<std::size_t>(application)] = 0;
+    if (application >= 0 && application < static_cast<int>(tech.size()))
+        tech[static_cast<std::size_t>(application)] = 0;
 }
 
 }  // namespace korvane

@@ -40,7 +40,8 @@ void match_species(RunState& state, Random& random) {
     const auto order = key_sort_shuffle(random, species_count);
     state.spec_lookup.fill(no_species);
     for (int slot = 1; slot < state.n_play; ++slot)
-        if (random.coin() == 1) state.spec_lookup[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
+        if (random.coin() == 1)
+            state.spec_lookup[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
 }
 
 // The output is all or nothing: it is written to a new file beside save6.gam

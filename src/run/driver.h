@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "run/console.h"
-#include "run/disk.h"
-#include "run/random.h"
-#include "run/run_state.h"
+#include "platform/console.h"
+#include "platform/disk.h"
+#include "state/random.h"
+#include "state/run_state.h"
 
 namespace korvane {
 
@@ -20,7 +20,7 @@ inline constexpr std::string_view banner = " Korvane v 2.98 has altered your gal
 // What the outside world provides to a run.
 struct Environment {
     Console& console;
-    Disk& disk;                          // the files of the working directory
+    Disk& disk;                           // the files of the working directory
     std::function<std::int64_t()> clock;  // calendar time in seconds
 };
 

@@ -192,11 +192,11 @@ TEST(Run, LockedRunCarriesUntouchedSectionsThrough) {
         return std::equal(in.begin() + static_cast<std::ptrdiff_t>(from), in.begin() + static_cast<std::ptrdiff_t>(to),
                           out.begin() + static_cast<std::ptrdiff_t>(from));
     };
-    EXPECT_TRUE(same(header_offset, colonies_offset));  // header as read
+    EXPECT_TRUE(same(header_offset, colonies_offset));                             // header as read
     EXPECT_TRUE(same(colonies_offset, colonies_offset + 8 * colony_record_size));  // home colonies
     EXPECT_TRUE(same(colonies_offset + 9 * colony_record_size, planet_n_offset));  // record 9 and the tail
     EXPECT_TRUE(same(planet_n_offset, planets_offset));
-    EXPECT_TRUE(same(planets_offset + planet_record_size, star_n_offset));  // all planets but Orion's
+    EXPECT_TRUE(same(planets_offset + planet_record_size, star_n_offset));                 // all planets but Orion's
     EXPECT_TRUE(same(ships_offset + held_ship_count * ship_record_size, save_file_size));  // ships 101.. and trailer
     // Record 8 is replaced by a copy of record 9.
     EXPECT_TRUE(std::equal(out.begin() + static_cast<std::ptrdiff_t>(colonies_offset + 8 * colony_record_size),

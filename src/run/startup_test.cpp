@@ -1,9 +1,9 @@
 // The draws a run makes before it opens the saved game, in their order.
 #include <gtest/gtest.h>
 
+#include "platform/memory_disk.h"
 #include "run/driver.h"
 #include "sample/generate.h"
-#include "sample/memory_disk.h"
 #include "support/scripted_random.h"
 
 namespace korvane {
@@ -40,14 +40,14 @@ const SlotTable slot_inverse = {0, 5, 2, 7, 3, 1, 6, 4};
 
 TEST(StartUp, EveryDrawInItsPlace) {
     Script s;
-    s.descending_keys(20)          // star names
-        .add(slot_keys)            // player slots
-        .add({3})                  // n_play 5
-        .descending_keys(20)       // species
-        .add({1, 0, 1, 1})         // coins for slots 1..4
-        .repeat(66, 2)             // technology picks: every third choice
+    s.descending_keys(20)                  // star names
+        .add(slot_keys)                    // player slots
+        .add({3})                          // n_play 5
+        .descending_keys(20)               // species
+        .add({1, 0, 1, 1})                 // coins for slots 1..4
+        .repeat(66, 2)                     // technology picks: every third choice
         .add({1, 1, 0, 0, 0, 0, 9, 9, 9})  // the nine settings
-        .add({2, 1, 7, 3, 2});     // the Orion plan
+        .add({2, 1, 7, 3, 2});             // the Orion plan
     ScriptedRandom r(s.values);
     MemoryDisk disk = disk_with_catalogue();
     RunState state;
@@ -109,7 +109,14 @@ TEST(StartUp, LockMakesEveryDrawButTheOrionPlan) {
 
 TEST(StartUp, SlotZeroNeverMovesAndAKeyOfOneSortsAfterIt) {
     Script s;
-    s.descending_keys(20).add({0, 0, 0, 0, 0, 0, 0}).add({1}).descending_keys(20).repeat(2, 0).repeat(66, 0).repeat(9, 5).add({0});
+    s.descending_keys(20)
+        .add({0, 0, 0, 0, 0, 0, 0})
+        .add({1})
+        .descending_keys(20)
+        .repeat(2, 0)
+        .repeat(66, 0)
+        .repeat(9, 5)
+        .add({0});
     ScriptedRandom r(s.values);
     MemoryDisk disk = disk_with_catalogue();
     RunState state;

@@ -49,9 +49,11 @@ TEST(WholeRun, KeptColoniesArePackedAndTheirPlanetsPointAtThem) {
             const s_colony& c = o.out.colony[p];
             EXPECT_EQ(c.owner, lookup[static_cast<std::size_t>(o.in.colony[kept[p]].owner)]) << clock;
             EXPECT_EQ(c.planet, o.in.colony[kept[p]].planet);
-            EXPECT_EQ(o.out.planet[static_cast<std::size_t>(c.planet)].colony_index, static_cast<std::int16_t>(p)) << clock;
+            EXPECT_EQ(o.out.planet[static_cast<std::size_t>(c.planet)].colony_index, static_cast<std::int16_t>(p))
+                << clock;
         }
-        for (std::size_t p = kept.size(); p < held_colony_count; ++p) EXPECT_TRUE(same_bytes(o.out.colony[p], o.in.colony[9]));
+        for (std::size_t p = kept.size(); p < held_colony_count; ++p)
+            EXPECT_TRUE(same_bytes(o.out.colony[p], o.in.colony[9]));
         for (std::size_t k = 0; k < player_count; ++k) {
             if (std::find(kept.begin(), kept.end(), k) != kept.end()) continue;
             EXPECT_EQ(o.out.planet[static_cast<std::size_t>(o.in.colony[k].planet)].colony_index, -1) << clock;
@@ -140,7 +142,8 @@ TEST(WholeRun, ShipsOfDroppedSlotsAreGoneAndTheCountIsTheSurvivors) {
             const bool guardian = text_of(s.d.name) == "Guardian";
             if (o.state.settings.rename_o != 0 && guardian) continue;
             if (o.state.settings.monst != 0 && s.owner >= 9 && !guardian) continue;
-            if (s.owner >= 0 && s.owner <= 7 && o.state.lookup[static_cast<std::size_t>(s.owner)] >= o.state.n_play) continue;
+            if (s.owner >= 0 && s.owner <= 7 && o.state.lookup[static_cast<std::size_t>(s.owner)] >= o.state.n_play)
+                continue;
             ++expected;
         }
         EXPECT_EQ(o.out.ship_n, expected) << clock;
@@ -159,7 +162,8 @@ TEST(WholeRun, WhatNoRuleTouchesGoesOutAsItCameIn) {
     for (auto clock : clocks) {
         const Outcome o = complete_run(clock);
         EXPECT_TRUE(same_bytes(o.out.trailer, o.in.trailer));
-        for (std::size_t i = held_colony_count; i < colony_count; ++i) EXPECT_TRUE(same_bytes(o.out.colony[i], o.in.colony[i]));
+        for (std::size_t i = held_colony_count; i < colony_count; ++i)
+            EXPECT_TRUE(same_bytes(o.out.colony[i], o.in.colony[i]));
         for (std::size_t i = static_cast<std::size_t>(o.in.planet_n); i < planet_count; ++i)
             EXPECT_TRUE(same_bytes(o.out.planet[i], o.in.planet[i]));
         for (std::size_t i = static_cast<std::size_t>(o.in.star_n); i < star_count; ++i)

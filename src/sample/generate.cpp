@@ -42,8 +42,8 @@ T pick(Dice& dice, std::initializer_list<T> values) {
     return *(values.begin() + dice.below(static_cast<int>(values.size())));
 }
 
-constexpr std::array<const char*, 12> syllables = {"ka", "lor", "ven", "di", "mar", "os",
-                                                   "tel", "ru", "zan", "eth", "qui", "bo"};
+constexpr std::array<const char*, 12> syllables = {"ka",  "lor", "ven", "di",  "mar", "os",
+                                                   "tel", "ru",  "zan", "eth", "qui", "bo"};
 
 std::string made_up_name(Dice& dice, std::size_t max_length) {
     std::string name;
@@ -73,7 +73,8 @@ struct Home {
 std::array<Home, player_count> place_homes(Dice& dice, const SampleShape& shape) {
     std::vector<int> planets(static_cast<std::size_t>(shape.planet_n - 1));
     std::iota(planets.begin(), planets.end(), 1);  // planet 0 stays Orion's
-    for (std::size_t i = planets.size(); i > 1; --i) std::swap(planets[i - 1], planets[static_cast<std::size_t>(dice.below(static_cast<int>(i)))]);
+    for (std::size_t i = planets.size(); i > 1; --i)
+        std::swap(planets[i - 1], planets[static_cast<std::size_t>(dice.below(static_cast<int>(i)))]);
     std::array<Home, player_count> homes{};
     for (std::size_t k = 0; k < player_count; ++k) homes[k] = {static_cast<int>(k) + 1, planets[k]};
     return homes;

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
-#include "run/run_state.h"
-#include "sample/save_game.h"
+#include "savegame/save_game.h"
+#include "species/species.h"
+#include "state/run_state.h"
 
 namespace korvane {
 
 struct SampleShape {
-    std::int16_t star_n = 36;    // stars in use, star 0 being Orion
+    std::int16_t star_n = 36;     // stars in use, star 0 being Orion
     std::int16_t planet_n = 300;  // planets in use; home planets may lie past 255
     std::int16_t ship_n = 60;     // ships in use, at most 88
     std::int8_t difficulty = 4;   // game_difficulty

@@ -16,7 +16,7 @@ namespace korvane {
 // significant bit, and a second word. Kept as the raw words so that the
 // reserved bits 11-15 go out exactly as they came in; the accessors only read.
 struct Pop_Info {
-    le_u16 bits;   // player 0-3, loyalty 4-6, job 7-8, employed 9, conquered 10, reserved 11-15
+    le_u16 bits;  // player 0-3, loyalty 4-6, job 7-8, employed 9, conquered 10, reserved 11-15
     le_u16 silly;
 
     constexpr unsigned player() const noexcept { return bits & 0xFu; }

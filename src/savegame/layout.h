@@ -28,7 +28,7 @@ inline constexpr std::size_t held_ship_count = 100;
 
 // ---- Record sizes ----------------------------------------------------------
 
-inline constexpr std::size_t count_word_size = 2;  // planet_n, star_n, player_n, ship_n: signed 16-bit
+inline constexpr std::size_t count_word_size = 2;         // planet_n, star_n, player_n, ship_n: signed 16-bit
 inline constexpr std::size_t header_record_size = 605;    // s_save_start
 inline constexpr std::size_t colony_record_size = 361;    // s_colony
 inline constexpr std::size_t planet_record_size = 17;     // s_planet_data

@@ -16,8 +16,8 @@ struct s_leader_data {
     bytes_n<20> title;
     std::int8_t type;  // 0 apart from every other value
     le16 xp;
-    le_u32 general_skills;  // bit set; skills move only between bits of the same parity
-    le_u32 special_skills;  // bit set, handled like general_skills
+    le_u32 general_skills;         // bit set; skills move only between bits of the same parity
+    le_u32 special_skills;         // bit set, handled like general_skills
     ubytes_n<3> tech_application;  // application numbers 0..211, 0 for an empty slot, packed to the front
     std::int8_t pict_num;
     le16 skill_value;

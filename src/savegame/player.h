@@ -37,13 +37,13 @@ static_assert(offsetof(Settler_Info, bits) == 2);
 // eight-entry tables are carried as they are, never reindexed.
 struct s_player {
     std::int8_t picture;
-    bytes_n<20> name;  // text; replaced from the imposed species
+    bytes_n<20> name;       // text; replaced from the imposed species
     bytes_n<15> race_name;  // text; replaced from the imposed species
     std::int8_t eliminated;
     std::int8_t race;
     std::int8_t color;
     std::int8_t personality;  // replaced from the imposed species
-    std::int8_t objectives;  // replaced from the imposed species
+    std::int8_t objectives;   // replaced from the imposed species
     le16 home_planet_id;
     le16 network_player_id;
     std::int8_t player_done_flags;
@@ -94,7 +94,7 @@ struct s_player {
     le16 ship_range;
     std::array<s_ship_design, 6> ship_designs;  // never read or changed here
     le16_n<6> ships_built;
-    bytes_n<player_count> contact;  // 1: in contact with that slot; reindexed, anything but 1 becomes 0
+    bytes_n<player_count> contact;         // 1: in contact with that slot; reindexed, anything but 1 becomes 0
     std::int8_t just_established_contact;  // player mask, bit k set exactly when contact[k] is 1; rebuilt
     bytes_n<player_count> n_times_established_contact;  // contact count per slot; reindexed
     bytes_n<player_count> within_range;  // 1: within range of that slot; reindexed, anything but 1 becomes 0
@@ -117,7 +117,7 @@ struct s_player {
     le16 total_colonies;
     std::int8_t failed_to_expand;
     bytes_n<8> first_contact;
-    bytes_n<player_count> relations;  // relation toward each slot, 0 at the own slot; may be drawn anew
+    bytes_n<player_count> relations;       // relation toward each slot, 0 at the own slot; may be drawn anew
     bytes_n<player_count> base_relations;  // base relation toward each slot, 0 at the own slot; drawn with relations
     bytes_n<32> sillyy;
     bytes_n<8> treaty;
@@ -179,10 +179,10 @@ struct s_player {
     bytes_n<8> diplomacy_demand_rejection_messa;
     bytes_n<8> last_diplomacy_threat_turn;
     bytes_n<8> delayed_diplomacy_orders;
-    s_race_profile profile;  // profile bytes 0..30, current_government to warlord
+    s_race_profile profile;                            // profile bytes 0..30, current_government to warlord
     bytes_n<profile_byte_count> evolutionary_upgrade;  // entry k mirrors profile byte k
-    std::int8_t picked_evolutionary_upgrade;  // set from the imposed species' picked_evolutionary_upgrade
-    std::int8_t applied_evolutionary_upgrade;  // set from the imposed species' picked_evolutionary_upgrade
+    std::int8_t picked_evolutionary_upgrade;           // set from the imposed species' picked_evolutionary_upgrade
+    std::int8_t applied_evolutionary_upgrade;          // set from the imposed species' picked_evolutionary_upgrade
     ubytes_n<350> fleet_history;
     ubytes_n<350> tech_history;
     ubytes_n<350> population_history;

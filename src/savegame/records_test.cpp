@@ -56,11 +56,11 @@ void encode(const R& r, std::vector<std::byte>& image) {
 template <class R>
 class RecordImage : public ::testing::Test {};
 
-using RecordTypes = ::testing::Types<s_save_start, s_antarans, s_save_end, Pop_Info, s_colony, s_planet_data,
-                                     s_star_data, s_leader_data, s_race_profile, Settler_Info, s_player,
-                                     s_ship_weapons, s_ship_design, s_ship_data, s_species,
-                                     std::array<s_planet_data, planet_count>, std::array<s_star_data, star_count>,
-                                     std::array<s_leader_data, leader_count>, std::array<s_player, player_count>>;
+using RecordTypes =
+    ::testing::Types<s_save_start, s_antarans, s_save_end, Pop_Info, s_colony, s_planet_data, s_star_data,
+                     s_leader_data, s_race_profile, Settler_Info, s_player, s_ship_weapons, s_ship_design, s_ship_data,
+                     s_species, std::array<s_planet_data, planet_count>, std::array<s_star_data, star_count>,
+                     std::array<s_leader_data, leader_count>, std::array<s_player, player_count>>;
 TYPED_TEST_SUITE(RecordImage, RecordTypes);
 
 TYPED_TEST(RecordImage, ComesBackByteForByteAfterReadCopyAndWrite) {
@@ -98,15 +98,15 @@ struct FieldCase {
     void (*write)(std::vector<std::byte>& image, std::int64_t value);
 };
 
-#define FIELD(R, member, value, offset, ...)                                                         \
-    FieldCase {                                                                                      \
-        #R "::" #member, sizeof(R), offset, {__VA_ARGS__}, value,                                    \
+#define FIELD(R, member, value, offset, ...)                                                   \
+    FieldCase {                                                                                \
+#R "::" #member, sizeof(R), offset, {__VA_ARGS__}, value,                                    \
             [](const std::vector<std::byte>& image) -> std::int64_t { return decode<R>(image).member; }, \
             [](std::vector<std::byte>& image, std::int64_t v) {                                      \
                 R r = decode<R>(image);                                                              \
                 r.member = static_cast<value_of<std::remove_cvref_t<decltype(r.member)>>::type>(v);  \
                 encode(r, image);                                                                    \
-            }                                                                                        \
+            } \
     }
 
 const std::vector<FieldCase>& field_cases() {

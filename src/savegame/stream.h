@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "run/console.h"
-#include "run/disk.h"
+#include "platform/console.h"
+#include "platform/disk.h"
 #include "savegame/little.h"
 #include "savegame/record.h"
 

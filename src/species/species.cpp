@@ -1,5 +1,8 @@
 #include "species/species.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "savegame/record.h"
 
 namespace korvane {
@@ -30,6 +33,19 @@ Outcome load_species(Disk& disk, Catalogue& species) {
     // A failed close is an I/O error like any other: the run stops rather than trust what it read.
     if (!disk.close(*file)) return cannot_read_species("fclose", disk.error_text());
     return std::nullopt;
+}
+
+std::vector<std::byte> to_bytes(const Catalogue& species) {
+    std::vector<std::byte> out(species_file_size);
+    std::memcpy(out.data(), species.data(), species_file_size);
+    return out;
+}
+
+std::optional<Catalogue> catalogue_from_bytes(std::span<const std::byte> image) {
+    if (image.size() < species_file_size) return std::nullopt;
+    Catalogue c;
+    std::memcpy(c.data(), image.data(), species_file_size);
+    return c;
 }
 
 }  // namespace korvane

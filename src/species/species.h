@@ -1,11 +1,15 @@
 // The species catalogue: the 20 species a run may impose on computer players.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <variant>
+#include <vector>
 
-#include "run/console.h"
-#include "run/disk.h"
-#include "run/run_state.h"
+#include "platform/console.h"
+#include "platform/disk.h"
+#include "species/species_record.h"
 
 namespace korvane {
 
@@ -15,5 +19,10 @@ inline constexpr std::string_view species_file = "species.new";
 // be opened, read or closed, or that is shorter than the 20 records, is a
 // fatal stop.
 Outcome load_species(Disk& disk, Catalogue& species);
+
+// The 1,420-byte image of a catalogue, and a catalogue from the first 1,420
+// bytes of an image (nothing when it is shorter).
+std::vector<std::byte> to_bytes(const Catalogue& species);
+std::optional<Catalogue> catalogue_from_bytes(std::span<const std::byte> image);
 
 }  // namespace korvane

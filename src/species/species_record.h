@@ -2,6 +2,7 @@
 // carry the names of the player-record fields that an imposed species fills.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +20,7 @@ struct s_species {
     std::int8_t objectives;   // copied, or alt_objectives on a coin flip
     std::int8_t alt_personality;
     std::int8_t alt_objectives;
-    s_race_profile profile;   // copied whole onto the player's profile; home-world traits fit the home planet
+    s_race_profile profile;  // copied whole onto the player's profile; home-world traits fit the home planet
     std::int8_t picked_evolutionary_upgrade;  // copied to the player's picked and applied upgrade
 };
 
@@ -33,5 +34,9 @@ static_assert(offsetof(s_species, alt_personality) == 37);
 static_assert(offsetof(s_species, alt_objectives) == 38);
 static_assert(offsetof(s_species, profile) == 39);
 static_assert(offsetof(s_species, picked_evolutionary_upgrade) == 70);
+
+// The whole catalogue, in file order.
+using Catalogue = std::array<s_species, species_count>;
+static_assert(sizeof(Catalogue) == species_file_size);
 
 }  // namespace korvane

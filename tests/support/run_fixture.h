@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_disk.h"
+#include "platform/transcript_console.h"
 #include "run/driver.h"
 #include "sample/generate.h"
-#include "sample/memory_disk.h"
-#include "sample/transcript_console.h"
 
 namespace korvane::testing {
 

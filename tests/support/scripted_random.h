@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "run/random.h"
+#include "state/random.h"
 
 namespace korvane::testing {
 

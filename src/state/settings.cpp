@@ -1,13 +1,13 @@
-#include "run/settings.h"
+#include "state/settings.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
 
-#include "run/format.h"
-#include "run/random.h"
-#include "run/run_state.h"
+#include "platform/format.h"
+#include "state/random.h"
+#include "state/run_state.h"
 
 namespace korvane {
 namespace {

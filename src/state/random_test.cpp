@@ -1,4 +1,4 @@
-#include "run/random.h"
+#include "state/random.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,12 @@ TEST(Random, SeedFromTheLowSixteenBitsOfTheTime) {
         std::uint16_t seed;
     };
     const Case cases[] = {
-        {999, 999},          {1000, 0},           {1234, 234},
-        {0xFFFF, 65535},     // -1
+        {999, 999},
+        {1000, 0},
+        {1234, 234},
+        {0xFFFF, 65535},        // -1
         {0x8000, 65536 - 768},  // -32768 % 1000 is -768
-        {0x10005, 5},        // only the low half counts
+        {0x10005, 5},           // only the low half counts
         {1766400000, static_cast<std::uint16_t>(static_cast<std::int16_t>(1766400000 & 0xFFFF) % 1000)},
     };
     for (const auto& c : cases) EXPECT_EQ(seed_from_time(c.seconds), c.seed) << c.seconds;
@@ -64,7 +66,8 @@ TEST(Shuffle, KeySortDrawsOneKeyPerItemInOrder) {
     // The same keys, drawn by hand, sorted the same way.
     Random again(42);
     std::vector<shuffle_key> who;
-    for (int i = 0; i < 20; ++i) who.push_back({static_cast<std::int8_t>(again.draw() % 99 + 1), static_cast<std::int8_t>(i)});
+    for (int i = 0; i < 20; ++i)
+        who.push_back({static_cast<std::int8_t>(again.draw() % 99 + 1), static_cast<std::int8_t>(i)});
     EXPECT_EQ(order, sorted_indexes(who));
 
     std::vector<std::int8_t> sorted = order;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/record_bytes.h"
 #include "rewrite/planet_pass.h"
-#include "run/run_state.h"
 #include "savegame/record.h"
 #include "savegame/text.h"
+#include "state/run_state.h"
+#include "support/record_bytes.h"
 
 namespace korvane::testing {
 

@@ -1,4 +1,4 @@
-#include "run/random.h"
+#include "state/random.h"
 
 #include <algorithm>
 
@@ -12,9 +12,12 @@ std::uint16_t seed_from_time(std::int64_t seconds) noexcept {
 
 std::int16_t pickit(Random& random, std::int16_t a, std::int16_t b, std::int16_t c) noexcept {
     switch (random.draw(3)) {
-        case 0: return a;
-        case 1: return b;
-        default: return c;
+        case 0:
+            return a;
+        case 1:
+            return b;
+        default:
+            return c;
     }
 }
 

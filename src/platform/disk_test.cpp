@@ -1,5 +1,5 @@
 // Complete runs on real files in a scratch directory.
-#include "run/disk.h"
+#include "platform/disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/transcript_console.h"
 #include "run/driver.h"
 #include "sample/generate.h"
-#include "sample/transcript_console.h"
 
 namespace korvane {
 namespace {

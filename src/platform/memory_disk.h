@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/disk.h"
+#include "platform/disk.h"
 
 namespace korvane {
 

@@ -9,15 +9,14 @@
 #include <span>
 #include <string_view>
 
-#include "run/settings.h"
 #include "savegame/layout.h"
 #include "species/species_record.h"
+#include "state/settings.h"
 
 namespace korvane {
 
 using SlotTable = std::array<std::int8_t, player_count>;
 using TechTable = std::array<std::int8_t, tech_application_count>;
-using Catalogue = std::array<s_species, species_count>;
 
 inline constexpr std::int8_t no_species = -1;  // the byte 0xFF in spec_lookup
 
@@ -26,9 +25,8 @@ inline constexpr std::array<std::int8_t, 10> food_table = {0, 0, 0, 1, 1, 2, 2, 
 
 // The replacement star names, in table order.
 inline constexpr std::array<std::string_view, 20> star_names = {
-    "Galleria", "Calypso", "Mongo",     "Angbar",    "Jarden", "Bellins", "Paredo",
-    "Fibinoch", "DF-189",  "Pellox",    "Larel",     "Sarhon", "Athkerine", "Wengolden",
-    "Valder",   "Dabie",   "Hysical",   "Trantor",   "Ovrel",  "Tumek"};
+    "Galleria", "Calypso", "Mongo",     "Angbar",    "Jarden", "Bellins", "Paredo",  "Fibinoch", "DF-189", "Pellox",
+    "Larel",    "Sarhon",  "Athkerine", "Wengolden", "Valder", "Dabie",   "Hysical", "Trantor",  "Ovrel",  "Tumek"};
 
 // True for a player slot 0..7; owner fields hold other values too (-1: none).
 constexpr bool is_player_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }

@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "run/run_state.h"
 #include "savegame/colony.h"
 #include "savegame/header.h"
 #include "savegame/layout.h"
@@ -40,8 +39,5 @@ std::vector<std::byte> to_bytes(const SaveGame& game);
 
 // A game from the first 208,000 bytes of an image; nothing when it is shorter.
 std::optional<SaveGame> game_from_bytes(std::span<const std::byte> image);
-
-std::vector<std::byte> to_bytes(const Catalogue& species);
-std::optional<Catalogue> catalogue_from_bytes(std::span<const std::byte> image);
 
 }  // namespace korvane

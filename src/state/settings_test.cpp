@@ -1,8 +1,8 @@
-#include "run/settings.h"
+#include "state/settings.h"
 
 #include <gtest/gtest.h>
 
-#include "run/run_state.h"
+#include "state/run_state.h"
 #include "support/scripted_random.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "run/disk.h"
+#include "platform/disk.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "sample/save_game.h"
+#include "savegame/save_game.h"
 
 #include <cstring>
 
@@ -79,20 +79,6 @@ std::optional<SaveGame> game_from_bytes(std::span<const std::byte> image) {
     r.get(g.ship);
     r.get(g.trailer);
     return g;
-}
-
-std::vector<std::byte> to_bytes(const Catalogue& species) {
-    Writer w;
-    w.put(species);
-    return std::move(w.out);
-}
-
-std::optional<Catalogue> catalogue_from_bytes(std::span<const std::byte> image) {
-    if (image.size() < species_file_size) return std::nullopt;
-    Catalogue c;
-    Reader r(image);
-    r.get(c);
-    return c;
 }
 
 }  // namespace korvane

@@ -1,4 +1,4 @@
-#include "sample/memory_disk.h"
+#include "platform/memory_disk.h"
 
 #include <algorithm>
 #include <cerrno>
