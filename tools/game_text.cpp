@@ -87,10 +87,6 @@ std::vector<int> applications_of(const s_leader_data& leader) {
     return out;
 }
 
-bool is_guardian(const s_ship_data& ship) { return text_of(ship.d.name) == "Guardian"; }
-
-bool is_monster(const s_ship_data& ship) { return ship.owner >= 9 && !is_guardian(ship); }
-
 std::string player_name(const SaveGame& game, int slot) {
     return is_slot(slot) ? text(game.player[static_cast<std::size_t>(slot)].name) : std::string();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "savegame/codes.h"
 #include "savegame/save_game.h"
 #include "savegame/text.h"
 
@@ -50,11 +51,6 @@ std::vector<int> bits_of(std::uint32_t set);
 
 // The leader's nonzero technology application numbers, in slot order.
 std::vector<int> applications_of(const s_leader_data& leader);
-
-// A ship named exactly "Guardian" (the name the run removes with Orion's rename).
-bool is_guardian(const s_ship_data& ship);
-// A ship whose owner is 9 or more and that is not a Guardian.
-bool is_monster(const s_ship_data& ship);
 
 // The name of the player of a slot, or "" when the value is not a slot.
 std::string player_name(const SaveGame& game, int slot);

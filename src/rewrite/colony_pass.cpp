@@ -6,6 +6,8 @@
 
 #include "platform/format.h"
 #include "rewrite/byte_math.h"
+#include "rewrite/home_climate.h"
+#include "savegame/codes.h"
 
 namespace korvane {
 
@@ -14,17 +16,9 @@ namespace {
 constexpr std::size_t home_colony_count = player_count;  // records 0..7, one per player at the start
 constexpr std::size_t empty_template = 9;                // copied into every empty output position
 
-// The climate classes a home colony is moved to, and the one it is kept at.
-constexpr std::int8_t lowest_home_climate = 8;
-constexpr std::int8_t highest_home_climate = 9;
-constexpr std::int8_t terran_climate = 5;
+// Home colonies' industry is moved within these values.
 constexpr std::int8_t lowest_industry = 1;
 constexpr std::int8_t highest_industry = 5;
-
-// Colonies store food per farmer in half units. REQUIRES: climate 0..9.
-std::int8_t food2_of(const RunState& state, std::int8_t climate) noexcept {
-    return static_cast<std::int8_t>(2 * state.food[static_cast<std::size_t>(climate)]);
-}
 
 // Records 8 and 9 must be empty: record 9 is copied into every empty output
 // position, so a colony in either would be copied or lost.
@@ -48,26 +42,14 @@ Outcome check_home_owners(const HeldColonies& colony, const Settings& settings) 
     return std::nullopt;
 }
 
-// Moves the home climate to class 8 or 9, except that a terran home keeps
-// its class with the food of class 9, and shifts industry by the mineral delta.
+// Moves the home climate into the home range and shifts industry by the
+// mineral delta.
 void adjust_home(s_colony& home, const RunState& state) {
-    const std::int8_t climate_as_read = home.climate;
-    home.climate = shifted(home.climate, state.settings.climate_d, lowest_home_climate, highest_home_climate);
-    home.food2_per_farmer = food2_of(state, home.climate);
-    if (climate_as_read == terran_climate) {
-        home.climate = terran_climate;
-        home.food2_per_farmer = food2_of(state, highest_home_climate);
-    }
+    const HomeClimate moved = moved_home_climate(home.climate, state.settings.climate_d);
+    home.climate = moved.climate;
+    home.food2_per_farmer = food2_of(moved.food_class);
     home.industry_per_worker =
         shifted(home.industry_per_worker, state.settings.mineral_d, lowest_industry, highest_industry);
-}
-
-// The species imposed on a new slot, or none. An entry outside the catalogue
-// is treated as none rather than read past the table.
-const s_species* imposed_species(const RunState& state, std::int8_t slot) noexcept {
-    const std::int8_t s = state.spec_lookup[static_cast<std::size_t>(slot)];
-    if (s < 0 || s >= static_cast<std::int8_t>(state.species.size())) return nullptr;
-    return &state.species[static_cast<std::size_t>(s)];
 }
 
 // Notes the home planet for the planet pass, which fits it to the imposed
@@ -80,7 +62,7 @@ void note_home_planet(s_colony& home, const s_species& species, RunState& state)
         state.normal_g_planet.append(planet);
     if (home.climate == terran_climate) {
         home.climate = lowest_home_climate;
-        home.food2_per_farmer = food2_of(state, lowest_home_climate);
+        home.food2_per_farmer = food2_of(lowest_home_climate);
         state.terran_planet = planet;
     }
     if (species.profile.rich_home_world != 0) state.rich_planet.append(planet);

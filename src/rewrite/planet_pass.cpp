@@ -7,8 +7,10 @@
 
 #include "platform/format.h"
 #include "rewrite/byte_math.h"
+#include "rewrite/home_climate.h"
 #include "rewrite/in_use.h"
 #include "rewrite/star_pass.h"
+#include "savegame/codes.h"
 
 namespace korvane {
 
@@ -17,68 +19,32 @@ namespace {
 using Planets = std::span<s_planet_data>;
 using Stars = std::span<s_star_data>;
 
-constexpr std::int16_t no_colony = -1;
-
-// Star 0 is Orion; its planets of this kind are the Orion planet.
-constexpr std::int8_t orion_star = 0;
-constexpr std::int8_t orion_planet_type = 3;
-
-// What the planet of a dropped colony may become.
-constexpr std::int8_t asteroid = 1;
-constexpr std::int8_t second_kind = 2;
-
-constexpr std::int8_t no_special = 0;
-constexpr std::int8_t gold = 4;
-constexpr std::int8_t gems = 5;
-constexpr std::int8_t space_monsters = 9;
-constexpr std::int8_t artifacts = 10;
-
 // One free planet in this many wins each of the artifact, gem and gold draws.
 constexpr int special_odds = 4;
 
-// Classes, sizes and mineral classes that a roll or a delta can give.
-constexpr int climate_classes = 10;
-constexpr int top_climate = climate_classes - 1;
-constexpr int size_classes = 5;
-constexpr int top_size = size_classes - 1;
-constexpr int mineral_classes = 5;
-constexpr int top_mineral = mineral_classes - 1;
-
-// Home planets: never smaller than 1, climate only 8 or 9, and a class-5
-// home planet keeps its class with the food of class 9.
+// Home planets are never smaller than this.
 constexpr int smallest_home_size = 1;
-constexpr int terran_climate = 8;
-constexpr int home_class_kept = 5;
 
 // What an imposed species' traits make of its home planet.
 constexpr std::int8_t large_home_size = 3;
 constexpr std::int8_t rich_home_minerals = 3;
-constexpr std::int8_t low_gravity = 0;
-constexpr std::int8_t normal_gravity = 1;
 
 // A dropped colony's planet becomes an asteroid, then the second kind, on a
 // 0 of one draw in this many each.
 constexpr int dropped_odds = 3;
 
-// Food per farmer of a climate class. Every class the rules compute is 0..9;
-// only a run setting could name another, and it gets the food of the nearest
-// class rather than a value from outside the table.
-std::int8_t food_of(const RunState& state, int climate) noexcept {
-    return state.food[static_cast<std::size_t>(std::clamp(climate, 0, top_climate))];
-}
-
-void set_climate(s_planet_data& planet, std::int8_t climate, const RunState& state) noexcept {
+void set_climate(s_planet_data& planet, std::int8_t climate) noexcept {
     planet.climate = climate;
-    planet.food_per_farmer = food_of(state, climate);
+    planet.food_per_farmer = food_of(climate);
 }
 
 std::int8_t draw8(Random& random, int n) noexcept { return static_cast<std::int8_t>(random.draw(n)); }
 
 // A fresh planet: no special, then climate, size and minerals on three
 // draws in that order.
-void reroll(s_planet_data& planet, const RunState& state, Random& random) {
+void reroll(s_planet_data& planet, Random& random) {
     planet.planet_special = no_special;
-    set_climate(planet, draw8(random, climate_classes), state);
+    set_climate(planet, draw8(random, climate_classes));
     planet.size = draw8(random, size_classes);
     planet.mineral_class = draw8(random, mineral_classes);
 }
@@ -119,7 +85,7 @@ void fit_listed(const PlanetList& list, Planets planets, Change change) {
 }
 
 void fit_home_planets(Planets planets, const RunState& state) {
-    fit_listed(state.artif_planet, planets, [](s_planet_data& p) { p.planet_special = artifacts; });
+    fit_listed(state.artif_planet, planets, [](s_planet_data& p) { p.planet_special = artifacts_special; });
     fit_listed(state.large_planet, planets, [](s_planet_data& p) { p.size = large_home_size; });
     fit_listed(state.rich_planet, planets, [](s_planet_data& p) { p.mineral_class = rich_home_minerals; });
     fit_listed(state.low_g_planet, planets, [](s_planet_data& p) { p.gravity_class = low_gravity; });
@@ -130,7 +96,7 @@ void fit_home_planets(Planets planets, const RunState& state) {
 
 void make_terran(Planets planets, const RunState& state) {
     if (state.terran_planet == 0) return;  // planet 0 stands for none
-    if (s_planet_data* p = planet_numbered(state.terran_planet, planets)) set_climate(*p, terran_climate, state);
+    if (s_planet_data* p = planet_numbered(state.terran_planet, planets)) set_climate(*p, lowest_home_climate);
 }
 
 // ---- First planet sweep -------------------------------------------------------------
@@ -140,7 +106,7 @@ void reset_orion_planet(s_planet_data& planet, const RunState& state) {
     const Settings& settings = state.settings;
     if (planet.star_index != orion_star || planet.planet_type != orion_planet_type) return;
     planet.planet_type = settings.new_o_type;
-    set_climate(planet, settings.new_o_climate, state);
+    set_climate(planet, settings.new_o_climate);
     planet.size = settings.new_o_size;
     planet.mineral_class = settings.new_o_mineral;
     planet.planet_special = no_special;
@@ -153,33 +119,29 @@ bool wins_special(std::int8_t flag, Random& random) { return flag != 0 && random
 // A free planet: monsters, the deltas, then artifacts, gems and gold.
 void shift_free_planet(s_planet_data& planet, s_star_data* star, const RunState& state, Random& random) {
     const Settings& s = state.settings;
-    if (s.monst != 0 && star != nullptr && star->system_special == space_monsters) reroll(planet, state, random);
+    if (s.monst != 0 && star != nullptr && star->system_special == space_monsters_special) reroll(planet, random);
 
     planet.size = shifted(planet.size, s.size_d, 0, top_size);
-    set_climate(planet, shifted(planet.climate, s.climate_d, 0, top_climate), state);
+    set_climate(planet, shifted(planet.climate, s.climate_d, 0, top_climate));
     planet.mineral_class = shifted(planet.mineral_class, s.mineral_d, 0, top_mineral);
 
     // Marking the star as well keeps a star to one artifact planet.
     if (wins_special(s.artif, random) && planet.planet_special == no_special && star != nullptr &&
         star->system_special == no_special) {
-        star->system_special = artifacts;
-        planet.planet_special = artifacts;
+        star->system_special = artifacts_special;
+        planet.planet_special = artifacts_special;
     }
-    if (wins_special(s.gem, random) && planet.planet_special == no_special) planet.planet_special = gems;
-    if (wins_special(s.gold, random) && planet.planet_special == no_special) planet.planet_special = gold;
+    if (wins_special(s.gem, random) && planet.planet_special == no_special) planet.planet_special = gems_special;
+    if (wins_special(s.gold, random) && planet.planet_special == no_special) planet.planet_special = gold_special;
 }
 
 // A home planet: the deltas only, with no draws.
 void shift_home_planet(s_planet_data& planet, const RunState& state) {
     const Settings& s = state.settings;
     planet.size = shifted(planet.size, s.size_d, smallest_home_size, top_size);
-    const std::int8_t noted = planet.climate;
-    // Capped at 9 and raised to 8: a home planet ends at class 8 or 9.
-    set_climate(planet, shifted(planet.climate, s.climate_d, terran_climate, top_climate), state);
-    if (noted == home_class_kept) {
-        planet.climate = home_class_kept;
-        planet.food_per_farmer = food_of(state, top_climate);
-    }
+    const HomeClimate moved = moved_home_climate(planet.climate, s.climate_d);
+    planet.climate = moved.climate;
+    planet.food_per_farmer = food_of(moved.food_class);
     planet.mineral_class = shifted(planet.mineral_class, s.mineral_d, 0, top_mineral);
 }
 
@@ -207,13 +169,13 @@ std::int16_t new_colony_position(std::int16_t old, const RunState& state) noexce
 
 // A dropped colony's planet: an asteroid, else the second kind, else a fresh
 // planet; the first two keep every other value.
-void leave_dropped_planet(s_planet_data& planet, const RunState& state, Random& random) {
+void leave_dropped_planet(s_planet_data& planet, Random& random) {
     if (random.draw(dropped_odds) == 0) {
-        planet.planet_type = asteroid;
+        planet.planet_type = asteroid_type;
     } else if (random.draw(dropped_odds) == 0) {
-        planet.planet_type = second_kind;
+        planet.planet_type = second_kind_type;
     } else {
-        reroll(planet, state, random);
+        reroll(planet, random);
     }
 }
 
@@ -222,7 +184,7 @@ void second_planet_sweep(Planets planets, const RunState& state, Random& random)
     for (s_planet_data& p : planets) {
         if (p.colony_index == no_colony) continue;
         p.colony_index = new_colony_position(p.colony_index, state);
-        if (p.colony_index == no_colony) leave_dropped_planet(p, state, random);
+        if (p.colony_index == no_colony) leave_dropped_planet(p, random);
     }
 }
 

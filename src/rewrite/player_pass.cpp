@@ -7,6 +7,7 @@
 
 #include "rewrite/adjusters.h"
 #include "rewrite/tech_lock.h"
+#include "savegame/codes.h"
 #include "savegame/race_profile.h"
 #include "savegame/text.h"
 
@@ -14,10 +15,6 @@ namespace korvane {
 namespace {
 
 using SlotBytes = std::array<std::int8_t, player_count>;
-
-// True for a slot number 0..7. The permutations hold nothing else; the test
-// keeps a damaged one from indexing past the tables.
-bool is_slot(std::int8_t slot) noexcept { return slot >= 0 && slot < static_cast<std::int8_t>(player_count); }
 
 std::size_t at(std::int8_t slot) noexcept { return static_cast<std::size_t>(slot); }
 
@@ -32,7 +29,7 @@ std::int8_t contact_bits(const SlotBytes& contact) noexcept {
 void renumber_record(s_player& record, const SlotTable& lookup) {
     SlotBytes n_contact{}, n_times{}, n_range{};
     for (std::size_t k = 0; k < player_count; ++k) {
-        if (!is_slot(lookup[k])) continue;
+        if (!is_player_slot(lookup[k])) continue;
         const std::size_t to = at(lookup[k]);
         if (record.contact[k] == 1) n_contact[to] = 1;
         if (record.n_times_established_contact[k] != 0) n_times[to] = record.n_times_established_contact[k];
@@ -120,13 +117,6 @@ void impose_species(s_player& out, const s_species& sp, const RunState& state, R
     apply_government_rules(out);
 }
 
-// The imposed species of a new slot, or nothing.
-const s_species* species_for(int s, const RunState& state) noexcept {
-    const int index = state.spec_lookup[static_cast<std::size_t>(s)];
-    if (index < 0 || index >= static_cast<int>(state.species.size())) return nullptr;
-    return &state.species[static_cast<std::size_t>(index)];
-}
-
 // Runs after the government rules, so a lock overrides them.
 void apply_tech_lock(s_player& out, const TechTable& tech) {
     for (std::size_t a = 0; a < tech_application_count; ++a)
@@ -157,13 +147,13 @@ s_player build_player(int s, const PlayerTable& player, const RelationTables& re
                       Random& random) {
     const std::size_t slot = static_cast<std::size_t>(s);
     const std::int8_t source = state.rev_lookup[slot];
-    s_player out = player[is_slot(source) ? at(source) : slot];
+    s_player out = player[is_player_slot(source) ? at(source) : slot];
 
     if (state.settings.relations != 0) {
         out.base_relations = relations.brel[slot];
         out.relations = relations.rel[slot];
     }
-    if (const s_species* sp = species_for(s, state)) impose_species(out, *sp, state, random);
+    if (const s_species* sp = imposed_species(state, s)) impose_species(out, *sp, state, random);
     if (state.settings.tech_lock == 0) apply_tech_lock(out, state.tech);
     return out;
 }

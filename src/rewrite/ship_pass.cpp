@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/format.h"
-#include "savegame/text.h"
+#include "savegame/codes.h"
 
 namespace korvane {
 
@@ -15,15 +15,7 @@ namespace {
 // A game at its start has no more ships than this.
 constexpr std::int16_t most_ships_at_start = 88;
 
-// Owners from this value up are space monsters.
-constexpr std::int8_t first_monster_owner = 9;
-
-constexpr std::string_view guardian_name = "Guardian";
-
 constexpr int held = static_cast<int>(held_ship_count);
-
-// The name is compared as text up to its first zero, exactly and with case.
-bool is_guardian(const s_ship_data& ship) noexcept { return text_of(ship.d.name) == guardian_name; }
 
 // Takes the ship at position i out: position j receives the record of j + 1
 // for j from i to n, n being the count as the loop found it, so the record
@@ -78,8 +70,7 @@ void ship_pass(HeldShips& ship, std::int16_t& ship_n, const RunState& state) {
         removal_loop(ship, ship_n, [](const s_ship_data& s) { return is_guardian(s); });
     }
     if (state.settings.monst != 0) {
-        removal_loop(ship, ship_n,
-                     [](const s_ship_data& s) { return s.owner >= first_monster_owner && !is_guardian(s); });
+        removal_loop(ship, ship_n, [](const s_ship_data& s) { return is_monster(s); });
     }
     removal_loop(ship, ship_n, [&state](s_ship_data& s) { return follow_owner(s, state); });
 }

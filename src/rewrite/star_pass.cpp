@@ -3,21 +3,15 @@
 #include <cstdint>
 
 #include "rewrite/in_use.h"
+#include "savegame/codes.h"
 #include "savegame/text.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr std::int8_t no_player = -1;
-constexpr std::int8_t no_special = 0;
-constexpr std::int8_t space_monsters = 9;
-constexpr std::int8_t artifacts = 10;
-
 // One star in this many gets the artifact mark in the first sweep.
 constexpr int artifact_odds = 5;
-
-bool is_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
 
 // The one-bit mask of a player slot 0..7; slot 7 is the byte 0x80.
 std::int8_t mask_of(int slot) noexcept { return static_cast<std::int8_t>(static_cast<std::uint8_t>(1u << slot)); }
@@ -29,7 +23,7 @@ void rename(s_star_data& star, RunState& state) {
 }
 
 void clear_monsters(s_star_data& star, const Settings& settings) {
-    if (settings.monst != 0 && star.system_special == space_monsters) star.system_special = no_special;
+    if (settings.monst != 0 && star.system_special == space_monsters_special) star.system_special = no_special;
 }
 
 // The draw is made for every star while artifacts are on, before the special
@@ -37,12 +31,14 @@ void clear_monsters(s_star_data& star, const Settings& settings) {
 void draw_artifact_mark(s_star_data& star, const Settings& settings, Random& random) {
     if (settings.artif == 0) return;
     const bool lucky = random.draw(artifact_odds) == 0;
-    if (lucky && star.system_special == no_special) star.system_special = artifacts;
+    if (lucky && star.system_special == no_special) star.system_special = artifacts_special;
 }
 
 // A new slot stays in play below n_play. A value that is no slot at all
 // (a broken lookup) cannot be given a mask, so it counts as out of play.
-bool stays_in_play(std::int8_t slot, const RunState& state) noexcept { return is_slot(slot) && slot < state.n_play; }
+bool stays_in_play(std::int8_t slot, const RunState& state) noexcept {
+    return is_player_slot(slot) && slot < state.n_play;
+}
 
 void settle(s_star_data& star, std::int8_t slot) {
     star.owner = slot;
@@ -82,7 +78,7 @@ void star_second_sweep(std::int16_t star_n, StarTable& star, RunState& state) {
         s.visited = 0;
         // Unsettled (-1), or a value that names no slot: owner and masks stay
         // as read. The old owner field is never consulted.
-        if (!is_slot(s.colonize_player)) continue;
+        if (!is_player_slot(s.colonize_player)) continue;
         const std::int8_t slot = state.lookup[static_cast<std::size_t>(s.colonize_player)];
         if (stays_in_play(slot, state)) {
             settle(s, slot);

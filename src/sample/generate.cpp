@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "savegame/codes.h"
 #include "savegame/text.h"
 
 namespace korvane {
@@ -84,18 +85,20 @@ void set_stars(SaveGame& g, Dice& dice, const std::array<Home, player_count>& ho
     for (int i = 0; i < g.star_n; ++i) {
         s_star_data& s = g.star[static_cast<std::size_t>(i)];
         set_text(s.name, i == 0 ? std::string("Orion") : made_up_name(dice, 14));
-        s.owner = -1;
-        s.colonize_player = -1;
+        s.owner = no_player;
+        s.colonize_player = no_player;
         s.visited = s.has_colony = s.ignore_colony_ships = 0;
-        s.system_special = pick<std::int8_t>(dice, {0, 0, 0, 0, 9, 9, 10, 3});
+        s.system_special =
+            pick<std::int8_t>(dice, {no_special, no_special, no_special, no_special, space_monsters_special,
+                                     space_monsters_special, artifacts_special, 3});
     }
-    g.star[0].system_special = 0;
+    g.star[orion_star].system_special = no_special;
     for (std::size_t k = 0; k < player_count; ++k) {
         s_star_data& s = g.star[static_cast<std::size_t>(homes[k].star)];
         const auto mask = static_cast<std::int8_t>(1u << k);
         s.owner = s.colonize_player = static_cast<std::int8_t>(k);
         s.visited = s.has_colony = s.ignore_colony_ships = mask;
-        s.system_special = 0;
+        s.system_special = no_special;
     }
     // A star that holds an owner without a settler, as the game sometimes leaves one.
     if (g.star_n > 10) g.star[10].owner = 3;
@@ -104,17 +107,18 @@ void set_stars(SaveGame& g, Dice& dice, const std::array<Home, player_count>& ho
 void set_planets(SaveGame& g, Dice& dice, const std::array<Home, player_count>& homes) {
     for (int i = 0; i < g.planet_n; ++i) {
         s_planet_data& p = g.planet[static_cast<std::size_t>(i)];
-        p.colony_index = -1;
+        p.colony_index = no_colony;
         p.star_index = static_cast<std::int8_t>(i == 0 ? 0 : dice.between(1, g.star_n - 1));
         p.planet_type = pick<std::int8_t>(dice, {1, 2, 3, 3, 3, 4});
         p.size = static_cast<std::int8_t>(dice.between(0, 4));
         p.climate = static_cast<std::int8_t>(dice.between(0, 9));
-        p.food_per_farmer = food_table[static_cast<std::size_t>(p.climate)];
+        p.food_per_farmer = food_of(p.climate);
         p.mineral_class = static_cast<std::int8_t>(dice.between(0, 4));
         p.gravity_class = static_cast<std::int8_t>(dice.between(0, 2));
-        p.planet_special = pick<std::int8_t>(dice, {0, 0, 0, 0, 0, 4, 5, 10, 7});
+        p.planet_special = pick<std::int8_t>(dice, {no_special, no_special, no_special, no_special, no_special,
+                                                    gold_special, gems_special, artifacts_special, 7});
     }
-    g.planet[0].planet_type = 3;  // Orion's planet
+    g.planet[0].planet_type = orion_planet_type;  // on Orion: star 0
     for (std::size_t k = 0; k < player_count; ++k) {
         s_planet_data& p = g.planet[static_cast<std::size_t>(homes[k].planet)];
         p.colony_index = static_cast<std::int16_t>(k);
@@ -122,8 +126,8 @@ void set_planets(SaveGame& g, Dice& dice, const std::array<Home, player_count>& 
         p.planet_type = 3;
         p.size = static_cast<std::int8_t>(dice.between(2, 4));
         p.climate = pick<std::int8_t>(dice, {5, 5, 6, 7, 8, 9, 2});
-        p.food_per_farmer = food_table[static_cast<std::size_t>(p.climate)];
-        p.planet_special = 0;
+        p.food_per_farmer = food_of(p.climate);
+        p.planet_special = no_special;
     }
 }
 
@@ -131,14 +135,14 @@ void set_colonies(SaveGame& g, Dice& dice, const std::array<Home, player_count>&
     for (std::size_t k = 0; k < colony_count; ++k) {
         s_colony& c = g.colony[k];
         if (k >= player_count) {
-            c.owner = -1;
+            c.owner = no_player;
             continue;
         }
         const s_planet_data& p = g.planet[static_cast<std::size_t>(homes[k].planet)];
         c.owner = static_cast<std::int8_t>(k);
         c.planet = static_cast<std::int16_t>(homes[k].planet);
         c.climate = p.climate;
-        c.food2_per_farmer = static_cast<std::int8_t>(2 * food_table[static_cast<std::size_t>(c.climate)]);
+        c.food2_per_farmer = food2_of(c.climate);
         c.industry_per_worker = static_cast<std::int8_t>(dice.between(1, 5));
     }
 }
@@ -181,7 +185,7 @@ void set_ships(SaveGame& g, Dice& dice) {
         }
     }
     if (g.ship_n > 0) {
-        set_text(g.ship[0].d.name, "Guardian");
+        set_text(g.ship[0].d.name, guardian_name);
         g.ship[0].owner = 10;
     }
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "savegame/codes.h"
 #include "savegame/layout.h"
 #include "species/species_record.h"
 #include "state/settings.h"
@@ -20,16 +21,10 @@ using TechTable = std::array<std::int8_t, tech_application_count>;
 
 inline constexpr std::int8_t no_species = -1;  // the byte 0xFF in spec_lookup
 
-// Food per farmer by climate class 0..9; colonies hold twice the value.
-inline constexpr std::array<std::int8_t, 10> food_table = {0, 0, 0, 1, 1, 2, 2, 1, 2, 3};
-
 // The replacement star names, in table order.
 inline constexpr std::array<std::string_view, 20> star_names = {
     "Galleria", "Calypso", "Mongo",     "Angbar",    "Jarden", "Bellins", "Paredo",  "Fibinoch", "DF-189", "Pellox",
     "Larel",    "Sarhon",  "Athkerine", "Wengolden", "Valder", "Dabie",   "Hysical", "Trantor",  "Ovrel",  "Tumek"};
-
-// True for a player slot 0..7; owner fields hold other values too (-1: none).
-constexpr bool is_player_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
 
 // A list of home planets to fit, in home-colony order; full planet numbers.
 struct PlanetList {
@@ -59,7 +54,6 @@ struct RunState {
 
     Catalogue species{};
     TechTable tech{};  // 0: the application is removed
-    std::array<std::int8_t, 10> food = food_table;
 
     // Filled by the header pass.
     std::int8_t level = 0;
@@ -76,6 +70,15 @@ inline std::optional<std::string_view> take_name(RunState& state) noexcept {
     const auto entry = state.name_lookup[static_cast<std::size_t>(state.name_index++)];
     if (entry < 0 || entry >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
     return star_names[static_cast<std::size_t>(entry)];
+}
+
+// The species imposed on a new slot, or none. An entry outside the catalogue
+// is treated as none rather than read past the table.
+inline const s_species* imposed_species(const RunState& state, int slot) noexcept {
+    if (!is_player_slot(slot)) return nullptr;
+    const int s = state.spec_lookup[static_cast<std::size_t>(slot)];
+    if (s < 0 || s >= static_cast<int>(state.species.size())) return nullptr;
+    return &state.species[static_cast<std::size_t>(s)];
 }
 
 }  // namespace korvane
