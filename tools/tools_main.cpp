@@ -3,6 +3,7 @@
 // and write a sample game to try Korvane on.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "diff.h"
 #include "files.h"
 #include "map.h"
+#include "roll.h"
 #include "show.h"
 #include "species_json.h"
 
@@ -156,6 +158,17 @@ int main(int argc, char** argv) {
     sample_cmd->add_option("-o,--output", sample.dir, "The directory to write into (created when missing)")->required();
     sample_cmd->add_flag("--force", sample.force, "Replace save5.gam and species.new if they exist");
 
+    RollOptions roll;
+    auto* roll_cmd = app.add_subcommand(
+        "roll", "Run korvane here at a known clock, then tell how to repeat the roll and the game's hash");
+    roll_cmd->add_option("LETTERS", roll.letters, "korvane's command line (put -- before letters that start with -)");
+    auto* clock_opt = roll_cmd->add_option("--clock", roll.clock, "The calendar time in seconds (default: now)");
+    roll_cmd->add_option("--seed", roll.seed, "The seed, -999 to 999: a clock that gives it is used")
+        ->check(CLI::Range(lowest_seed, highest_seed))
+        ->excludes(clock_opt);
+    roll_cmd->add_option("-C", roll.dir, "Run in this directory (default: the current one)");
+    roll_cmd->add_option("--output", roll.output, "Write this file of the directory instead of save6.gam");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -169,6 +182,7 @@ int main(int argc, char** argv) {
         if (*unpack_cmd) return run_unpack(unpack);
         if (*pack_cmd) return run_pack(pack);
         if (*sample_cmd) return run_sample(sample);
+        if (*roll_cmd) return run_roll(roll, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
     } catch (const ToolError& e) {
         std::cerr << "korvane-tools: " << e.what() << "\n";
         return exit_problem;

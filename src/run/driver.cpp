@@ -48,14 +48,14 @@ void match_species(RunState& state, Random& random) {
 // and renamed over it only once every byte is written and the file closed.
 class Output {
 public:
-    explicit Output(Disk& disk) : disk_(disk) {}
+    Output(Disk& disk, std::string_view target) : disk_(disk), target_(target) {}
     ~Output() { discard(); }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
     Outcome create() {
         for (int attempt = 0; attempt < max_attempts; ++attempt) {
-            std::string name = std::string(output_file) + ".tmp";
+            std::string name = target_ + ".tmp";
             if (attempt > 0) name += std::to_string(attempt);
             if (auto file = disk_.create_new(name)) {
                 file_ = *file;
@@ -78,9 +78,9 @@ public:
         return std::nullopt;
     }
 
-    // Renames the finished file over save6.gam.
+    // Renames the finished file over the output.
     Outcome commit() {
-        if (!disk_.rename(name_, output_file)) return cannot_write("rename", disk_.error_text());
+        if (!disk_.rename(name_, target_)) return cannot_write("rename", disk_.error_text());
         name_.clear();
         return std::nullopt;
     }
@@ -98,6 +98,7 @@ private:
     static constexpr int max_attempts = 100;
 
     Disk& disk_;
+    std::string target_;  // the output's name, save6.gam unless a front door names another
     std::optional<Disk::Handle> file_;
     std::string name_;
 };
@@ -228,8 +229,9 @@ private:
 
 // Every file is closed, and every close has succeeded, before the rename
 // makes the new save6.gam visible.
-Outcome stream_to_output(Disk& disk, Input& input, RunState& state, Random& random, Console& console) {
-    Output output(disk);
+Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, RunState& state, Random& random,
+                         Console& console) {
+    Output output(disk, target);
     if (auto stop = output.create()) return stop;
     SectionStream io(disk, input.handle(), output.handle());
     if (auto stop = stream_game(io, state, random, console)) return stop;
@@ -239,14 +241,14 @@ Outcome stream_to_output(Disk& disk, Input& input, RunState& state, Random& rand
 }
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.
-Outcome rewrite_game(Disk& disk, RunState& state, Random& random, Console& console) {
+Outcome rewrite_game(Disk& disk, std::string_view target, RunState& state, Random& random, Console& console) {
     const auto file = disk.open_read(input_file);
     if (!file)
         return FatalStop{FatalStop::Report{"fopen", disk.error_text()}, "Cannot open input file.\n",
                          std::string(fatal_text_no_newline)};
     Input input(disk, *file);
     if (auto stop = check_input_size(disk, input.handle())) return stop;
-    return stream_to_output(disk, input, state, random, console);
+    return stream_to_output(disk, input, target, state, random, console);
 }
 
 }  // namespace
@@ -262,13 +264,13 @@ Outcome build_run_state(RunState& state, Random& random, std::vector<std::string
     return std::nullopt;
 }
 
-int run(std::vector<std::string> args, Environment& env) {
+int run(std::vector<std::string> args, Environment& env, std::string_view output) {
     Random random(seed_from_time(env.clock()));
     RunState state;
     Outcome stop = build_run_state(state, random, std::move(args), env.disk);
     if (!stop) {
         if (state.settings.buggin != 0) env.console.print(settings_summary(state));
-        stop = rewrite_game(env.disk, state, random, env.console);
+        stop = rewrite_game(env.disk, output, state, random, env.console);
     }
     if (stop) {
         show(env.console, *stop);

@@ -32,7 +32,9 @@ inline constexpr int exit_stopped = 1;
 // draw before the saved game is opened, in its fixed order.
 Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk);
 
-// One complete run; returns the exit status.
-int run(std::vector<std::string> args, Environment& env);
+// One complete run; returns the exit status. The rewritten game goes to
+// `output` (save6.gam; a front door may name another file of the directory,
+// with the same all-or-nothing guarantees).
+int run(std::vector<std::string> args, Environment& env, std::string_view output = output_file);
 
 }  // namespace korvane

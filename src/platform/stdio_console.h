@@ -1,0 +1,17 @@
+// The process's own console: standard output, standard error and the waits
+// read from standard input. Every front door that runs in a terminal uses it.
+#pragma once
+
+#include "platform/console.h"
+
+namespace korvane {
+
+class StdioConsole final : public Console {
+public:
+    void print(std::string_view text) override;
+    // Standard output is flushed first so the console shows texts in the order they were made.
+    void report(std::string_view prefix, std::string_view error) override;
+    void wait() override;
+};
+
+}  // namespace korvane

@@ -1,0 +1,20 @@
+// The short name of a saved game that two players compare to know they hold
+// the same galaxy: the first 12 hexadecimal digits of the SHA-256 of its
+// bytes, so `sha256sum save6.gam` shows the same digits first.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace korvane::tools {
+
+inline constexpr std::size_t short_hash_digits = 12;
+
+// The whole SHA-256 of the bytes in lower-case hexadecimal.
+std::string sha256_hex(std::span<const std::byte> bytes);
+
+// Its first short_hash_digits digits.
+std::string short_hash(std::span<const std::byte> bytes);
+
+}  // namespace korvane::tools

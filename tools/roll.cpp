@@ -1,0 +1,87 @@
+#include "roll.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "files.h"
+#include "game_hash.h"
+#include "platform/stdio_console.h"
+#include "run/driver.h"
+#include "species/species.h"
+#include "state/random.h"
+
+namespace korvane::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A word the shell passes on as it is.
+bool plain_word(const std::string& word) {
+    if (word.empty()) return false;
+    for (const char c : word)
+        if (!std::isalnum(static_cast<unsigned char>(c)) &&
+            std::string_view("+-_.,=/:").find(c) == std::string_view::npos)
+            return false;
+    return true;
+}
+
+std::string shell_quoted(const std::string& word) {
+    if (plain_word(word)) return word;
+    std::string out = "'";
+    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The output may be any file but the two the run reads.
+void check_output_name(const fs::path& dir, const std::string& output) {
+    const fs::path target = fs::weakly_canonical(dir / output);
+    for (const std::string_view input : {input_file, species_file}) {
+        const fs::path source = fs::weakly_canonical(dir / input);
+        std::error_code ec;
+        if (target == source || fs::equivalent(target, source, ec))
+            throw ToolError(output + ": is the run's input " + std::string(input) + "; choose another output");
+    }
+}
+
+void print(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
+}  // namespace
+
+int seed_of_clock(std::int64_t clock) noexcept { return static_cast<std::int16_t>(seed_from_time(clock)); }
+
+std::int64_t clock_for_seed(int seed) noexcept { return seed >= 0 ? seed : 0x10000 + seed; }
+
+std::string repeat_command(const std::vector<std::string>& letters, int seed) {
+    std::string out = "korvane-tools roll --seed " + std::to_string(seed);
+    // Letters after "--", when one of them starts with a dash, are not taken for options.
+    if (std::any_of(letters.begin(), letters.end(), [](const std::string& w) { return w.starts_with('-'); }))
+        out += " --";
+    for (const auto& word : letters) out += " " + shell_quoted(word);
+    return out;
+}
+
+int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now) {
+    const std::string output = options.output.empty() ? std::string(output_file) : options.output;
+    check_output_name(options.dir.empty() ? fs::path(".") : options.dir, output);
+    const std::int64_t clock = options.clock ? *options.clock : options.seed ? clock_for_seed(*options.seed) : now();
+    const int seed = seed_of_clock(clock);
+
+    StdioConsole console;
+    StdioDisk disk(options.dir);
+    Environment env{console, disk, [clock] { return clock; }};
+    const int status = run(options.letters, env, output);
+
+    std::fflush(stdout);
+    print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) +
+          "). The same galaxy again:\n    " + repeat_command(options.letters, seed) + "\n");
+    if (status == exit_complete) {
+        const fs::path written = options.dir / output;
+        print(output + ": SHA-256 " + short_hash(read_file(written)) + " (its first " +
+              std::to_string(short_hash_digits) + " digits)\n");
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace korvane::tools

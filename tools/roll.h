@@ -1,0 +1,42 @@
+// `roll`: the run korvane does, at a clock that is told, so that a roll can
+// be repeated and shared. It is the program's own run on the real console
+// and the real directory; only the clock is fixed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane::tools {
+
+// The seed a run draws from at calendar time `clock`: the remainder of the
+// clock's low 16 bits, read as a signed number, by 1000 (-999 .. 999).
+int seed_of_clock(std::int64_t clock) noexcept;
+
+inline constexpr int lowest_seed = -999;
+inline constexpr int highest_seed = 999;
+constexpr bool is_seed(int value) noexcept { return value >= lowest_seed && value <= highest_seed; }
+
+// The first second from the epoch whose clock gives `seed`. REQUIRES: is_seed(seed).
+std::int64_t clock_for_seed(int seed) noexcept;
+
+struct RollOptions {
+    std::vector<std::string> letters;  // the command line of korvane
+    std::optional<std::int64_t> clock;
+    std::optional<int> seed;    // a clock that gives it is used
+    std::filesystem::path dir;  // the directory of the run; empty for the current one
+    std::string output;         // the file to write instead of save6.gam, in that directory
+};
+
+// The shell command that repeats a roll: the same letters and seed.
+std::string repeat_command(const std::vector<std::string>& letters, int seed);
+
+// Runs korvane's run in the directory at the chosen clock (`now` when none
+// is chosen), then tells how to repeat it and, when it wrote the game, the
+// game's short hash. Returns the run's exit status.
+int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now);
+
+}  // namespace korvane::tools
