@@ -54,7 +54,16 @@ public:
         output_.clear();
         return writing;
     }
-    std::optional<std::uint64_t> size(Handle h) override { return file(h).size(); }
+    std::optional<FileStatus> status(Handle h) override {
+        FileStatus status;
+        status.size = file(h).size();
+        status.identity.file = static_cast<std::uint64_t>(h);
+        return status;
+    }
+    std::optional<FileStatus> status_of(std::string_view) override {
+        error_ = ENOENT;
+        return std::nullopt;
+    }
     bool read(Handle h, std::span<std::byte> dst) override {
         const Bytes& data = file(h);
         std::size_t& at = position_[h];
@@ -69,9 +78,13 @@ public:
         return true;
     }
     bool flush(Handle) override { return true; }
+    bool sync(Handle) override { return true; }
+    bool copy_permissions(Handle, const FileStatus&) override { return true; }
     bool close(Handle) override { return true; }
     bool rename(std::string_view, std::string_view) override { return committed_ = true; }
+    bool sync_directory() override { return true; }
     bool remove(std::string_view) override { return true; }
+    std::string process_tag() const override { return "1"; }
     int error_code() const override { return error_; }
 
 private:

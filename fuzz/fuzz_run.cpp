@@ -235,6 +235,12 @@ bool same_range(const Bytes& a, const Bytes& b, std::size_t from, std::size_t to
     return to <= from || std::memcmp(a.data() + from, b.data() + from, to - from) == 0;
 }
 
+// The name of the call made to fail, when the run got that far.
+std::string failed_call(const Scene& scene, const MemoryDisk& disk) {
+    if (scene.fail_at <= 0 || scene.fail_at > disk.calls()) return {};
+    return disk.call_log()[static_cast<std::size_t>(scene.fail_at - 1)];
+}
+
 bool same(const Bytes& a, const Bytes& b) { return a.size() == b.size() && same_range(a, b, 0, a.size()); }
 
 // The file of that name holds these bytes; `expected` nothing: there is no such file.
@@ -256,13 +262,13 @@ void check_complete(const Scene& scene, const MemoryDisk& disk, const Transcript
     require(same_range(scene.game, output, colony_tail, planet_n_offset), "colony records 11 to 250 are copied");
     require(same_range(scene.game, output, ships_offset + held_ship_count * ship_record_size, save_file_size),
             "ship records 101 to 500 and the trailer are copied");
-    // A call that fails must stop the run, unless it only asked for the
-    // input's length, which the reads check again, or it found a temporary
-    // name taken, and the run took the next.
+    // A call that fails must stop the run, unless it found a temporary name
+    // taken, and the run took the next, or it found no save6.gam to replace.
     if (scene.fail_at > 0 && scene.fail_at <= disk.calls()) {
-        const std::string& call = disk.call_log()[static_cast<std::size_t>(scene.fail_at - 1)];
-        require(call == "size" || (call == "create_new" && scene.fail_error == EEXIST), "a failed call stops the run",
-                call);
+        const std::string& call = failed_call(scene, disk);
+        require(
+            (call == "create_new" && scene.fail_error == EEXIST) || (call == "status_of" && scene.fail_error == ENOENT),
+            "a failed call stops the run", call);
     }
 }
 
@@ -270,6 +276,13 @@ void check_stopped(const Scene& scene, const MemoryDisk& disk, const TranscriptC
     require(ends_with(console.transcript, std::string(fatal_text) + "[wait]") ||
                 ends_with(console.transcript, std::string(fatal_text_no_newline) + "[wait]"),
             "a stopped run ends with a fatal text", console.transcript);
+    // The directory's sync comes after the rename: the new file is in place.
+    if (failed_call(scene, disk) == "sync_directory") {
+        const auto out = disk.files.find(std::string(output_file));
+        require(out != disk.files.end() && out->second.size() == save_file_size,
+                "a failed sync of the directory leaves the new save6.gam whole");
+        return;
+    }
     require(holds(disk, output_file, scene.old_output),
             scene.old_output ? "a stop leaves the old save6.gam whole" : "a stop creates no save6.gam");
 }
@@ -293,12 +306,15 @@ std::string describe(const Checked& run) {
     return text;
 }
 
+// A temporary file left by a killed run under the first name this run tries.
+constexpr std::string_view stale_name = "save6.gam.4242.tmp";
+
 void run_scene(const Scene& scene) {
     MemoryDisk disk;
     disk.files[std::string(input_file)] = scene.game;
     disk.files["species.new"] = scene.catalogue;
     if (scene.old_output) disk.files[std::string(output_file)] = *scene.old_output;
-    if (scene.stale) disk.files["save6.gam.tmp"] = *scene.stale;
+    if (scene.stale) disk.files[std::string(stale_name)] = *scene.stale;
     const std::size_t files_before = disk.files.size();
     if (scene.fail_at > 0) disk.fail_call(scene.fail_at, scene.fail_error);
 
@@ -313,10 +329,9 @@ void run_scene(const Scene& scene) {
     require(holds(disk, "species.new", scene.catalogue), "species.new is never changed");
     // The one file a run cannot clean up: its temporary file, when the removal
     // itself is the call that fails (after a stop for another reason).
-    const bool removal_failed = scene.fail_at > 0 && scene.fail_at <= disk.calls() &&
-                                disk.call_log()[static_cast<std::size_t>(scene.fail_at - 1)] == "remove";
+    const bool removal_failed = failed_call(scene, disk) == "remove";
     if (scene.stale || !removal_failed)
-        require(holds(disk, "save6.gam.tmp", scene.stale), "a stale temporary file is left alone");
+        require(holds(disk, stale_name, scene.stale), "a stale temporary file is left alone");
     // Nothing but save6.gam may differ from the files the run was given.
     auto others = [](std::size_t files, bool with_output) { return static_cast<long>(files) - (with_output ? 1 : 0); };
     const long left = others(disk.files.size(), disk.files.contains(std::string(output_file))) -

@@ -76,7 +76,7 @@ RunResult run_edited(const std::vector<std::string>& args, const std::function<v
     r.in = game;
     if (f.has("save6.gam")) r.out = game_from_bytes(f.file("save6.gam"));
     EXPECT_EQ(f.file("save5.gam"), input);
-    EXPECT_FALSE(f.has("save6.gam.tmp"));
+    for (const auto& name : f.names()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
     EXPECT_FALSE(f.disk.any_open());
     return r;
 }

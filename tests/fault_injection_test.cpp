@@ -27,34 +27,43 @@ struct Expected {
     std::string fatal;
 };
 
-// The calls of a complete run, in order: the catalogue (opened, read, closed),
-// then save5.gam (opened, its length asked), the temporary output (created,
-// then the sections read and written in turn), the output flushed and
-// closed, save5.gam closed, and the rename over save6.gam.
+// The calls of a complete run, in order: the catalogue (opened, its kind
+// asked, read, closed), then save5.gam (opened, its kind and length asked),
+// save6.gam looked up, the temporary output created (and given the old
+// save6.gam's permissions), the sections read and written in turn, the output
+// flushed, synced and closed, save5.gam closed, the rename over save6.gam and
+// the sync of the directory.
 std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
     std::vector<Expected> out;
     int closes = 0;
+    const std::string write_line = "Cannot write output file.\n";
     for (const std::string& call : log) {
         const bool species = closes == 0;  // until the catalogue is closed
+        const std::string open_line = species ? "Cannot open species file.\n" : "Cannot open input file.\n";
         if (call == "open_read")
-            out.push_back(
-                {"fopen", species ? "Cannot open species file.\n" : "Cannot open input file.\n", fatal_no_newline});
+            out.push_back({"fopen", open_line, fatal_no_newline});
+        else if (call == "status")
+            out.push_back({"fstat", open_line, fatal_no_newline});
         else if (call == "read")
             out.push_back(
                 {"fread", species ? "Cannot read species file.\n" : "Cannot read input file.\n", fatal_no_newline});
-        else if (call == "size")
-            out.push_back({});  // not a failure the run stops for: see below
+        else if (call == "status_of")
+            out.push_back({"stat", "", fatal_newline});
         else if (call == "create_new")
             out.push_back({"fopen", "", fatal_newline});
+        else if (call == "copy_permissions")
+            out.push_back({"fchmod", write_line, fatal_newline});
         else if (call == "write" || call == "flush")
-            out.push_back({"fwrite", "Cannot write output file.\n", fatal_newline});
+            out.push_back({"fwrite", write_line, fatal_newline});
+        else if (call == "sync" || call == "sync_directory")
+            out.push_back({"fsync", write_line, fatal_newline});
         else if (call == "close") {
             ++closes;
             if (closes == 1) out.push_back({"fclose", "Cannot read species file.\n", fatal_no_newline});
-            if (closes == 2) out.push_back({"fclose", "Cannot write output file.\n", fatal_newline});
+            if (closes == 2) out.push_back({"fclose", write_line, fatal_newline});
             if (closes == 3) out.push_back({"fclose", "Cannot read input file.\n", fatal_no_newline});
         } else if (call == "rename")
-            out.push_back({"rename", "Cannot write output file.\n", fatal_newline});
+            out.push_back({"rename", write_line, fatal_newline});
         else
             out.push_back({"unexpected call " + call, "", ""});
     }
@@ -67,55 +76,58 @@ bool ends_with(const std::string& text, const std::string& end) {
 
 // The calls a complete run makes, so the test notices when it makes other ones.
 TEST(FaultInjection, ACompleteRunMakesTheseCalls) {
-    RunFixture f;
-    ASSERT_EQ(f.run(), exit_complete);
-    const auto& log = f.disk.call_log();
-    ASSERT_GT(log.size(), 30u);
-    const std::vector<std::string> first(log.begin(), log.begin() + 25);
-    std::vector<std::string> expected_first{"open_read"};
-    expected_first.insert(expected_first.end(), species_count, "read");
-    expected_first.insert(expected_first.end(), {"close", "open_read", "size", "create_new"});
-    EXPECT_EQ(first, expected_first);
-    const std::vector<std::string> last(log.end() - 5, log.end());
-    EXPECT_EQ(last, (std::vector<std::string>{"write", "flush", "close", "close", "rename"}));
-    for (auto it = log.begin() + 25; it != log.end() - 4; ++it) EXPECT_TRUE(*it == "read" || *it == "write") << *it;
+    for (const bool had_output : {false, true}) {
+        RunFixture f;
+        if (had_output) f.disk.files["save6.gam"] = Bytes(3, std::byte{1});
+        ASSERT_EQ(f.run(), exit_complete);
+        const auto& log = f.disk.call_log();
+        std::vector<std::string> expected_first{"open_read", "status"};
+        expected_first.insert(expected_first.end(), species_count, "read");
+        expected_first.insert(expected_first.end(), {"close", "open_read", "status", "status_of", "create_new"});
+        if (had_output) expected_first.push_back("copy_permissions");
+        const std::vector<std::string> last{"write", "flush", "sync", "close", "close", "rename", "sync_directory"};
+        ASSERT_GT(log.size(), expected_first.size() + last.size());
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + std::ssize(expected_first)), expected_first);
+        EXPECT_EQ(std::vector<std::string>(log.end() - std::ssize(last), log.end()), last);
+        for (auto it = log.begin() + std::ssize(expected_first); it != log.end() - std::ssize(last); ++it)
+            EXPECT_TRUE(*it == "read" || *it == "write") << *it;
+    }
 }
 
-// Whichever open, read, write, flush, close or rename fails, the run stops
-// with a report of that operation and the system's reason, exit status 1;
-// an existing save6.gam is byte for byte what it was, a missing one is still
-// missing, save5.gam and species.new are unchanged, no temporary file is left
-// and no file is left open.
+// Whichever open, status, read, write, flush, sync, close or rename fails,
+// the run stops with a report of that operation and the system's reason,
+// exit status 1; an existing save6.gam is byte for byte what it was, a
+// missing one is still missing, save5.gam and species.new are unchanged, no
+// temporary file is left and no file is left open. The one call after the
+// rename, the directory's sync, stops the run as well, but the new save6.gam
+// is in place by then, complete.
 TEST(FaultInjection, EveryFailingCallStopsTheRunAndChangesNoFile) {
-    RunFixture probe;
-    ASSERT_EQ(probe.run(), exit_complete);
-    const auto log = probe.disk.call_log();
-    const auto expected = expected_reports(log);
-    const Bytes complete_output = probe.file("save6.gam");
     const std::string reason = std::strerror(ENOSPC);
-
-    int stops = 0;
-    for (int call = 1; call <= static_cast<int>(log.size()); ++call) {
-        const Expected& e = expected[static_cast<std::size_t>(call - 1)];
-        for (const bool had_output : {true, false}) {
-            RunFixture f;
+    for (const bool had_output : {true, false}) {
+        const auto prepare = [had_output](RunFixture& f) {
             if (had_output) f.disk.files["save6.gam"] = Bytes(1000, std::byte{0x66});
-            const auto before = f.disk.files;
+        };
+        RunFixture probe;
+        prepare(probe);
+        ASSERT_EQ(probe.run(), exit_complete);
+        const auto log = probe.disk.call_log();
+        const auto expected = expected_reports(log);
+        const Bytes complete_output = probe.file("save6.gam");
+
+        for (int call = 1; call <= static_cast<int>(log.size()); ++call) {
+            const Expected& e = expected[static_cast<std::size_t>(call - 1)];
+            const std::string& name = log[static_cast<std::size_t>(call - 1)];
+            RunFixture f;
+            prepare(f);
+            auto after = f.disk.files;
+            if (name == "sync_directory") after["save6.gam"] = complete_output;
             f.disk.fail_call(call, ENOSPC);
             const int status = f.run();
-            const std::string what = "call " + std::to_string(call) + " (" + log[static_cast<std::size_t>(call - 1)] +
-                                     "), save6.gam " + (had_output ? "present" : "missing");
+            const std::string what =
+                "call " + std::to_string(call) + " (" + name + "), save6.gam " + (had_output ? "present" : "missing");
             EXPECT_FALSE(f.disk.any_open()) << what;
-            if (e.prefix.empty()) {
-                // Asking for the input's length only lets a short file be refused
-                // early; without the answer the reads find a short file just as well.
-                EXPECT_EQ(status, exit_complete) << what;
-                EXPECT_EQ(f.file("save6.gam"), complete_output) << what;
-                continue;
-            }
-            ++stops;
             EXPECT_EQ(status, exit_stopped) << what;
-            EXPECT_EQ(f.disk.files, before) << what << ": the files changed";
+            EXPECT_EQ(f.disk.files, after) << what << ": the files are not as they should be";
             const std::string shown = "[stderr " + e.prefix + ": " + reason + "]" + e.line + e.fatal;
             EXPECT_TRUE(ends_with(f.console.transcript, shown))
                 << what << "\nshown: " << f.console.transcript << "\nexpected the end: " << shown;
@@ -123,7 +135,6 @@ TEST(FaultInjection, EveryFailingCallStopsTheRunAndChangesNoFile) {
             EXPECT_EQ(f.console.transcript.find(banner), std::string::npos) << what;
         }
     }
-    EXPECT_EQ(stops, 2 * (static_cast<int>(log.size()) - 1));  // every call but the one size
 }
 
 // A read that meets the end of the file is not an error of the system: it
@@ -136,13 +147,33 @@ TEST(FaultInjection, AFileThatEndsEarlyIsTooShortNotAnError) {
     EXPECT_EQ(f.console.transcript, "Species file is too short.\n" + fatal_no_newline);
 }
 
-// Every temporary name taken (by crashed runs): the output cannot be
-// created, and nothing is touched.
-TEST(FaultInjection, NoFreeTemporaryNameStopsWithoutTouchingAFile) {
+// Temporary files left by killed runs, of any process number, this one's
+// included: the run takes a free name, completes, and leaves them alone.
+TEST(FaultInjection, LeftoversOfKilledRunsNeverStopARun) {
     RunFixture f;
     f.disk.files["save6.gam"] = Bytes(5, std::byte{1});
     f.disk.files["save6.gam.tmp"] = Bytes(1, std::byte{2});
-    for (int k = 1; k < 100; ++k) f.disk.files["save6.gam.tmp" + std::to_string(k)] = Bytes(1, std::byte{2});
+    f.disk.files["save6.gam.4242.tmp"] = Bytes(1, std::byte{2});
+    for (int k = 1; k < 150; ++k) {
+        f.disk.files["save6.gam.tmp" + std::to_string(k)] = Bytes(1, std::byte{2});
+        f.disk.files["save6.gam.4242-" + std::to_string(k) + ".tmp"] = Bytes(1, std::byte{2});
+    }
+    auto leftovers = f.disk.files;
+    leftovers.erase("save6.gam");
+    EXPECT_EQ(f.run(), exit_complete);
+    EXPECT_EQ(f.file("save6.gam").size(), save_file_size);
+    for (const auto& [name, bytes] : leftovers) EXPECT_EQ(f.file(name), bytes) << name;
+    EXPECT_EQ(f.disk.files.size(), leftovers.size() + 1);
+}
+
+// With every name of this process taken, the output cannot be created, and
+// nothing is touched.
+TEST(FaultInjection, NoFreeTemporaryNameStopsWithoutTouchingAFile) {
+    RunFixture f;
+    f.disk.files["save6.gam"] = Bytes(5, std::byte{1});
+    f.disk.files["save6.gam.4242.tmp"] = Bytes(1, std::byte{2});
+    for (int k = 1; k < 1000; ++k)
+        f.disk.files["save6.gam.4242-" + std::to_string(k) + ".tmp"] = Bytes(1, std::byte{2});
     const auto before = f.disk.files;
     EXPECT_EQ(f.run(), exit_stopped);
     EXPECT_EQ(f.disk.files, before);

@@ -19,7 +19,8 @@ public:
 
     std::optional<Handle> open_read(std::string_view name) override { return files_.open_read(name); }
     std::optional<Handle> create_new(std::string_view name) override { return files_.create_new(name); }
-    std::optional<std::uint64_t> size(Handle h) override { return files_.size(h); }
+    std::optional<FileStatus> status(Handle h) override { return files_.status(h); }
+    std::optional<FileStatus> status_of(std::string_view name) override { return files_.status_of(name); }
     bool read(Handle h, std::span<std::byte> dst) override {
         largest_read = std::max(largest_read, dst.size());
         return files_.read(h, dst);
@@ -30,9 +31,13 @@ public:
         return files_.write(h, src);
     }
     bool flush(Handle h) override { return files_.flush(h); }
+    bool sync(Handle h) override { return files_.sync(h); }
+    bool copy_permissions(Handle h, const FileStatus& like) override { return files_.copy_permissions(h, like); }
     bool close(Handle h) override { return files_.close(h); }
     bool rename(std::string_view from, std::string_view to) override { return files_.rename(from, to); }
+    bool sync_directory() override { return files_.sync_directory(); }
     bool remove(std::string_view name) override { return files_.remove(name); }
+    std::string process_tag() const override { return files_.process_tag(); }
     int error_code() const override { return files_.error_code(); }
 
 private:

@@ -7,6 +7,7 @@
 #include "files.h"
 #include "game_hash.h"
 #include "platform/stdio_console.h"
+#include "platform/system_disk.h"
 #include "run/driver.h"
 #include "species/species.h"
 #include "state/random.h"
@@ -68,7 +69,7 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     const int seed = seed_of_clock(clock);
 
     StdioConsole console;
-    StdioDisk disk(options.dir);
+    SystemDisk disk(options.dir.string());
     Environment env{console, disk, [clock] { return clock; }};
     const int status = run(options.letters, env, output);
 

@@ -1,73 +1,108 @@
 // The files of the working directory, behind one narrow seam: every file
-// operation of a run goes through here, so tests can make any call fail.
+// operation of a run goes through here, so tests can make any call fail, and
+// each platform gives one real implementation (platform/system_disk.h).
+//
+// What each call promises, on every platform:
+//   open_read(name)        opens an existing file for reading, following links,
+//                          and returns at once whatever the file is (a pipe
+//                          with no writer, a device): status() tells its kind.
+//   create_new(name)       creates a new, empty file for writing; fails with
+//                          EEXIST when the name is taken, and never follows a
+//                          link. Until it is renamed or removed, an
+//                          interruption of the process removes it
+//                          (platform/process.h).
+//   status(file)           kind, length, identity and permissions of an open
+//                          file, told by the system without reading the file.
+//   status_of(name)        the same for a name, following links; ENOENT when
+//                          there is no such file.
+//   read(file, dst)        exactly dst.size() bytes, in file order; false when
+//                          fewer could be read, with error_code() 0 when the
+//                          file simply ended and the error number when the
+//                          read itself failed.
+//   write(file, src)       all of src, in order; the bytes may wait in the
+//                          disk's own buffer until flush().
+//   flush(file)            every byte written so far has been handed to the
+//                          system; a refused write shows here at the latest.
+//   sync(file)             what flush() handed over is on stable storage.
+//   copy_permissions(file, like)  gives the file the permission bits of the
+//                          file `like` describes, and its group where the
+//                          user may set it (a platform without them: no-op).
+//   close(file)            closes; the handle is gone whatever the result.
+//   rename(from, to)       replaces `to` by `from` in one step: whoever looks
+//                          finds the old `to` or the new one, never neither.
+//   sync_directory()       the renames and removals made so far are on stable
+//                          storage (a platform that keeps them so: no-op).
+//   remove(name)           removes the name.
+//   process_tag()          a short text no other process running now has in
+//                          the same way (the process number), for names of
+//                          files unique to the run.
+//   error_code()           the error number (errno) of the last failed call.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "platform/console.h"
 
 namespace korvane {
+
+enum class FileKind { regular, directory, pipe, character_device, block_device, socket, other };
+
+// Which file a name or handle leads to: equal for two names exactly when
+// they are links to the same file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileStatus {
+    FileKind kind = FileKind::regular;
+    std::uint64_t size = 0;
+    FileIdentity identity;
+    std::uint32_t permissions = 0;  // the platform's permission bits
+    std::uint32_t group = 0;        // the owning group, where the platform has one
+};
 
 class Disk {
 public:
     using Handle = int;
     virtual ~Disk() = default;
 
-    // Opens an existing file for binary reading.
     virtual std::optional<Handle> open_read(std::string_view name) = 0;
-    // Creates a new, empty file for binary writing; fails if it exists.
     virtual std::optional<Handle> create_new(std::string_view name) = 0;
-    // The length of an open file in bytes, when it can be told.
-    virtual std::optional<std::uint64_t> size(Handle file) = 0;
-    // Reads exactly dst.size() bytes; false when fewer could be read, with
-    // error_code() 0 when the file simply ended and the error number when the
-    // read itself failed.
+    virtual std::optional<FileStatus> status(Handle file) = 0;
+    virtual std::optional<FileStatus> status_of(std::string_view name) = 0;
     virtual bool read(Handle file, std::span<std::byte> dst) = 0;
     virtual bool write(Handle file, std::span<const std::byte> src) = 0;
     virtual bool flush(Handle file) = 0;
-    // Closes the file; the handle is gone whatever the result.
+    virtual bool sync(Handle file) = 0;
+    virtual bool copy_permissions(Handle file, const FileStatus& like) = 0;
     virtual bool close(Handle file) = 0;
-    // Replaces `to` by `from` in one step.
     virtual bool rename(std::string_view from, std::string_view to) = 0;
+    virtual bool sync_directory() = 0;
     virtual bool remove(std::string_view name) = 0;
-    // The error number (errno) of the last failed call, and the system's text for it.
+    virtual std::string process_tag() const = 0;
     virtual int error_code() const = 0;
+    // The system's text for error_code().
     std::string error_text() const;
 };
 
-// The real files of a directory, through the C library's streams.
-class StdioDisk final : public Disk {
-public:
-    explicit StdioDisk(std::filesystem::path directory = {});
-    ~StdioDisk() override;
-    StdioDisk(const StdioDisk&) = delete;
-    StdioDisk& operator=(const StdioDisk&) = delete;
-
-    std::optional<Handle> open_read(std::string_view name) override;
-    std::optional<Handle> create_new(std::string_view name) override;
-    std::optional<std::uint64_t> size(Handle file) override;
-    bool read(Handle file, std::span<std::byte> dst) override;
-    bool write(Handle file, std::span<const std::byte> src) override;
-    bool flush(Handle file) override;
-    bool close(Handle file) override;
-    bool rename(std::string_view from, std::string_view to) override;
-    bool remove(std::string_view name) override;
-    int error_code() const override { return error_; }
-
-private:
-    std::filesystem::path path_of(std::string_view name) const;
-    std::optional<Handle> keep(std::FILE* file);
-    bool fail();
-
-    std::filesystem::path directory_;
-    std::map<Handle, std::FILE*> open_;
-    Handle next_ = 1;
-    int error_ = 0;
+// An input opened for reading: its handle and what the system tells of it.
+struct OpenInput {
+    Disk::Handle file;
+    FileStatus status;
 };
+
+// Opens an existing regular file for reading. A failed open is reported as
+// "fopen" with the system's reason, a failed status as "fstat"; a file of
+// another kind (a directory, a pipe, a device) is refused at once, before
+// anything is read or waited for, with a report that names its kind.
+std::variant<OpenInput, FatalStop::Report> open_input(Disk& disk, std::string_view name);
 
 }  // namespace korvane

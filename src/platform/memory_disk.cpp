@@ -3,8 +3,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace korvane {
+namespace {
+
+template <typename Map>
+void move_entry(Map& map, const std::string& from, const std::string& to) {
+    map.erase(to);
+    if (auto node = map.extract(from)) {
+        node.key() = to;
+        map.insert(std::move(node));
+    }
+}
+
+}  // namespace
 
 bool MemoryDisk::enter(const char* call) {
     log_.emplace_back(call);
@@ -14,6 +27,20 @@ bool MemoryDisk::enter(const char* call) {
 bool MemoryDisk::fail(int code) {
     error_ = code;
     return false;
+}
+
+MemoryDisk::Permissions MemoryDisk::permissions_of(const std::string& name) const {
+    const auto it = permissions.find(name);
+    return it != permissions.end() ? it->second : Permissions{};
+}
+
+FileStatus MemoryDisk::status_of_file(const std::string& name) const {
+    const auto kind = kinds.find(name);
+    const auto link = same_file.find(name);
+    const std::string& file = link != same_file.end() ? link->second : name;
+    const Permissions p = permissions_of(file);
+    return FileStatus{kind != kinds.end() ? kind->second : FileKind::regular, files.at(name).size(),
+                      FileIdentity{1, std::hash<std::string>{}(file)}, p.bits, p.group};
 }
 
 std::optional<Disk::Handle> MemoryDisk::open_read(std::string_view name) {
@@ -31,9 +58,15 @@ std::optional<Disk::Handle> MemoryDisk::create_new(std::string_view name) {
     return next_++;
 }
 
-std::optional<std::uint64_t> MemoryDisk::size(Handle h) {
-    if (!enter("size")) return fail(fail_code_), std::nullopt;
-    return files.at(open_.at(h).name).size();
+std::optional<FileStatus> MemoryDisk::status(Handle h) {
+    if (!enter("status")) return fail(fail_code_), std::nullopt;
+    return status_of_file(open_.at(h).name);
+}
+
+std::optional<FileStatus> MemoryDisk::status_of(std::string_view name) {
+    if (!enter("status_of")) return fail(fail_code_), std::nullopt;
+    if (!files.contains(std::string(name))) return fail(ENOENT), std::nullopt;
+    return status_of_file(std::string(name));
 }
 
 bool MemoryDisk::read(Handle h, std::span<std::byte> dst) {
@@ -57,24 +90,36 @@ bool MemoryDisk::write(Handle h, std::span<const std::byte> src) {
 
 bool MemoryDisk::flush(Handle) { return enter("flush") ? true : fail(fail_code_); }
 
+bool MemoryDisk::sync(Handle) { return enter("sync") ? true : fail(fail_code_); }
+
+bool MemoryDisk::copy_permissions(Handle h, const FileStatus& like) {
+    if (!enter("copy_permissions")) return fail(fail_code_);
+    permissions[open_.at(h).name] = Permissions{like.permissions, like.group};
+    return true;
+}
+
 bool MemoryDisk::close(Handle h) {
     const bool ok = enter("close");
     open_.erase(h);
     return ok ? true : fail(fail_code_);
 }
 
-bool MemoryDisk::rename(std::string_view from, std::string_view to) {
+bool MemoryDisk::rename(std::string_view from_name, std::string_view to_name) {
     if (!enter("rename")) return fail(fail_code_);
-    auto it = files.find(std::string(from));
-    if (it == files.end()) return fail(ENOENT);
-    Bytes data = std::move(it->second);
-    files.erase(it);
-    files[std::string(to)] = std::move(data);
+    const std::string from(from_name), to(to_name);
+    if (!files.contains(from)) return fail(ENOENT);
+    move_entry(files, from, to);
+    move_entry(kinds, from, to);
+    move_entry(same_file, from, to);
+    move_entry(permissions, from, to);
     return true;
 }
 
+bool MemoryDisk::sync_directory() { return enter("sync_directory") ? true : fail(fail_code_); }
+
 bool MemoryDisk::remove(std::string_view name) {
     if (!enter("remove")) return fail(fail_code_);
+    permissions.erase(std::string(name));
     return files.erase(std::string(name)) == 1 ? true : fail(ENOENT);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <variant>
 
 #include "rewrite/colony_pass.h"
 #include "rewrite/header_pass.h"
@@ -44,8 +45,9 @@ void match_species(RunState& state, Random& random) {
             state.spec_lookup[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
 }
 
-// The output is all or nothing: it is written to a new file beside save6.gam
-// and renamed over it only once every byte is written and the file closed.
+// The output is all or nothing: it is written to a new file beside save6.gam,
+// under a name of this run's own, and renamed over save6.gam only once every
+// byte is written, on stable storage, and the file closed.
 class Output {
 public:
     Output(Disk& disk, std::string_view target) : disk_(disk), target_(target) {}
@@ -53,10 +55,12 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
+    // Names taken by the leftovers of other runs are passed over; they are
+    // left alone, since another run may be writing them.
     Outcome create() {
+        const std::string stem = target_ + "." + disk_.process_tag();
         for (int attempt = 0; attempt < max_attempts; ++attempt) {
-            std::string name = target_ + ".tmp";
-            if (attempt > 0) name += std::to_string(attempt);
+            std::string name = stem + (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".tmp";
             if (auto file = disk_.create_new(name)) {
                 file_ = *file;
                 name_ = std::move(name);
@@ -69,19 +73,29 @@ public:
 
     Disk::Handle handle() const { return *file_; }
 
-    // Flushes and closes the finished file.
+    // The new file takes the permissions of the one it replaces, before any
+    // of the game is written into it.
+    Outcome keep_permissions(const FileStatus& replaced) {
+        if (!disk_.copy_permissions(*file_, replaced)) return cannot_write("fchmod", disk_.error_text());
+        return std::nullopt;
+    }
+
+    // Flushes the finished file to stable storage and closes it.
     Outcome finish() {
         if (!disk_.flush(*file_)) return cannot_write("fwrite", disk_.error_text());
+        if (!disk_.sync(*file_)) return cannot_write("fsync", disk_.error_text());
         const bool closed = disk_.close(*file_);
         file_.reset();
         if (!closed) return cannot_write("fclose", disk_.error_text());
         return std::nullopt;
     }
 
-    // Renames the finished file over the output.
+    // Renames the finished file over the output, and makes the rename itself
+    // durable. Once renamed, the new file stays, whatever follows.
     Outcome commit() {
         if (!disk_.rename(name_, target_)) return cannot_write("rename", disk_.error_text());
         name_.clear();
+        if (!disk_.sync_directory()) return cannot_write("fsync", disk_.error_text());
         return std::nullopt;
     }
 
@@ -94,8 +108,8 @@ public:
     }
 
 private:
-    // Names a stale temporary file of an interrupted run may hold.
-    static constexpr int max_attempts = 100;
+    // Enough for any number of leftovers of the same process number.
+    static constexpr int max_attempts = 1000;
 
     Disk& disk_;
     std::string target_;  // the output's name, save6.gam unless a front door names another
@@ -194,11 +208,18 @@ Outcome stream_game(SectionStream& io, RunState& state, Random& random, Console&
     return stream_trailer(io);
 }
 
-// A saved game shorter than its layout is refused before anything of it is shown.
-Outcome check_input_size(Disk& disk, Disk::Handle input) {
-    const auto size = disk.size(input);
-    if (size && *size < save_file_size) return input_too_short();
-    return std::nullopt;
+// The save6.gam a complete run replaces, if there is one. It must not be
+// save5.gam itself, through any link: the run stops before writing anything.
+Outcome find_replaced(Disk& disk, std::string_view target, const FileStatus& input,
+                      std::optional<FileStatus>& replaced) {
+    replaced = disk.status_of(target);
+    if (replaced) {
+        if (replaced->identity == input.identity)
+            return stop_with(" " + std::string(target) + " is the same file as " + std::string(input_file) + " \n");
+        return std::nullopt;
+    }
+    if (disk.error_code() == ENOENT) return std::nullopt;
+    return FatalStop{FatalStop::Report{"stat", disk.error_text()}, "", std::string(fatal_text)};
 }
 
 // The open save5.gam; closed at the latest when the run ends.
@@ -229,10 +250,12 @@ private:
 
 // Every file is closed, and every close has succeeded, before the rename
 // makes the new save6.gam visible.
-Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, RunState& state, Random& random,
-                         Console& console) {
+Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, const std::optional<FileStatus>& replaced,
+                         RunState& state, Random& random, Console& console) {
     Output output(disk, target);
     if (auto stop = output.create()) return stop;
+    if (replaced && replaced->kind == FileKind::regular)
+        if (auto stop = output.keep_permissions(*replaced)) return stop;
     SectionStream io(disk, input.handle(), output.handle());
     if (auto stop = stream_game(io, state, random, console)) return stop;
     if (auto stop = output.finish()) return stop;
@@ -242,13 +265,16 @@ Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, RunS
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.
 Outcome rewrite_game(Disk& disk, std::string_view target, RunState& state, Random& random, Console& console) {
-    const auto file = disk.open_read(input_file);
-    if (!file)
-        return FatalStop{FatalStop::Report{"fopen", disk.error_text()}, "Cannot open input file.\n",
-                         std::string(fatal_text_no_newline)};
-    Input input(disk, *file);
-    if (auto stop = check_input_size(disk, input.handle())) return stop;
-    return stream_to_output(disk, input, target, state, random, console);
+    auto opened = open_input(disk, input_file);
+    if (const auto* report = std::get_if<FatalStop::Report>(&opened))
+        return FatalStop{*report, "Cannot open input file.\n", std::string(fatal_text_no_newline)};
+    const OpenInput& file = std::get<OpenInput>(opened);
+    Input input(disk, file.file);
+    // A saved game shorter than its layout is refused before anything of it is shown.
+    if (file.status.size < save_file_size) return input_too_short();
+    std::optional<FileStatus> replaced;
+    if (auto stop = find_replaced(disk, target, file.status, replaced)) return stop;
+    return stream_to_output(disk, input, target, replaced, state, random, console);
 }
 
 }  // namespace

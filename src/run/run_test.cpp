@@ -141,23 +141,25 @@ TEST(Run, OutputFailuresLeaveTheOldOutputWhole) {
         {"close", -2, EIO, "[stderr fclose: Input/output error]" + cannot_write},
         {"rename", 1, EXDEV, "[stderr rename: Invalid cross-device link]" + cannot_write},
     };
-    RunFixture probe;
-    ASSERT_EQ(probe.run(), exit_complete);
-    const auto& log = probe.disk.call_log();
-    for (const auto& c : cases) {
-        std::vector<int> numbers;
-        for (std::size_t i = 0; i < log.size(); ++i)
-            if (log[i] == c.call) numbers.push_back(static_cast<int>(i) + 1);
-        const int count = static_cast<int>(numbers.size());
-        const int at = c.occurrence > 0 ? c.occurrence - 1 : count + c.occurrence;
-        ASSERT_TRUE(at >= 0 && at < count) << c.call;
-        const int number = numbers[static_cast<std::size_t>(at)];
-        ASSERT_GT(number, 0) << c.call;
-        for (const bool had_output : {false, true}) {
-            RunFixture f;
+    for (const bool had_output : {false, true}) {
+        const auto prepare = [had_output](RunFixture& f) {
             if (had_output) f.disk.files["save6.gam"] = Bytes(3, std::byte{9});
+        };
+        RunFixture probe;
+        prepare(probe);
+        ASSERT_EQ(probe.run(), exit_complete);
+        const auto& log = probe.disk.call_log();
+        for (const auto& c : cases) {
+            std::vector<int> numbers;
+            for (std::size_t i = 0; i < log.size(); ++i)
+                if (log[i] == c.call) numbers.push_back(static_cast<int>(i) + 1);
+            const int count = static_cast<int>(numbers.size());
+            const int at = c.occurrence > 0 ? c.occurrence - 1 : count + c.occurrence;
+            ASSERT_TRUE(at >= 0 && at < count) << c.call;
+            RunFixture f;
+            prepare(f);
             const auto before = f.disk.files;
-            f.disk.fail_call(number, c.error);
+            f.disk.fail_call(numbers[static_cast<std::size_t>(at)], c.error);
             EXPECT_EQ(f.run(), exit_stopped) << c.call;
             const auto& shown = f.console.transcript;
             ASSERT_GE(shown.size(), c.shown.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <variant>
 
 #include "savegame/record.h"
 
@@ -16,22 +17,22 @@ FatalStop cannot_read_species(std::string_view prefix, std::string error) {
 }  // namespace
 
 Outcome load_species(Disk& disk, Catalogue& species) {
-    const auto file = disk.open_read(species_file);
-    if (!file)
-        return FatalStop{FatalStop::Report{"fopen", disk.error_text()}, "Cannot open species file.\n",
-                         std::string(fatal_text_no_newline)};
+    auto opened = open_input(disk, species_file);
+    if (const auto* report = std::get_if<FatalStop::Report>(&opened))
+        return FatalStop{*report, "Cannot open species file.\n", std::string(fatal_text_no_newline)};
+    const Disk::Handle file = std::get<OpenInput>(opened).file;
     for (auto& record : species) {
-        if (!disk.read(*file, image_of(record))) {
+        if (!disk.read(file, image_of(record))) {
             const int error = disk.error_code();
             const std::string text = disk.error_text();
-            disk.close(*file);
+            disk.close(file);
             if (error == 0)
                 return FatalStop{std::nullopt, "Species file is too short.\n", std::string(fatal_text_no_newline)};
             return cannot_read_species("fread", text);
         }
     }
     // A failed close is an I/O error like any other: the run stops rather than trust what it read.
-    if (!disk.close(*file)) return cannot_read_species("fclose", disk.error_text());
+    if (!disk.close(file)) return cannot_read_species("fclose", disk.error_text());
     return std::nullopt;
 }
 

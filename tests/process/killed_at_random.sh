@@ -3,8 +3,8 @@
 # moment of its run, over and over. Whenever it dies, save6.gam must be
 # either the old file, byte for byte (or still missing when there was none),
 # or a complete new one; save5.gam never changes. A kill in the middle of the
-# output leaves a temporary file behind (nothing can remove it), which the
-# next run leaves alone.
+# output leaves a temporary file behind (save6.gam.PID.tmp: nothing can remove
+# it), which the next run leaves alone.
 #   killed_at_random.sh KORVANE KORVANE_SAMPLE [KILLS]
 source "$(dirname "$0")/common.sh"
 kills=${3:-200}
@@ -60,7 +60,7 @@ while [ "$i" -lt "$kills" ] || { [ "$kept" -eq 0 ] || [ "$replaced" -eq 0 ]; } &
     else
         fail "kill $i: save6.gam is neither the old file nor a complete new one ($(stat -c %s "$dir/save6.gam" 2>/dev/null || echo missing) bytes)"
     fi
-    compgen -G "$dir/save6.gam.tmp*" >/dev/null && left_temporary=$((left_temporary + 1))
+    compgen -G "$dir/save6.gam.*.tmp" >/dev/null && left_temporary=$((left_temporary + 1))
 done
 
 echo "$i kills: save6.gam kept as it was $kept times, replaced whole $replaced times;" \
@@ -69,8 +69,8 @@ echo "$i kills: save6.gam kept as it was $kept times, replaced whole $replaced t
 
 # A run after a crash leaves the crashed run's temporary file alone.
 rm -f "$dir"/save6.gam*
-printf 'stale' >"$dir/save6.gam.tmp"
+printf 'stale' >"$dir/save6.gam.1.tmp"
 (cd "$dir" && "$KORVANE" </dev/null >/dev/null 2>&1) || fail "the run after a crash did not complete"
-[ "$(cat "$dir/save6.gam.tmp")" = stale ] || fail "the run after a crash touched the stale temporary file"
+[ "$(cat "$dir/save6.gam.1.tmp")" = stale ] || fail "the run after a crash touched the stale temporary file"
 is_complete_output "$dir/save5.gam" "$dir/save6.gam" || fail "the run after a crash wrote no complete save6.gam"
 echo "killed at random: all cases passed"

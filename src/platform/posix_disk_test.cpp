@@ -1,5 +1,5 @@
 // Complete runs on real files in a scratch directory.
-#include "platform/disk.h"
+#include "platform/posix_disk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -45,7 +45,7 @@ protected:
         return out;
     }
     int run_here(std::vector<std::string> args = {}) {
-        StdioDisk disk(dir);
+        PosixDisk disk(dir.string());
         Environment env{console, disk, [] { return std::int64_t{777}; }};
         return run(std::move(args), env);
     }
@@ -89,7 +89,7 @@ TEST_F(ScratchDirectory, AnUnwritableDirectoryLeavesTheOldOutput) {
 
 TEST_F(ScratchDirectory, CreatingNeverTruncatesAnExistingFile) {
     put("taken", {std::byte{5}});
-    StdioDisk disk(dir);
+    PosixDisk disk(dir.string());
     EXPECT_FALSE(disk.create_new("taken"));
     EXPECT_EQ(disk.error_code(), EEXIST);
     EXPECT_EQ(get("taken"), (std::vector<char>{5}));
@@ -100,7 +100,7 @@ TEST_F(ScratchDirectory, CreatingNeverTruncatesAnExistingFile) {
 TEST_F(ScratchDirectory, AShortReadIsNotAFailedRead) {
     put("short", {std::byte{1}, std::byte{2}});
     fs::create_directory(dir / "folder");
-    StdioDisk disk(dir);
+    PosixDisk disk(dir.string());
     std::array<std::byte, 3> buffer{};
 
     const auto file = disk.open_read("short");

@@ -1,0 +1,225 @@
+#include "platform/posix_disk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/process.h"
+
+namespace korvane {
+namespace {
+
+// The system's calls, taken again when a signal interrupted them.
+ssize_t read_some(int fd, std::byte* to, std::size_t n) {
+    ssize_t got;
+    do got = ::read(fd, to, n);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool write_all(int fd, const std::byte* from, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, from, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            return false;
+        }
+        from += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISFIFO(mode)) return FileKind::pipe;
+    if (S_ISCHR(mode)) return FileKind::character_device;
+    if (S_ISBLK(mode)) return FileKind::block_device;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    return FileKind::other;
+}
+
+FileStatus status_from(const struct stat& st) {
+    return FileStatus{kind_of(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+                      FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                      static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::uint32_t>(st.st_gid)};
+}
+
+}  // namespace
+
+PosixDisk::PosixDisk(std::string directory) : directory_(std::move(directory)) {}
+
+PosixDisk::~PosixDisk() {
+    for (auto& [handle, file] : open_) ::close(file.descriptor);
+}
+
+std::string PosixDisk::path_of(std::string_view name) const {
+    return directory_.empty() ? std::string(name) : directory_ + "/" + std::string(name);
+}
+
+// Records the error of a failed call; a call that failed without saying why
+// counts as an input/output error.
+bool PosixDisk::fail() {
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+}
+
+std::optional<Disk::Handle> PosixDisk::keep(int descriptor) {
+    if (descriptor < 0) {
+        fail();
+        return std::nullopt;
+    }
+    const Handle h = next_++;
+    open_[h] = OpenFile{descriptor, std::make_unique_for_overwrite<std::byte[]>(transfer_size)};
+    return h;
+}
+
+std::optional<Disk::Handle> PosixDisk::open_read(std::string_view name) {
+    errno = 0;
+    // Without O_NONBLOCK, opening a pipe that has no writer would wait for
+    // one; a regular file reads the same either way.
+    return keep(::open(path_of(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+std::optional<Disk::Handle> PosixDisk::create_new(std::string_view name) {
+    const std::string path = path_of(name);
+    errno = 0;
+    // Recorded for interruptions in the same breath as it is made.
+    const InterruptionsHeld held;
+    const auto h = keep(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (h) {
+        temporary_ = path;
+        remove_on_interruption(temporary_.c_str());
+    }
+    return h;
+}
+
+std::optional<FileStatus> PosixDisk::status(Handle h) {
+    struct stat st {};
+    errno = 0;
+    if (::fstat(open_.at(h).descriptor, &st) != 0) return fail(), std::nullopt;
+    return status_from(st);
+}
+
+std::optional<FileStatus> PosixDisk::status_of(std::string_view name) {
+    struct stat st {};
+    errno = 0;
+    if (::stat(path_of(name).c_str(), &st) != 0) return fail(), std::nullopt;
+    return status_from(st);
+}
+
+bool PosixDisk::read(Handle h, std::span<std::byte> dst) {
+    OpenFile& f = open_.at(h);
+    std::size_t done = 0;
+    while (done < dst.size()) {
+        if (f.start == f.end) {
+            errno = 0;
+            const ssize_t got = read_some(f.descriptor, f.buffer.get(), transfer_size);
+            if (got < 0) return fail();
+            if (got == 0) {  // the file ended: not an error of the system
+                error_ = 0;
+                return false;
+            }
+            f.start = 0;
+            f.end = static_cast<std::size_t>(got);
+        }
+        const std::size_t n = std::min(dst.size() - done, f.end - f.start);
+        std::memcpy(dst.data() + done, f.buffer.get() + f.start, n);
+        f.start += n;
+        done += n;
+    }
+    return true;
+}
+
+// Hands the waiting bytes to the system; they are gone from the buffer
+// whether the system took them or not.
+bool PosixDisk::drain(OpenFile& f) {
+    const std::size_t n = std::exchange(f.end, 0);
+    errno = 0;
+    return write_all(f.descriptor, f.buffer.get(), n) ? true : fail();
+}
+
+bool PosixDisk::write(Handle h, std::span<const std::byte> src) {
+    OpenFile& f = open_.at(h);
+    if (f.end + src.size() > transfer_size && !drain(f)) return false;
+    if (src.size() >= transfer_size) {
+        errno = 0;
+        return write_all(f.descriptor, src.data(), src.size()) ? true : fail();
+    }
+    std::memcpy(f.buffer.get() + f.end, src.data(), src.size());
+    f.end += src.size();
+    return true;
+}
+
+bool PosixDisk::flush(Handle h) { return drain(open_.at(h)); }
+
+bool PosixDisk::sync(Handle h) {
+    errno = 0;
+    return ::fsync(open_.at(h).descriptor) == 0 ? true : fail();
+}
+
+bool PosixDisk::copy_permissions(Handle h, const FileStatus& like) {
+    const int fd = open_.at(h).descriptor;
+    errno = 0;
+    // The group first: a change of group may clear bits that the mode then sets.
+    // A group the user is not a member of stays the user's own.
+    if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like.group)) != 0 && errno != EPERM) return fail();
+    errno = 0;
+    return ::fchmod(fd, static_cast<mode_t>(like.permissions & 0777)) == 0 ? true : fail();
+}
+
+bool PosixDisk::close(Handle h) {
+    const auto it = open_.find(h);
+    if (it == open_.end()) return true;
+    const int fd = it->second.descriptor;
+    open_.erase(it);
+    errno = 0;
+    return ::close(fd) == 0 ? true : fail();
+}
+
+void PosixDisk::forget_temporary(const std::string& path) {
+    if (path != temporary_) return;
+    forget_on_interruption();
+    temporary_.clear();
+}
+
+bool PosixDisk::rename(std::string_view from, std::string_view to) {
+    const std::string path = path_of(from);
+    const InterruptionsHeld held;
+    errno = 0;
+    if (::rename(path.c_str(), path_of(to).c_str()) != 0) return fail();
+    forget_temporary(path);
+    return true;
+}
+
+bool PosixDisk::sync_directory() {
+    errno = 0;
+    const int fd = ::open(directory_.empty() ? "." : directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail();
+    // A file system that cannot sync a directory (EINVAL) keeps its entries
+    // another way; there is nothing more to wait for.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!synced) fail();
+    ::close(fd);
+    return synced;
+}
+
+bool PosixDisk::remove(std::string_view name) {
+    const std::string path = path_of(name);
+    const InterruptionsHeld held;
+    errno = 0;
+    const bool removed = ::unlink(path.c_str()) == 0;
+    if (removed || errno == ENOENT) forget_temporary(path);
+    return removed ? true : fail();
+}
+
+std::string PosixDisk::process_tag() const { return std::to_string(::getpid()); }
+
+}  // namespace korvane

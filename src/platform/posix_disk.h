@@ -1,0 +1,65 @@
+// The real files of a directory on a POSIX system, through the system's own
+// descriptors. Each open file has a buffer of its own, so the records the
+// program streams one at a time move in a few large transfers; a file's
+// length and kind come from fstat, never from reading it.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/disk.h"
+
+namespace korvane {
+
+class PosixDisk final : public Disk {
+public:
+    // The files of `directory`; the current directory when it is empty.
+    explicit PosixDisk(std::string directory = {});
+    ~PosixDisk() override;
+    PosixDisk(const PosixDisk&) = delete;
+    PosixDisk& operator=(const PosixDisk&) = delete;
+
+    // The bytes each transfer moves at most.
+    static constexpr std::size_t transfer_size = 64 * 1024;
+
+    std::optional<Handle> open_read(std::string_view name) override;
+    std::optional<Handle> create_new(std::string_view name) override;
+    std::optional<FileStatus> status(Handle file) override;
+    std::optional<FileStatus> status_of(std::string_view name) override;
+    bool read(Handle file, std::span<std::byte> dst) override;
+    bool write(Handle file, std::span<const std::byte> src) override;
+    bool flush(Handle file) override;
+    bool sync(Handle file) override;
+    bool copy_permissions(Handle file, const FileStatus& like) override;
+    bool close(Handle file) override;
+    bool rename(std::string_view from, std::string_view to) override;
+    bool sync_directory() override;
+    bool remove(std::string_view name) override;
+    std::string process_tag() const override;
+    int error_code() const override { return error_; }
+
+private:
+    struct OpenFile {
+        int descriptor = -1;
+        std::unique_ptr<std::byte[]> buffer;
+        std::size_t start = 0;  // reading: the unread bytes of the buffer are [start, end)
+        std::size_t end = 0;    // writing: the bytes waiting are [0, end)
+    };
+
+    std::string path_of(std::string_view name) const;
+    std::optional<Handle> keep(int descriptor);
+    bool fail();
+    bool drain(OpenFile& file);
+    // The file an interruption removes is no longer there under this name.
+    void forget_temporary(const std::string& path);
+
+    std::string directory_;
+    std::map<Handle, OpenFile> open_;
+    Handle next_ = 1;
+    int error_ = 0;
+    std::string temporary_;  // the file made by create_new, until renamed or removed
+};
+
+}  // namespace korvane

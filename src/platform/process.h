@@ -1,0 +1,35 @@
+// The process around a run: its standard descriptors, its signals, and the
+// one temporary file that an interruption must not leave behind. Each
+// platform implements this (posix_process.cpp on POSIX systems).
+#pragma once
+
+namespace korvane {
+
+// Readies the process before any file is opened:
+// - standard input, output or error found closed are opened on the null
+//   device, so no file of the run can take their place;
+// - a console whose reader has gone (SIGPIPE) no longer ends the process:
+//   writes to it fail, and the run goes on;
+// - an interruption (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ) removes the
+//   temporary file, if there is one, and then ends the process as the signal
+//   would have (status 128 + signal number in a shell).
+// Signals the parent left ignored stay ignored. False when the null device
+// cannot be opened: the run must not go on.
+bool prepare_process();
+
+// For the real disks. The file that an interruption removes: one at a time,
+// set and cleared while interruptions are held, so that an interruption sees
+// the file either not yet made or recorded, and either still there or gone.
+void remove_on_interruption(const char* path);
+void forget_on_interruption();
+
+// Interruptions arriving while one of these lives wait until it ends.
+class InterruptionsHeld {
+public:
+    InterruptionsHeld();
+    ~InterruptionsHeld();
+    InterruptionsHeld(const InterruptionsHeld&) = delete;
+    InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
+};
+
+}  // namespace korvane
