@@ -7,13 +7,20 @@ namespace {
 
 std::string_view kind_name(FileKind kind) {
     switch (kind) {
-        case FileKind::regular: return "a regular file";
-        case FileKind::directory: return "a directory";
-        case FileKind::pipe: return "a named pipe";
-        case FileKind::character_device: return "a character device";
-        case FileKind::block_device: return "a block device";
-        case FileKind::socket: return "a socket";
-        case FileKind::other: break;
+        case FileKind::regular:
+            return "a regular file";
+        case FileKind::directory:
+            return "a directory";
+        case FileKind::pipe:
+            return "a named pipe";
+        case FileKind::character_device:
+            return "a character device";
+        case FileKind::block_device:
+            return "a block device";
+        case FileKind::socket:
+            return "a socket";
+        case FileKind::other:
+            break;
     }
     return "a special file";
 }
@@ -33,8 +40,8 @@ std::variant<OpenInput, FatalStop::Report> open_input(Disk& disk, std::string_vi
     }
     if (status->kind != FileKind::regular) {
         disk.close(*file);
-        return FatalStop::Report{"fopen", "Not a regular file: " + std::string(name) + " is " +
-                                              std::string(kind_name(status->kind))};
+        return FatalStop::Report{
+            "fopen", "Not a regular file: " + std::string(name) + " is " + std::string(kind_name(status->kind))};
     }
     return OpenInput{*file, *status};
 }
