@@ -17,69 +17,45 @@
 
 namespace korvane::fuzz {
 
-struct Section {
-    std::string_view name;
-    std::size_t offset;  // in the file image
-    std::size_t record_size;
-    std::size_t count;  // records
-};
+// The saved game's pieces (savegame/layout.h), then the species catalogue,
+// a file of its own.
+inline constexpr std::size_t species_section = korvane::sections.size();
 
-enum SectionId : std::size_t {
-    header_section,
-    colonies,
-    planet_n,
-    planets,
-    star_n,
-    stars,
-    leaders,
-    player_n,
-    players,
-    ship_n,
-    ships,
-    trailer,
-    species_section  // the catalogue, a file of its own
-};
+inline constexpr auto sections = [] {
+    std::array<Section, korvane::sections.size() + 1> all{};
+    for (std::size_t i = 0; i < korvane::sections.size(); ++i) all[i] = korvane::sections[i];
+    all[species_section] = {"species", 0, species_record_size, species_count};
+    return all;
+}();
 
-inline constexpr std::array<Section, 13> sections = {{
-    {"header", header_offset, header_record_size, 1},
-    {"colony", colonies_offset, colony_record_size, colony_count},
-    {"planet_n", planet_n_offset, count_word_size, 1},
-    {"planet", planets_offset, planet_record_size, planet_count},
-    {"star_n", star_n_offset, count_word_size, 1},
-    {"star", stars_offset, star_record_size, star_count},
-    {"leader", leaders_offset, leader_record_size, leader_count},
-    {"player_n", player_n_offset, count_word_size, 1},
-    {"player", players_offset, player_record_size, player_count},
-    {"ship_n", ship_n_offset, count_word_size, 1},
-    {"ship", ships_offset, ship_record_size, ship_count},
-    {"trailer", trailer_offset, trailer_record_size, 1},
-    {"species", 0, species_record_size, species_count},
-}};
+constexpr std::size_t piece(SectionId id) noexcept { return static_cast<std::size_t>(id); }
 
 struct Field {
     std::string_view name;
-    SectionId section;
+    std::size_t section;   // in sections
     std::size_t offset;    // in the record
     std::size_t width;     // bytes of one element: 1, 2 or 4
     std::size_t elements;  // consecutive elements (arrays, texts)
 };
 
 #define KORVANE_FIELD(section, type, member, width, elements) \
-    Field { #type "." #member, section, offsetof(type, member), width, elements }
+    Field { #type "." #member, piece(SectionId::section), offsetof(type, member), width, elements }
+#define KORVANE_SPECIES_FIELD(member, width, elements) \
+    Field { "s_species." #member, species_section, offsetof(s_species, member), width, elements }
 
 // Fields of the saved game; records are chosen modulo the section's count.
 inline constexpr std::array game_fields = {
-    Field{"planet_n", planet_n, 0, 2, 1},
-    Field{"star_n", star_n, 0, 2, 1},
-    Field{"player_n", player_n, 0, 2, 1},
-    Field{"ship_n", ship_n, 0, 2, 1},
-    KORVANE_FIELD(header_section, s_save_start, description, 1, 35),
-    KORVANE_FIELD(header_section, s_save_start, game_type, 2, 1),
-    KORVANE_FIELD(header_section, s_save_start, game_difficulty, 1, 1),
-    KORVANE_FIELD(header_section, s_save_start, xenons_exist_flag, 1, 1),
-    KORVANE_FIELD(header_section, s_save_start, start_of_game_seed, 4, 1),
-    KORVANE_FIELD(header_section, s_save_start, random_seed, 4, 1),
-    KORVANE_FIELD(header_section, s_save_start, current_colony_count, 2, 1),
+    Field{"planet_n", piece(SectionId::planet_n), 0, 2, 1},
+    Field{"star_n", piece(SectionId::star_n), 0, 2, 1},
+    Field{"player_n", piece(SectionId::player_n), 0, 2, 1},
+    Field{"ship_n", piece(SectionId::ship_n), 0, 2, 1},
+    KORVANE_FIELD(header, s_save_start, description, 1, 35),
+    KORVANE_FIELD(header, s_save_start, game_type, 2, 1),
+    KORVANE_FIELD(header, s_save_start, game_difficulty, 1, 1),
+    KORVANE_FIELD(header, s_save_start, xenons_exist_flag, 1, 1),
+    KORVANE_FIELD(header, s_save_start, start_of_game_seed, 4, 1),
+    KORVANE_FIELD(header, s_save_start, random_seed, 4, 1),
+    KORVANE_FIELD(header, s_save_start, current_colony_count, 2, 1),
     KORVANE_FIELD(colonies, s_colony, owner, 1, 1),
     KORVANE_FIELD(colonies, s_colony, allocated_to, 1, 1),
     KORVANE_FIELD(colonies, s_colony, planet, 2, 1),
@@ -132,9 +108,10 @@ inline constexpr std::array game_fields = {
     KORVANE_FIELD(players, s_player, evolutionary_upgrade, 1, 31),
     KORVANE_FIELD(players, s_player, picked_evolutionary_upgrade, 1, 1),
     KORVANE_FIELD(players, s_player, surrender_to, 1, 1),
-    Field{"s_ship_data.d.name", ships, offsetof(s_ship_data, d) + offsetof(s_ship_design, name), 1, 16},
-    Field{"s_ship_data.d.previous_owner", ships, offsetof(s_ship_data, d) + offsetof(s_ship_design, previous_owner), 1,
-          1},
+    Field{"s_ship_data.d.name", piece(SectionId::ships), offsetof(s_ship_data, d) + offsetof(s_ship_design, name), 1,
+          16},
+    Field{"s_ship_data.d.previous_owner", piece(SectionId::ships),
+          offsetof(s_ship_data, d) + offsetof(s_ship_design, previous_owner), 1, 1},
     KORVANE_FIELD(ships, s_ship_data, owner, 1, 1),
     KORVANE_FIELD(ships, s_ship_data, status, 1, 1),
     KORVANE_FIELD(ships, s_ship_data, location, 2, 1),
@@ -143,17 +120,14 @@ inline constexpr std::array game_fields = {
 
 // Fields of a species record.
 inline constexpr std::array species_fields = {
-    KORVANE_FIELD(species_section, s_species, name, 1, 20),
-    KORVANE_FIELD(species_section, s_species, race_name, 1, 15),
-    KORVANE_FIELD(species_section, s_species, personality, 1, 1),
-    KORVANE_FIELD(species_section, s_species, objectives, 1, 1),
-    KORVANE_FIELD(species_section, s_species, alt_personality, 1, 1),
-    KORVANE_FIELD(species_section, s_species, alt_objectives, 1, 1),
-    KORVANE_FIELD(species_section, s_species, profile, 1, 31),
-    KORVANE_FIELD(species_section, s_species, picked_evolutionary_upgrade, 1, 1),
+    KORVANE_SPECIES_FIELD(name, 1, 20),           KORVANE_SPECIES_FIELD(race_name, 1, 15),
+    KORVANE_SPECIES_FIELD(personality, 1, 1),     KORVANE_SPECIES_FIELD(objectives, 1, 1),
+    KORVANE_SPECIES_FIELD(alt_personality, 1, 1), KORVANE_SPECIES_FIELD(alt_objectives, 1, 1),
+    KORVANE_SPECIES_FIELD(profile, 1, 31),        KORVANE_SPECIES_FIELD(picked_evolutionary_upgrade, 1, 1),
 };
 
 #undef KORVANE_FIELD
+#undef KORVANE_SPECIES_FIELD
 
 // The position of a named field in game_fields (or species_fields), for the seed maker.
 template <std::size_t N>

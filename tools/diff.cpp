@@ -458,27 +458,16 @@ std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& aft
 
 // ---- Bytes -------------------------------------------------------------------
 
+// Each count word is counted with the records after it.
 std::vector<SectionBytes> bytes_changed(const SaveGame& before, const SaveGame& after) {
     const auto b = to_bytes(before), a = to_bytes(after);
-    struct Section {
-        std::string_view name;
-        std::size_t start, end;
-    };
-    const std::array<Section, 8> sections = {{
-        {"header", header_offset, colonies_offset},
-        {"colonies", colonies_offset, planet_n_offset},
-        {"planets", planet_n_offset, star_n_offset},
-        {"stars", star_n_offset, leaders_offset},
-        {"leaders", leaders_offset, player_n_offset},
-        {"players", player_n_offset, ship_n_offset},
-        {"ships", ship_n_offset, trailer_offset},
-        {"trailer", trailer_offset, save_file_size},
-    }};
     std::vector<SectionBytes> out;
-    for (const auto& s : sections) {
-        int n = 0;
-        for (std::size_t i = s.start; i < s.end; ++i) n += b[i] != a[i];
+    int n = 0;
+    for (const Section& s : sections) {
+        for (std::size_t i = s.offset; i < s.end(); ++i) n += b[i] != a[i];
+        if (s.is_count_word) continue;
         out.push_back({std::string(s.name), n});
+        n = 0;
     }
     return out;
 }

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         "Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
         "author species catalogues, and make a sample game.",
         "korvane-tools"};
-    app.set_version_flag("--version", "korvane-tools 2.98");
+    app.set_version_flag("--version", "korvane-tools " KORVANE_VERSION);
     app.require_subcommand(1);
 
     ShowOptions show;

@@ -17,6 +17,10 @@
 #include "species/species.h"
 
 namespace korvane {
+
+// KORVANE_VERSION is the project's version, set by the build.
+const std::string_view banner = " Korvane v " KORVANE_VERSION " has altered your galaxy. \n";
+
 namespace {
 
 void draw_permutations(RunState& state, Random& random) {

@@ -15,7 +15,8 @@ namespace korvane {
 
 inline constexpr std::string_view input_file = "save5.gam";
 inline constexpr std::string_view output_file = "save6.gam";
-inline constexpr std::string_view banner = " Korvane v 2.98 has altered your galaxy. \n";
+// The last text of a complete run; it carries the project's version.
+extern const std::string_view banner;
 
 // What the outside world provides to a run.
 struct Environment {

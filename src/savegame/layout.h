@@ -4,7 +4,9 @@
 // not it is in use.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace korvane {
 
@@ -85,5 +87,66 @@ static_assert(trailer_offset + trailer_record_size == save_file_size);
 static_assert(species_file_size == 1420);
 
 static_assert(held_colony_count <= colony_count && held_ship_count <= ship_count);
+
+// ---- The section table -------------------------------------------------------
+
+// One piece of the saved game: `count` records of `record_size` bytes from
+// `offset`. A count word is a piece of its own, one record of two bytes, and
+// belongs to the records after it.
+struct Section {
+    std::string_view name;
+    std::size_t offset;
+    std::size_t record_size;
+    std::size_t count;
+    bool is_count_word = false;
+
+    constexpr std::size_t size() const noexcept { return record_size * count; }
+    constexpr std::size_t end() const noexcept { return offset + size(); }
+};
+
+// The pieces of the saved game in file order, each indexed by its SectionId.
+enum class SectionId : std::size_t {
+    header,
+    colonies,
+    planet_n,
+    planets,
+    star_n,
+    stars,
+    leaders,
+    player_n,
+    players,
+    ship_n,
+    ships,
+    trailer,
+};
+
+inline constexpr std::array<Section, 12> sections = {{
+    {"header", header_offset, header_record_size, 1},
+    {"colonies", colonies_offset, colony_record_size, colony_count},
+    {"planet_n", planet_n_offset, count_word_size, 1, true},
+    {"planets", planets_offset, planet_record_size, planet_count},
+    {"star_n", star_n_offset, count_word_size, 1, true},
+    {"stars", stars_offset, star_record_size, star_count},
+    {"leaders", leaders_offset, leader_record_size, leader_count},
+    {"player_n", player_n_offset, count_word_size, 1, true},
+    {"players", players_offset, player_record_size, player_count},
+    {"ship_n", ship_n_offset, count_word_size, 1, true},
+    {"ships", ships_offset, ship_record_size, ship_count},
+    {"trailer", trailer_offset, trailer_record_size, 1},
+}};
+
+constexpr const Section& section(SectionId id) noexcept { return sections[static_cast<std::size_t>(id)]; }
+
+// The pieces follow one another with no gap and fill the file.
+consteval bool sections_fill_the_file() {
+    std::size_t at = 0;
+    for (const Section& s : sections) {
+        if (s.offset != at) return false;
+        at = s.end();
+    }
+    return at == save_file_size;
+}
+static_assert(sections_fill_the_file());
+static_assert(section(SectionId::trailer).offset == trailer_offset);
 
 }  // namespace korvane
