@@ -412,10 +412,9 @@ TEST(BadInput, ApplicationNumbersAndGovernmentCodes) {
         const RunResult r = run_edited(
             {}, {},
             [v](Catalogue& c) {
-                for (auto& sp : c) {
-                    sp.profile.current_government = static_cast<std::int8_t>(v);
-                    for (const auto field : profile_fields) sp.profile.*field = static_cast<std::int8_t>(v);
-                }
+                ProfileBytes every_byte{};
+                every_byte.fill(static_cast<std::int8_t>(v));
+                for (auto& sp : c) sp.profile = profile_of(every_byte);
             },
             clock);
         EXPECT_EQ(r.status, exit_complete) << v;

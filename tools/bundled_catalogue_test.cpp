@@ -48,8 +48,8 @@ TEST(BundledCatalogue, KeepsEveryProfileOnTheScalesOfTheRewrite) {
         EXPECT_TRUE(one_of(r.ship_attack, {-20, 0, 20})) << who;
         EXPECT_TRUE(one_of(r.ground_combat_bonus, {-10, 0, 10, 20})) << who;
         EXPECT_TRUE(one_of(r.spying_bonus, {-10, 0, 10, 20})) << who;
-        for (std::size_t k = 10; k < profile_byte_count; ++k)
-            EXPECT_TRUE(one_of(r.*profile_fields[k], {0, 1})) << who << " " << profile_field_names[k];
+        for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k)
+            EXPECT_TRUE(one_of(profile_bytes(r)[k], {0, 1})) << who << " " << profile_field_names[k];
         // Traits that exclude each other are never given together.
         EXPECT_FALSE(r.low_g_world && r.heavy_g_world) << who;
         EXPECT_FALSE(r.creative && r.uncreative) << who;

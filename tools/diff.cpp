@@ -224,7 +224,7 @@ void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const S
     }
     if (b.evolutionary_upgrade != a.evolutionary_upgrade) {
         for (std::size_t k = 0; k < profile_byte_count; ++k) {
-            const int race = profile_byte(a.profile, k), mirror = a.evolutionary_upgrade[k];
+            const int race = profile_byte(a.profile, k), mirror = profile_byte(a.evolutionary_upgrade, k);
             if (race != mirror) d.evolution.push_back({std::string(profile_field_names[k]), race, mirror});
         }
     }

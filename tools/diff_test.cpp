@@ -147,8 +147,8 @@ TEST_F(DiffTest, AnImposedSpeciesIsNamedAndItsAdjustmentsShown) {
     p.profile.production_bonus = static_cast<std::int8_t>(p.profile.production_bonus + 1);
     p.profile.repulsive = 1;
     p.personality = sp.alt_personality;
-    for (std::size_t k = 0; k < profile_byte_count; ++k) p.evolutionary_upgrade[k] = p.profile.*profile_fields[k];
-    p.evolutionary_upgrade[6] = static_cast<std::int8_t>(p.evolutionary_upgrade[6] + 50);
+    p.evolutionary_upgrade = p.profile;
+    p.evolutionary_upgrade.ship_defense = static_cast<std::int8_t>(p.evolutionary_upgrade.ship_defense + 50);
 
     const GameDiff d = diff(&catalogue);
     const PlayerDiff& j = d.players[3];
@@ -169,10 +169,11 @@ TEST_F(DiffTest, AnImposedSpeciesIsNamedAndItsAdjustmentsShown) {
     const GameDiff bare = diff();
     ASSERT_TRUE(bare.players[3].imposed.has_value());
     EXPECT_FALSE(bare.players[3].imposed->catalogue_index.has_value());
-    EXPECT_EQ(bare.players[3].profile.size(),
-              static_cast<std::size_t>(std::count_if(profile_fields.begin(), profile_fields.end(), [&](auto f) {
-                  return before.player[3].profile.*f != p.profile.*f;
-              })));
+    const ProfileBytes profile_before = profile_bytes(before.player[3].profile),
+                       profile_after = profile_bytes(p.profile);
+    std::size_t changed_bytes = 0;
+    for (std::size_t k = 0; k < profile_byte_count; ++k) changed_bytes += profile_before[k] != profile_after[k];
+    EXPECT_EQ(bare.players[3].profile.size(), changed_bytes);
     const std::string text = diff_text(d);
     EXPECT_NE(text.find("is now \"Quillenmere Seers\" (race \"Quillen\"), catalogue species 4"), std::string::npos)
         << text;

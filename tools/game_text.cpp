@@ -49,22 +49,18 @@ std::string system_special_name(int code) {
 
 std::string planet_type_name(int code) { return code == 1 ? std::string("asteroid") : "type " + std::to_string(code); }
 
-int profile_byte(const s_race_profile& profile, std::size_t k) noexcept { return profile.*profile_fields[k]; }
-
-// Profile bytes 1..9 are the bonuses, 10..30 the trait flags.
-inline constexpr std::size_t first_bonus = 1;
-inline constexpr std::size_t first_trait = 10;
+int profile_byte(const s_race_profile& profile, std::size_t k) noexcept { return profile_bytes(profile)[k]; }
 
 std::vector<NamedValue> bonuses_of(const s_race_profile& profile) {
     std::vector<NamedValue> out;
-    for (std::size_t k = first_bonus; k < first_trait; ++k)
+    for (std::size_t k = first_bonus_byte; k < first_trait_byte; ++k)
         out.push_back({std::string(profile_field_names[k]), profile_byte(profile, k)});
     return out;
 }
 
 std::vector<std::string> traits_of(const s_race_profile& profile) {
     std::vector<std::string> out;
-    for (std::size_t k = first_trait; k < profile_byte_count; ++k) {
+    for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k) {
         const int v = profile_byte(profile, k);
         if (v == 0) continue;
         std::string name(profile_field_names[k]);

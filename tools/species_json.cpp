@@ -133,7 +133,7 @@ public:
                 error("missing field \"profile." + name + "\"");
                 continue;
             }
-            if (const auto v = signed_byte(p[name], "profile." + name)) out.*profile_fields[k] = *v;
+            if (const auto v = signed_byte(p[name], "profile." + name)) set_profile_byte(out, k, *v);
         }
     }
 
@@ -223,8 +223,8 @@ Json catalogue_to_json(const Catalogue& species) {
         if (auto t = tail_of(sp.race_name)) e["race_name_tail"] = *t;
         for (const auto& f : choice_fields) e[std::string(f.name)] = sp.*f.member;
         Json profile = Json::object();
-        for (std::size_t k = 0; k < profile_byte_count; ++k)
-            profile[std::string(profile_field_names[k])] = sp.profile.*profile_fields[k];
+        const ProfileBytes bytes = profile_bytes(sp.profile);
+        for (std::size_t k = 0; k < profile_byte_count; ++k) profile[std::string(profile_field_names[k])] = bytes[k];
         e["profile"] = profile;
         e[std::string(upgrade_field)] = sp.picked_evolutionary_upgrade;
         list.push_back(e);

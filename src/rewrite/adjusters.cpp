@@ -49,21 +49,6 @@ bool is_one_of(std::int8_t value, std::initializer_list<int> allowed) noexcept {
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
-// The position of a race profile byte; the profile's size when it is not one.
-constexpr std::size_t profile_index(std::int8_t s_race_profile::*field) {
-    std::size_t k = 0;
-    while (k < profile_fields.size() && profile_fields[k] != field) ++k;
-    return k;
-}
-
-// The evolutionary_upgrade entry that mirrors a race profile byte.
-template <std::int8_t s_race_profile::*field>
-std::int8_t& mirror(s_player& player) noexcept {
-    constexpr std::size_t k = profile_index(field);
-    static_assert(k < profile_fields.size(), "not a race profile byte");
-    return player.evolutionary_upgrade[k];
-}
-
 // ---- make_impossible: draw modulo 5, fallback lucky -----------------------
 
 constexpr std::array<TryCase, 5> impossible_cases = {{
@@ -135,23 +120,22 @@ constexpr std::array<TryCase, 10> repulsive_cases = {{
 // ---- make_mutate: draw modulo 6 on the mirror, fallback +25/+30 -----------
 
 void raise_defense_and_attack(s_player& p) {
-    add_saturated(mirror<&s_race_profile::ship_defense>(p), 25);
-    add_saturated(mirror<&s_race_profile::ship_attack>(p), 30);
+    add_saturated(p.evolutionary_upgrade.ship_defense, 25);
+    add_saturated(p.evolutionary_upgrade.ship_attack, 30);
 }
 
 bool always(const s_player&) { return true; }
 
 // The conditions read the race profile, the changes write only the mirror.
 constexpr std::array<TryCase, 6> mutate_cases = {{
-    {[](const s_player& p) { return p.profile.warlord == 0; },
-     [](s_player& p) { mirror<&s_race_profile::warlord>(p) = 1; }},
+    {[](const s_player& p) { return p.profile.warlord == 0; }, [](s_player& p) { p.evolutionary_upgrade.warlord = 1; }},
     {[](const s_player& p) { return p.profile.stealthy_ships == 0; },
-     [](s_player& p) { mirror<&s_race_profile::stealthy_ships>(p) = 1; }},
-    {always, [](s_player& p) { add_saturated(mirror<&s_race_profile::ship_defense>(p), 50); }},
-    {always, [](s_player& p) { add_saturated(mirror<&s_race_profile::ship_attack>(p), 50); }},
+     [](s_player& p) { p.evolutionary_upgrade.stealthy_ships = 1; }},
+    {always, [](s_player& p) { add_saturated(p.evolutionary_upgrade.ship_defense, 50); }},
+    {always, [](s_player& p) { add_saturated(p.evolutionary_upgrade.ship_attack, 50); }},
     {always, raise_defense_and_attack},
     {[](const s_player& p) { return p.profile.trans_dimensional == 0; },
-     [](s_player& p) { mirror<&s_race_profile::trans_dimensional>(p) = 1; }},
+     [](s_player& p) { p.evolutionary_upgrade.trans_dimensional = 1; }},
 }};
 
 }  // namespace

@@ -24,8 +24,9 @@ s_player base_race() {
     auto image = image_of(p);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::byte>(i * 37 + 11);
     p.profile = s_race_profile{};
-    for (std::size_t k = 0; k < p.evolutionary_upgrade.size(); ++k)
-        p.evolutionary_upgrade[k] = static_cast<std::int8_t>(40 + k);
+    ProfileBytes mirror{};
+    for (std::size_t k = 0; k < profile_byte_count; ++k) mirror[k] = static_cast<std::int8_t>(40 + k);
+    p.evolutionary_upgrade = profile_of(mirror);
     return p;
 }
 
@@ -248,16 +249,16 @@ TEST(MakeRepulsive, FailedTriesAreFollowedUntilOneCaseHolds) {
 // ---- make_mutate ----------------------------------------------------------
 
 void mutate_fallback(s_player& p) {
-    p.evolutionary_upgrade[6] = static_cast<std::int8_t>(p.evolutionary_upgrade[6] + 25);
-    p.evolutionary_upgrade[7] = static_cast<std::int8_t>(p.evolutionary_upgrade[7] + 30);
+    p.evolutionary_upgrade.ship_defense = static_cast<std::int8_t>(p.evolutionary_upgrade.ship_defense + 25);
+    p.evolutionary_upgrade.ship_attack = static_cast<std::int8_t>(p.evolutionary_upgrade.ship_attack + 30);
 }
 
 TEST(MakeMutate, EachCaseChangesOnlyTheMirror) {
     // The base mirror holds 40 + k at entry k: 46 for ship_defense, 47 for ship_attack.
     const Case cases[] = {
-        {"warlord", 0, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade[30] = 1; }},
+        {"warlord", 0, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade.warlord = 1; }},
         {"warlord already", 0, [](s_player& p) { p.profile.warlord = 1; }, nullptr},
-        {"stealthy ships", 1, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade[28] = 1; }},
+        {"stealthy ships", 1, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade.stealthy_ships = 1; }},
         {"stealthy already", 1, [](s_player& p) { p.profile.stealthy_ships = 1; }, nullptr},
         {"defense +50", 2,
          [](s_player& p) {
@@ -265,14 +266,14 @@ TEST(MakeMutate, EachCaseChangesOnlyTheMirror) {
              p.profile.stealthy_ships = 1;
              p.profile.trans_dimensional = 1;
          },
-         [](s_player& p) { p.evolutionary_upgrade[6] = 96; }},
-        {"attack +50", 3, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade[7] = 97; }},
+         [](s_player& p) { p.evolutionary_upgrade.ship_defense = 96; }},
+        {"attack +50", 3, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade.ship_attack = 97; }},
         {"attack +30 and defense +25", 4, [](s_player&) {},
          [](s_player& p) {
-             p.evolutionary_upgrade[7] = 77;
-             p.evolutionary_upgrade[6] = 71;
+             p.evolutionary_upgrade.ship_attack = 77;
+             p.evolutionary_upgrade.ship_defense = 71;
          }},
-        {"trans dimensional", 5, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade[29] = 1; }},
+        {"trans dimensional", 5, [](s_player&) {}, [](s_player& p) { p.evolutionary_upgrade.trans_dimensional = 1; }},
         {"trans dimensional already", 5, [](s_player& p) { p.profile.trans_dimensional = 1; }, nullptr},
     };
     const Adjuster mutate{make_mutate, 6, mutate_fallback, nullptr};
@@ -281,9 +282,9 @@ TEST(MakeMutate, EachCaseChangesOnlyTheMirror) {
 
 TEST(MakeMutate, ConditionsReadTheProfileNotTheMirror) {
     s_player race = base_race();
-    race.profile.warlord = 1;           // has the trait ...
-    race.evolutionary_upgrade[30] = 0;  // ... though the mirror says not
-    race.evolutionary_upgrade[28] = 1;  // the mirror shows a trait the race lacks
+    race.profile.warlord = 1;                      // has the trait ...
+    race.evolutionary_upgrade.warlord = 0;         // ... though the mirror says not
+    race.evolutionary_upgrade.stealthy_ships = 1;  // the mirror shows a trait the race lacks
     const s_player expected = race;
 
     // Draw 0 fails on the profile's warlord; draw 1 holds on the profile's
@@ -336,18 +337,19 @@ TEST(AdjusterSums, StopAtTheEndsOfTheSignedByte) {
              p.profile.ship_attack = -120;
          },
          [](const s_player& p) { EXPECT_EQ(p.profile.ship_attack, -128); }},
-        {"mutate mirror defense 100 + 50", make_mutate, 2, [](s_player& p) { p.evolutionary_upgrade[6] = 100; },
-         [](const s_player& p) { EXPECT_EQ(p.evolutionary_upgrade[6], 127); }},
-        {"mutate mirror attack 127 + 50", make_mutate, 3, [](s_player& p) { p.evolutionary_upgrade[7] = 127; },
-         [](const s_player& p) { EXPECT_EQ(p.evolutionary_upgrade[7], 127); }},
+        {"mutate mirror defense 100 + 50", make_mutate, 2,
+         [](s_player& p) { p.evolutionary_upgrade.ship_defense = 100; },
+         [](const s_player& p) { EXPECT_EQ(p.evolutionary_upgrade.ship_defense, 127); }},
+        {"mutate mirror attack 127 + 50", make_mutate, 3, [](s_player& p) { p.evolutionary_upgrade.ship_attack = 127; },
+         [](const s_player& p) { EXPECT_EQ(p.evolutionary_upgrade.ship_attack, 127); }},
         {"mutate mirror attack 120 + 30, defense 110 + 25", make_mutate, 4,
          [](s_player& p) {
-             p.evolutionary_upgrade[7] = 120;
-             p.evolutionary_upgrade[6] = 110;
+             p.evolutionary_upgrade.ship_attack = 120;
+             p.evolutionary_upgrade.ship_defense = 110;
          },
          [](const s_player& p) {
-             EXPECT_EQ(p.evolutionary_upgrade[7], 127);
-             EXPECT_EQ(p.evolutionary_upgrade[6], 127);
+             EXPECT_EQ(p.evolutionary_upgrade.ship_attack, 127);
+             EXPECT_EQ(p.evolutionary_upgrade.ship_defense, 127);
          }},
     };
     for (const SumCase& c : cases) {
@@ -369,9 +371,9 @@ TEST(AdjusterSums, DefenseRaisedByAllThreeAdjustersEndsAt127NotAMalus) {
     EXPECT_EQ(race.profile.ship_defense, 25);
     make_repulsive(race, random);
     EXPECT_EQ(race.profile.ship_defense, 95);
-    race.evolutionary_upgrade[6] = race.profile.ship_defense;
+    race.evolutionary_upgrade.ship_defense = race.profile.ship_defense;
     make_mutate(race, random);
-    EXPECT_EQ(race.evolutionary_upgrade[6], 127);
+    EXPECT_EQ(race.evolutionary_upgrade.ship_defense, 127);
     EXPECT_EQ(random.taken(), 3u);
 }
 

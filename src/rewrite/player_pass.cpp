@@ -51,11 +51,6 @@ std::int8_t draw_relation(Random& random, int modulus, int offset, bool with_slo
 
 // ---- Species imposed on a slot ---------------------------------------------
 
-void copy_profile_to_mirror(s_player& out) {
-    for (std::size_t k = 0; k < profile_fields.size(); ++k)
-        out.evolutionary_upgrade[k] = out.profile.*profile_fields[k];
-}
-
 // One entry of tech_applications and the state it receives.
 struct TechSetting {
     std::size_t application;
@@ -111,7 +106,7 @@ void impose_species(s_player& out, const s_species& sp, const RunState& state, R
 
     // The mirror shows the race as the two adjusters left it; make_mutate
     // then changes the mirror alone.
-    copy_profile_to_mirror(out);
+    out.evolutionary_upgrade = out.profile;
     make_mutate(out, random);
 
     apply_government_rules(out);

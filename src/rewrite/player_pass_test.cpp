@@ -334,7 +334,7 @@ const std::vector<int> plain_imposition = {0, 0, 1, 0};
 TEST_F(PlayerPass, ImposedSpeciesReplacesTheRaceAndKeepsTheRest) {
     // Every profile byte its own value: 3k + 1, so government 1.
     for (std::size_t k = 0; k < profile_byte_count; ++k)
-        species.profile.*profile_fields[k] = static_cast<std::int8_t>(3 * k + 1);
+        set_profile_byte(species.profile, k, static_cast<std::int8_t>(3 * k + 1));
     impose_on(3);
     relations = numbered_relations();
     ScriptedRandom random{0, 0, 1, 2};  // coins 0, no repulsion, make_mutate draw 2
@@ -349,9 +349,8 @@ TEST_F(PlayerPass, ImposedSpeciesReplacesTheRaceAndKeepsTheRest) {
     expected.personality = 1;
     expected.objectives = 2;
     expected.profile = species.profile;
-    for (std::size_t k = 0; k < profile_byte_count; ++k)
-        expected.evolutionary_upgrade[k] = static_cast<std::int8_t>(3 * k + 1);
-    expected.evolutionary_upgrade[6] = 19 + 50;  // ship_defense's mirror, raised by make_mutate
+    expected.evolutionary_upgrade = species.profile;
+    expected.evolutionary_upgrade.ship_defense = 19 + 50;  // ship_defense's mirror, raised by make_mutate
     expected.picked_evolutionary_upgrade = 7;
     expected.applied_evolutionary_upgrade = 7;
     for (std::size_t a : {42u, 65u, 77u, 92u}) expected.tech_applications[a] = 0;
@@ -423,12 +422,6 @@ TEST_F(PlayerPass, CoinsChoosePersonalityThenObjectives) {
     }
 }
 
-bytes_n<profile_byte_count> bytes_of(const s_race_profile& p) {
-    bytes_n<profile_byte_count> b{};
-    for (std::size_t k = 0; k < profile_byte_count; ++k) b[k] = p.*profile_fields[k];
-    return b;
-}
-
 TEST_F(PlayerPass, AdjustersRunByLevelAndFifthDrawAndTheMirrorShowsThem) {
     struct Case {
         const char* what;
@@ -471,10 +464,10 @@ TEST_F(PlayerPass, AdjustersRunByLevelAndFifthDrawAndTheMirrorShowsThem) {
 
         s_race_profile profile = state.species[5].profile;
         c.change(profile);
-        EXPECT_EQ(bytes_of(out.profile), bytes_of(profile));
+        EXPECT_EQ(out.profile, profile);
         // The mirror is the adjusted profile plus make_mutate's draw 0.
-        bytes_n<profile_byte_count> mirror = bytes_of(profile);
-        mirror[30] = 1;
+        s_race_profile mirror = profile;
+        mirror.warlord = 1;
         EXPECT_EQ(out.evolutionary_upgrade, mirror);
     }
 }
@@ -523,7 +516,7 @@ TEST_F(PlayerPass, GovernmentTwoTurnedSixByRepulsionGetsTheRowOfSix) {
     const s_player out = build_player(5, player, relations, state, random);
     EXPECT_EQ(random.taken(), 5u);
     EXPECT_EQ(out.profile.current_government, 6);
-    EXPECT_EQ(out.evolutionary_upgrade[0], 6);
+    EXPECT_EQ(out.evolutionary_upgrade.current_government, 6);
     EXPECT_EQ(out.tech_applications[77], 1);
     for (std::size_t a : {42u, 65u, 86u, 92u, 141u, 195u}) EXPECT_EQ(out.tech_applications[a], 0) << a;
     EXPECT_EQ(out.tech_applications[44], 2);
@@ -563,7 +556,7 @@ TEST_F(PlayerPass, DefenseRaisedByEveryAdjusterStopsAt127) {
     EXPECT_EQ(random.taken(), 6u);
     EXPECT_EQ(out.profile.ship_defense, 95);
     EXPECT_EQ(out.profile.repulsive, 1);
-    EXPECT_EQ(out.evolutionary_upgrade[6], 127);
+    EXPECT_EQ(out.evolutionary_upgrade.ship_defense, 127);
 }
 
 TEST_F(PlayerPass, SlotsTakeTheirDrawsInSlotOrderOnlyWhenASpeciesIsImposed) {
@@ -585,7 +578,7 @@ TEST_F(PlayerPass, SlotsTakeTheirDrawsInSlotOrderOnlyWhenASpeciesIsImposed) {
     EXPECT_EQ(out[5].personality, 1);
     EXPECT_EQ(out[5].objectives, 4);
     EXPECT_EQ(out[5].profile.telepathic, 1);
-    EXPECT_EQ(out[5].evolutionary_upgrade[7], 50);
+    EXPECT_EQ(out[5].evolutionary_upgrade.ship_attack, 50);
     EXPECT_EQ(out[2].profile.telepathic, 0);
     // The slots without a species kept their names.
     EXPECT_EQ(out[4].name, player[static_cast<std::size_t>(moved_back[4])].name);

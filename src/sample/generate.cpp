@@ -228,7 +228,8 @@ Catalogue make_sample_catalogue(std::uint32_t seed) {
         r.ship_attack = pick<std::int8_t>(dice, {-20, 0, 20, 50});
         r.ground_combat_bonus = pick<std::int8_t>(dice, {-10, 0, 10, 20});
         r.spying_bonus = pick<std::int8_t>(dice, {-10, 0, 10, 20});
-        for (std::size_t k = 10; k < profile_fields.size(); ++k) r.*profile_fields[k] = dice.chance(15) ? 1 : 0;
+        for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k)
+            set_profile_byte(r, k, dice.chance(15) ? 1 : 0);
     }
     return c;
 }

@@ -179,10 +179,10 @@ struct s_player {
     bytes_n<8> diplomacy_demand_rejection_messa;
     bytes_n<8> last_diplomacy_threat_turn;
     bytes_n<8> delayed_diplomacy_orders;
-    s_race_profile profile;                            // profile bytes 0..30, current_government to warlord
-    bytes_n<profile_byte_count> evolutionary_upgrade;  // entry k mirrors profile byte k
-    std::int8_t picked_evolutionary_upgrade;           // set from the imposed species' picked_evolutionary_upgrade
-    std::int8_t applied_evolutionary_upgrade;          // set from the imposed species' picked_evolutionary_upgrade
+    s_race_profile profile;                    // profile bytes 0..30, current_government to warlord
+    s_race_profile evolutionary_upgrade;       // the mirror: a snapshot of profile that make_mutate raises
+    std::int8_t picked_evolutionary_upgrade;   // set from the imposed species' picked_evolutionary_upgrade
+    std::int8_t applied_evolutionary_upgrade;  // set from the imposed species' picked_evolutionary_upgrade
     ubytes_n<350> fleet_history;
     ubytes_n<350> tech_history;
     ubytes_n<350> population_history;

@@ -1,7 +1,7 @@
 // The race profile: 31 signed bytes carried under the same names and in the
 // same order by the species record and the player record, so imposing a
-// species copies it in one assignment. The player's evolutionary_upgrade
-// mirrors it entry by entry.
+// species copies it in one assignment. The player's evolutionary_upgrade is
+// a second profile of the same layout.
 #pragma once
 
 #include <array>
@@ -50,6 +50,8 @@ struct s_race_profile {
     std::int8_t stealthy_ships;
     std::int8_t trans_dimensional;
     std::int8_t warlord;
+
+    friend constexpr bool operator==(const s_race_profile&, const s_race_profile&) = default;
 };
 
 static_assert(sizeof(s_race_profile) == profile_byte_count);
@@ -86,40 +88,24 @@ static_assert(offsetof(s_race_profile, stealthy_ships) == 28);
 static_assert(offsetof(s_race_profile, trans_dimensional) == 29);
 static_assert(offsetof(s_race_profile, warlord) == 30);
 
-// The profile as a sequence: profile byte k of p is p.*profile_fields[k].
-inline constexpr std::array<std::int8_t s_race_profile::*, profile_byte_count> profile_fields = {
-    &s_race_profile::current_government,
-    &s_race_profile::pop_growth_bonus,
-    &s_race_profile::food_bonus,
-    &s_race_profile::production_bonus,
-    &s_race_profile::research_bonus,
-    &s_race_profile::tax_bonus,
-    &s_race_profile::ship_defense,
-    &s_race_profile::ship_attack,
-    &s_race_profile::ground_combat_bonus,
-    &s_race_profile::spying_bonus,
-    &s_race_profile::low_g_world,
-    &s_race_profile::heavy_g_world,
-    &s_race_profile::aquatic,
-    &s_race_profile::subterranean,
-    &s_race_profile::large_home_world,
-    &s_race_profile::rich_home_world,
-    &s_race_profile::ancient_home_world,
-    &s_race_profile::cybernetic,
-    &s_race_profile::eats_minerals,
-    &s_race_profile::repulsive,
-    &s_race_profile::charismatic,
-    &s_race_profile::uncreative,
-    &s_race_profile::creative,
-    &s_race_profile::environment_immune,
-    &s_race_profile::fantastic_traders,
-    &s_race_profile::telepathic,
-    &s_race_profile::lucky,
-    &s_race_profile::omniscience,
-    &s_race_profile::stealthy_ships,
-    &s_race_profile::trans_dimensional,
-    &s_race_profile::warlord,
-};
+// Profile bytes 1..9 are the bonuses, 10..30 the trait flags.
+inline constexpr std::size_t first_bonus_byte = 1;
+inline constexpr std::size_t first_trait_byte = 10;
+
+// The profile as its bytes, byte k being the field at offset k.
+using ProfileBytes = std::array<std::int8_t, profile_byte_count>;
+
+constexpr ProfileBytes profile_bytes(const s_race_profile& profile) noexcept {
+    return std::bit_cast<ProfileBytes>(profile);
+}
+
+constexpr s_race_profile profile_of(const ProfileBytes& bytes) noexcept { return std::bit_cast<s_race_profile>(bytes); }
+
+constexpr void set_profile_byte(s_race_profile& profile, std::size_t k, std::int8_t value) noexcept {
+    ProfileBytes bytes = profile_bytes(profile);
+    bytes[k] = value;
+    profile = profile_of(bytes);
+}
 
 // The field names, entry k naming profile byte k.
 inline constexpr std::array<std::string_view, profile_byte_count> profile_field_names = {
@@ -155,20 +141,5 @@ inline constexpr std::array<std::string_view, profile_byte_count> profile_field_
     "trans_dimensional",
     "warlord",
 };
-
-namespace detail {
-// True when writing k through profile_fields[k] puts k at byte k of the image,
-// for every k: the member pointers are in field order, each field once.
-consteval bool profile_fields_in_byte_order() {
-    s_race_profile p{};
-    for (std::size_t k = 0; k < profile_byte_count; ++k) p.*profile_fields[k] = static_cast<std::int8_t>(k);
-    const auto image = std::bit_cast<std::array<std::int8_t, profile_byte_count>>(p);
-    for (std::size_t k = 0; k < profile_byte_count; ++k)
-        if (image[k] != static_cast<std::int8_t>(k)) return false;
-    return true;
-}
-}  // namespace detail
-
-static_assert(detail::profile_fields_in_byte_order());
 
 }  // namespace korvane

@@ -171,7 +171,7 @@ const std::vector<FieldCase>& field_cases() {
         FIELD(s_player, relations[3], -100, 1559 + 3, 0x9C),
         FIELD(s_player, base_relations[7], 50, 1567 + 7, 0x32),
         FIELD(s_player, tribute_treaty[0], 0x0201, 1631, 0x01, 0x02),
-        FIELD(s_player, evolutionary_upgrade[30], -1, 2238 + 30, 0xFF),
+        FIELD(s_player, evolutionary_upgrade.warlord, -1, 2238 + 30, 0xFF),
         FIELD(s_player, applied_evolutionary_upgrade, 5, 2270, 0x05),
         FIELD(s_player, fleet_history[0], 255, 2271, 0xFF),
         FIELD(s_player, cur_map_x, -2, 3695, 0xFE, 0xFF),
@@ -280,8 +280,8 @@ TEST(SettlerInfo, AccessorsReadTheirBitsFromTheTwoWords) {
 
 // ---- Race profile ----------------------------------------------------------
 
-// Profile byte k, reached through profile_fields[k], is byte `first + k` of
-// the record's image, both ways.
+// Profile byte k, reached through set_profile_byte and profile_bytes, is
+// byte `first + k` of the record's image, both ways.
 template <Record R>
 void expect_profile_byte_k_at(std::size_t first, s_race_profile R::*profile) {
     for (std::size_t k = 0; k < profile_byte_count; ++k) {
@@ -293,16 +293,17 @@ void expect_profile_byte_k_at(std::size_t first, s_race_profile R::*profile) {
         auto expected = image;
         expected[at] = static_cast<std::byte>(marker);
         R r = decode<R>(image);
-        r.*profile.*profile_fields[k] = marker;
+        set_profile_byte(r.*profile, k, marker);
         encode(r, image);
         EXPECT_EQ(image, expected);
 
-        EXPECT_EQ(decode<R>(expected).*profile.*profile_fields[k], marker);
+        EXPECT_EQ(profile_bytes(decode<R>(expected).*profile)[k], marker);
     }
 }
 
 TEST(RaceProfile, ByteKIsPlayerByte2207PlusKAndSpeciesByte39PlusK) {
     expect_profile_byte_k_at<s_player>(2207, &s_player::profile);
+    expect_profile_byte_k_at<s_player>(2238, &s_player::evolutionary_upgrade);
     expect_profile_byte_k_at<s_species>(39, &s_species::profile);
 }
 
