@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, then the whole
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer (with
-# clang when it is there, else g++), then a one-minute fuzz run from the seed
-# corpus when clang's libFuzzer is there.
+# Builds everything and runs every test: the normal build, the page in a real
+# browser (when Emscripten and Chromium are there; always under CI), then the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (with clang when it is there, else g++), then a one-minute fuzz run from the
+# seed corpus when clang's libFuzzer is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -17,6 +18,26 @@ echo "== Normal build and tests (build)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== The page in a real browser (build-web)"
+web_needs=()
+command -v emcmake >/dev/null || web_needs+=(emscripten)
+[ -d /usr/share/nodejs/acorn ] || web_needs+=(node-acorn)
+command -v chromium >/dev/null || web_needs+=(chromium)
+command -v chromedriver >/dev/null || web_needs+=(chromium-driver)
+/usr/bin/python3 -c 'import selenium' 2>/dev/null || web_needs+=(python3-selenium)
+if [ ${#web_needs[@]} -eq 0 ]; then
+    web_start=$SECONDS
+    bash scripts/web.sh
+    /usr/bin/python3 tests/web/browser_test.py --page build-web/korvane-web/index.html --build build \
+        --work build-web/browser-test
+    echo "page: built and tested in $((SECONDS - web_start)) s"
+elif [ "${CI:-}" = true ]; then
+    echo "the page's test needs ${web_needs[*]}" >&2
+    exit 1
+else
+    echo "the page's test is skipped: it needs ${web_needs[*]} (apt-get install ${web_needs[*]})"
+fi
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests (build-asan)"

@@ -21,6 +21,7 @@ MemoryRunResult run_in_memory(const std::vector<std::string>& args, std::int64_t
     result.out = std::move(console.out);
     result.err = std::move(console.err);
     result.waits = console.waits;
+    result.events = std::move(console.events);
     if (const auto it = disk.files.find(std::string(output_file)); it != disk.files.end()) result.output = it->second;
     return result;
 }

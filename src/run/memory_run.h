@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/transcript_console.h"
+
 namespace korvane {
 
 using FileBytes = std::vector<std::byte>;
@@ -28,7 +30,8 @@ struct MemoryRunResult {
     std::string out;         // standard output alone
     std::string err;         // standard error alone
     int waits = 0;
-    std::optional<FileBytes> output;  // save6.gam after the run
+    std::vector<ConsoleEvent> events;  // the same, piece by piece
+    std::optional<FileBytes> output;   // save6.gam after the run
 };
 
 // Runs the program with these arguments (after the program name) at the

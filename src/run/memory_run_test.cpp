@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sample/generate.h"
+#include "savegame/text.h"
 #include "support/run_fixture.h"
 
 namespace korvane {
@@ -27,6 +28,35 @@ TEST(MemoryRun, GivesWhatTheRunOnTheSeamGives) {
         ASSERT_TRUE(result.output.has_value());
         EXPECT_EQ(*result.output, fixture.file("save6.gam"));
     }
+}
+
+// The events tell a printed text from a wait even when the saved game's
+// description looks like the transcript's markers, and keep each report whole.
+TEST(MemoryRun, EventsKeepPrintedTextsReportsAndWaitsApart) {
+    using Kind = ConsoleEvent::Kind;
+    SaveGame game = make_sample_game(3);
+    set_text(game.header.description, "[wait][stderr x]");
+    const auto complete = run_in_memory({}, 77, {to_bytes(game), to_bytes(make_sample_catalogue(3)), std::nullopt});
+    ASSERT_EQ(complete.status, 0);
+    std::string printed;
+    int waits = 0;
+    for (const auto& e : complete.events) {
+        if (e.kind == Kind::printed) printed += e.text;
+        waits += e.kind == Kind::waited;
+        EXPECT_NE(e.kind, Kind::reported);
+    }
+    EXPECT_EQ(printed, complete.out);
+    EXPECT_NE(printed.find(" description = [wait][stderr x]\n"), std::string::npos);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(complete.events.back(), (ConsoleEvent{Kind::waited, {}}));
+
+    const auto stopped = run_in_memory({}, 77, {to_bytes(game), std::nullopt, std::nullopt});
+    ASSERT_EQ(stopped.events.size(), 4u);
+    EXPECT_EQ(stopped.events[0].kind, Kind::reported);
+    EXPECT_EQ(stopped.events[0].text + "\n", stopped.err);
+    EXPECT_EQ(stopped.events[1], (ConsoleEvent{Kind::printed, "Cannot open species file.\n"}));
+    EXPECT_EQ(stopped.events[2], (ConsoleEvent{Kind::printed, " Fatal error. Cannot proceed "}));
+    EXPECT_EQ(stopped.events[3], (ConsoleEvent{Kind::waited, {}}));
 }
 
 TEST(MemoryRun, AStopLeavesTheOldOutputAndSaysWhy) {

@@ -1,0 +1,162 @@
+// The page around Korvane: it reads the chosen files in the browser, hands
+// them with the letters and the clock to the program (korvane.js, the
+// program itself compiled to WebAssembly), and shows what the run gave back.
+// Nothing is sent anywhere.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const files = { game: null, species: null };  // {name, bytes} of the chosen files
+  let korvane = null;                          // the program, once loaded
+  let madeUrls = [];                           // object URLs of the last roll, released on the next
+
+  const switches = Array.from(document.querySelectorAll('input[data-letter]'));
+  const deltas = Array.from(document.querySelectorAll('select[data-delta]'));
+
+  // The arguments of the command line the choices stand for, in the order of the letters.
+  function letters() {
+    return switches.filter((box) => box.checked).map((box) => box.dataset.letter)
+      .concat(deltas.map((list) => list.value).filter((value) => value !== ''));
+  }
+
+  function commandLine(args) {
+    return ['korvane'].concat(args).join(' ');
+  }
+
+  function showCommand() {
+    $('command').textContent = commandLine(letters());
+  }
+
+  function setStatus(text) {
+    $('status').textContent = text;
+  }
+
+  function sizeText(bytes) {
+    return bytes.length.toLocaleString('en') + (bytes.length === 1 ? ' byte' : ' bytes');
+  }
+
+  // Files: the picker and drag and drop both end here.
+  async function choose(which, file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    files[which] = { name: file.name, bytes: bytes };
+    $(which + '-info').textContent = 'Chosen: ' + file.name + ' (' + sizeText(bytes) + ').';
+    if (which === 'species') $('species-clear').hidden = false;
+  }
+
+  function clearSpecies() {
+    files.species = null;
+    $('species').value = '';
+    $('species-info').textContent = 'None chosen: the catalogue that comes with Korvane is used.';
+    $('species-clear').hidden = true;
+    $('species').focus();
+  }
+
+  function wireFile(which) {
+    const input = $(which);
+    const drop = $(which + '-drop');
+    input.addEventListener('change', () => {
+      if (input.files.length > 0) choose(which, input.files[0]);
+    });
+    drop.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      drop.classList.add('over');
+    });
+    drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+    drop.addEventListener('drop', (event) => {
+      event.preventDefault();
+      drop.classList.remove('over');
+      if (event.dataTransfer.files.length > 0) choose(which, event.dataTransfer.files[0]);
+    });
+  }
+
+  // The clock: whole seconds, as the program reads its calendar time.
+  function now() {
+    return String(Math.floor(Date.now() / 1000));
+  }
+
+  function readClock() {
+    const text = $('clock').value.trim();
+    const value = Number(text);
+    const ok = /^-?[0-9]+$/.test(text) && Number.isSafeInteger(value);
+    $('clock').setAttribute('aria-invalid', ok ? 'false' : 'true');
+    $('clock-error').hidden = ok;
+    $('clock-error').textContent = ok ? '' : 'The clock must be a whole number of seconds, such as ' + now() + '.';
+    return ok ? value : null;
+  }
+
+  function releaseMade() {
+    madeUrls.forEach((url) => URL.revokeObjectURL(url));
+    madeUrls = [];
+  }
+
+  function objectUrl(data, type) {
+    const url = URL.createObjectURL(new Blob([data], { type: type }));
+    madeUrls.push(url);
+    return url;
+  }
+
+  function showResult(result, clock, args) {
+    releaseMade();
+    $('rolled-clock').textContent = String(clock);
+    $('rolled-command').textContent = commandLine(args);
+    $('console').textContent = result.console;
+    const made = result.output !== null;
+    $('stopped').hidden = made;
+    $('made').hidden = !made;
+    if (made) {
+      $('download').href = objectUrl(result.output, 'application/octet-stream');
+      $('summary').textContent = result.summary;
+      $('map').src = $('map-download').href = objectUrl(result.map, 'image/svg+xml');
+    } else {
+      $('download').removeAttribute('href');
+      $('map-download').removeAttribute('href');
+      $('summary').textContent = '';
+      $('map').removeAttribute('src');
+    }
+    $('result').hidden = false;
+  }
+
+  function roll() {
+    if (korvane === null) return setStatus('Korvane is still loading; try again in a moment.');
+    if (files.game === null) {
+      setStatus('Choose a saved game (save5.gam) first.');
+      $('game').focus();
+      return;
+    }
+    const clock = readClock();
+    if (clock === null) {
+      setStatus('The clock is not a whole number of seconds.');
+      $('clock').focus();
+      return;
+    }
+    const args = letters();
+    const species = files.species === null ? null : files.species.bytes;
+    const result = korvane.roll(args, clock, files.game.bytes, species);
+    showResult(result, clock, args);
+    const rolls = Number(document.body.dataset.rolls || '0') + 1;
+    document.body.dataset.rolls = String(rolls);
+    setStatus(result.output !== null ? 'Rolled: save6.gam is ready to download.'
+                                     : 'Korvane stopped; see what it showed below.');
+    $('result-heading').focus();
+  }
+
+  wireFile('game');
+  wireFile('species');
+  $('species-clear').addEventListener('click', clearSpecies);
+  switches.concat(deltas).forEach((control) => control.addEventListener('change', showCommand));
+  $('clock').value = now();
+  $('clock').addEventListener('input', readClock);
+  $('clock-now').addEventListener('click', () => {
+    $('clock').value = now();
+    readClock();
+  });
+  $('roll').addEventListener('click', roll);
+  $('result-heading').tabIndex = -1;
+  showCommand();
+
+  createKorvane().then((module) => {
+    korvane = module;
+    document.body.dataset.ready = 'true';
+    setStatus('Ready. Choose a saved game, then press Roll.');
+  }, (error) => setStatus('Korvane could not start in this browser: ' + error));
+}());
