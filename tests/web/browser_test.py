@@ -258,6 +258,7 @@ def main():
             for i, case in enumerate(CASES):
                 check_case(driver, failures, case, page.as_uri(), games, build, work, downloads)
                 if i == 1:
+                    driver.execute_script("document.getElementById('result').scrollIntoView();")
                     driver.save_screenshot(str(work / "page-after-roll.png"))
             # The same page from a static web server.
             check_case(driver, failures, ("served over http",) + CASES[1][1:], served, games, build, work, downloads)
