@@ -9,9 +9,11 @@ usage: browser_test.py --page build-web/korvane-web/index.html --build build --w
 
 import argparse
 import functools
+import hashlib
 import http.server
 import os
 import pathlib
+import shlex
 import shutil
 import subprocess
 import sys
@@ -132,6 +134,20 @@ def native_roll(build, work, name, game, species, args, clock):
     return out
 
 
+def tools_roll(build, work, name, command, game, species):
+    """Runs the command the page shows, as a process in a directory of its own;
+    gives the save6.gam it made, or None."""
+    folder = work / "tools" / name.replace(" ", "-").replace(":", "").replace(",", "")
+    folder.mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(game, folder / "save5.gam")
+    shutil.copyfile(species, folder / "species.new")
+    words = shlex.split(command)
+    words[0:2] = [str(build / "korvane-tools"), "roll", "-C", str(folder)]
+    subprocess.run(words, input=b"\n" * 8, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    output = folder / "save6.gam"
+    return output.read_bytes() if output.exists() else None
+
+
 def roll_on_page(driver, url, game, species, switches, deltas, clock):
     driver.get(url)
     WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
@@ -171,6 +187,12 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
                    line_diff(expected_console, page_console))
     native_completes = (native / "status").read_text().strip() == "0"
     failures.check(name, "the native run completes as the case says", native_completes == completes)
+    tools_command = text_of(driver, "tools-command")
+    expected_tools = " ".join(["korvane-tools", "roll", "--clock", str(clock)]
+                              + (["--"] if any(a.startswith("-") for a in args) else []) + args)
+    failures.check(name, "the tools' command shown", tools_command == expected_tools, tools_command)
+    tools_game = tools_roll(build, work, name, tools_command, game, species or build / "species.new")
+    failures.check(name, "the tools' roll completes as the page's", (tools_game is not None) == native_completes)
 
     if not native_completes:
         failures.check(name, "a stop says so", visible(driver, "stopped"))
@@ -191,13 +213,21 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
         link.click()
         saved = wait_for_download(downloads, file)
         failures.check(name, f"{file} byte for byte", saved.read_bytes() == (native / file).read_bytes())
+        if file == "save6.gam":
+            failures.check(name, "the tools' roll makes the same save6.gam", saved.read_bytes() == tools_game)
+            WebDriverWait(driver, 10).until(lambda d: visible(d, "hash-line"))
+            failures.check(name, "the short hash", text_of(driver, "hash") ==
+                           hashlib.sha256(saved.read_bytes()).hexdigest()[:12])
         saved.unlink()
 
 
 def check_page_itself(driver, failures, url, work):
-    """Labels, a narrow window, and no request beyond the page's own files."""
+    """Labels, the keyboard, no request beyond the page's own files, no error."""
+    driver.get_log("browser")  # what earlier pages logged
     driver.get(url)
     WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+    failures.check("page", "the page loads without an error", errors == [], "\n".join(errors))
     unlabelled = driver.execute_script(
         "return Array.from(document.querySelectorAll('input, select')).filter(e => e.labels.length === 0)"
         ".map(e => e.id);")

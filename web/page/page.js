@@ -23,6 +23,24 @@
     return ['korvane'].concat(args).join(' ');
   }
 
+  // The roll of the same game with korvane-tools, which takes the letters after "--" when one starts with a dash.
+  function toolsCommand(clock, args) {
+    const words = ['korvane-tools', 'roll', clock < 0 ? '--clock=' + clock : '--clock ' + clock];
+    if (args.some((word) => word.startsWith('-'))) words.push('--');
+    return words.concat(args).join(' ');
+  }
+
+  // The short name players compare: the first 12 hexadecimal digits of the SHA-256.
+  async function showHash(bytes) {
+    $('hash-line').hidden = true;
+    if (!window.crypto || !crypto.subtle) return;
+    const roll = document.body.dataset.rolls;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    if (document.body.dataset.rolls !== roll) return;  // a later roll shows its own
+    $('hash').textContent = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('').slice(0, 12);
+    $('hash-line').hidden = false;
+  }
+
   function showCommand() {
     $('command').textContent = commandLine(letters());
   }
@@ -99,15 +117,18 @@
     releaseMade();
     $('rolled-clock').textContent = String(clock);
     $('rolled-command').textContent = commandLine(args);
+    $('tools-command').textContent = toolsCommand(clock, args);
     $('console').textContent = result.console;
     const made = result.output !== null;
     $('stopped').hidden = made;
     $('made').hidden = !made;
     if (made) {
       $('download').href = objectUrl(result.output, 'application/octet-stream');
+      showHash(result.output);
       $('summary').textContent = result.summary;
       $('map').src = $('map-download').href = objectUrl(result.map, 'image/svg+xml');
     } else {
+      $('hash-line').hidden = true;
       $('download').removeAttribute('href');
       $('map-download').removeAttribute('href');
       $('summary').textContent = '';
@@ -132,9 +153,8 @@
     const args = letters();
     const species = files.species === null ? null : files.species.bytes;
     const result = korvane.roll(args, clock, files.game.bytes, species);
+    document.body.dataset.rolls = String(Number(document.body.dataset.rolls || '0') + 1);
     showResult(result, clock, args);
-    const rolls = Number(document.body.dataset.rolls || '0') + 1;
-    document.body.dataset.rolls = String(rolls);
     setStatus(result.output !== null ? 'Rolled: save6.gam is ready to download.'
                                      : 'Korvane stopped; see what it showed below.');
     $('result-heading').focus();
