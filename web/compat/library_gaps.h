@@ -1,0 +1,16 @@
+// Emscripten's standard library is older than the compilers the program is
+// built with elsewhere and lacks a few C++20 pieces the program uses. The
+// page's build includes this first in every unit; each piece is given only
+// where the library has none, in the way newer libraries make it.
+#pragma once
+
+#include <version>
+
+#if !defined(__cpp_lib_bit_cast)
+namespace std {
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
+}  // namespace std
+#endif
