@@ -82,6 +82,7 @@ public:
     bool copy_permissions(Handle, const FileStatus&) override { return true; }
     bool close(Handle) override { return true; }
     bool rename(std::string_view, std::string_view) override { return committed_ = true; }
+    bool rename_new(std::string_view, std::string_view) override { return committed_ = true; }
     bool sync_directory() override { return true; }
     bool remove(std::string_view) override { return true; }
     std::string process_tag() const override { return "1"; }

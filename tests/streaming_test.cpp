@@ -35,6 +35,7 @@ public:
     bool copy_permissions(Handle h, const FileStatus& like) override { return files_.copy_permissions(h, like); }
     bool close(Handle h) override { return files_.close(h); }
     bool rename(std::string_view from, std::string_view to) override { return files_.rename(from, to); }
+    bool rename_new(std::string_view from, std::string_view to) override { return files_.rename_new(from, to); }
     bool sync_directory() override { return files_.sync_directory(); }
     bool remove(std::string_view name) override { return files_.remove(name); }
     std::string process_tag() const override { return files_.process_tag(); }

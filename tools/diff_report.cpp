@@ -5,6 +5,7 @@
 
 #include "diff.h"
 #include "game_text.h"
+#include "printable.h"
 
 namespace korvane::tools {
 namespace {
@@ -22,7 +23,7 @@ std::string changes_text(const std::vector<FieldChange>& fields) {
     return join(parts);
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quoted(const std::string& s) { return "\"" + printable(s) + "\""; }
 
 // Items joined by ", " after a lead, broken into lines of about 100
 // characters, later lines indented under the first item.
@@ -61,7 +62,7 @@ std::map<int, std::string> names_by_before_slot(const GameDiff& d) {
 
 std::string before_player(const std::map<int, std::string>& names, int slot) {
     const auto it = names.find(slot);
-    return "slot " + std::to_string(slot) + (it == names.end() ? std::string() : " (" + it->second + ")");
+    return "slot " + std::to_string(slot) + (it == names.end() ? std::string() : " (" + printable(it->second) + ")");
 }
 
 // ---- JSON ------------------------------------------------------------------
@@ -197,7 +198,7 @@ void tech_text(std::ostream& out, const GameDiff& d) {
     out << "\nTechnology\n";
     for (const auto& p : d.players) {
         if (p.before_slot == -1 || (p.tech_cleared.empty() && p.tech_set.empty())) continue;
-        out << "  slot " << p.after_slot << " (" << p.name_after << "): " << p.tech_cleared.size()
+        out << "  slot " << p.after_slot << " (" << printable(p.name_after) << "): " << p.tech_cleared.size()
             << " applications cleared";
         if (!p.tech_set.empty()) out << "; set: " << changes_text(p.tech_set);
         out << "\n";
@@ -280,7 +281,8 @@ void planets_text(std::ostream& out, const GameDiff& d) {
         }
         out << "\n";
         for (const auto* p : members)
-            out << "    planet " << p->planet << " at " << p->star_name << ": " << changes_text(p->fields) << "\n";
+            out << "    planet " << p->planet << " at " << printable(p->star_name) << ": " << changes_text(p->fields)
+                << "\n";
     }
     const auto renumbered =
         std::count_if(d.planets.begin(), d.planets.end(), [](const PlanetDiff& p) { return p.kinds.empty(); });

@@ -515,7 +515,8 @@ TEST_P(RealRunDiff, LeadersLoseExactlyTheLockedApplications) {
     EXPECT_EQ(reported, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(SeveralClocks, RealRunDiff, ::testing::Values(1, 2, 5, 8, 13, 21, 34, 55, 89, 144));
+INSTANTIATE_TEST_SUITE_P(SeveralClocks, RealRunDiff, ::testing::Values(1, 2, 5, 8, 13, 21, 34, 55, 89, 144),
+                         [](const auto& info) { return "clock_" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace korvane::tools

@@ -1,19 +1,58 @@
 #include "files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "bundled_catalogue.h"
+#include "platform/replacing_file.h"
+#include "platform/system_disk.h"
+#include "printable.h"
 #include "sample/generate.h"
 #include "species_json.h"
 
 namespace korvane::tools {
 namespace {
 
-std::string reason() { return errno != 0 ? std::strerror(errno) : "failed"; }
+namespace fs = std::filesystem;
 
-std::string with_commas(std::size_t n) {
+std::string shown(const fs::path& path) {
+    return path == standard_stream ? std::string("standard input") : printable(path.string());
+}
+
+[[noreturn]] void fail(const fs::path& path, const std::string& what) { throw ToolError(shown(path) + ": " + what); }
+
+std::string reason(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+// What a write may put its file in place of: nothing, a regular file, or a
+// link (replaced, never followed) that leads to a regular file or nowhere.
+// Anything else (a directory, a device such as /dev/null, or a link to one
+// such as /dev/stdout) is refused: a rename over it would destroy it.
+void refuse_unless_replaceable(const fs::path& path, Existing existing) {
+    std::error_code ec;
+    const bool link = fs::is_symlink(fs::symlink_status(path, ec));
+    SystemDisk disk(path.parent_path().string());
+    const auto status = disk.status_of(path.filename().string());  // through a link
+    if (status && status->kind != FileKind::regular)
+        fail(path, (link ? "is a link to " : "is ") + std::string(kind_name(status->kind)) +
+                       "; only regular files are written (- is standard output)");
+    if ((status || link) && existing == Existing::keep) fail(path, "exists already; use --force to replace it");
+}
+
+// Up to `limit` bytes of standard input.
+InputBytes read_standard_input(std::size_t limit) {
+    InputBytes input;
+    input.bytes.resize(limit);
+    const std::size_t got = std::fread(input.bytes.data(), 1, limit, stdin);
+    if (got < limit && std::ferror(stdin)) fail(standard_stream, "cannot read: " + reason(errno));
+    input.bytes.resize(got);
+    return input;
+}
+
+}  // namespace
+
+std::string with_commas(std::uint64_t n) {
     std::string digits = std::to_string(n), out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
@@ -22,53 +61,94 @@ std::string with_commas(std::size_t n) {
     return out;
 }
 
-}  // namespace
-
-std::vector<std::byte> read_file(const std::filesystem::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError(path.string() + ": cannot open: " + reason());
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ToolError(path.string() + ": cannot read: " + reason());
-    std::vector<std::byte> bytes(chars.size());
-    if (!chars.empty()) std::memcpy(bytes.data(), chars.data(), chars.size());
-    return bytes;
+InputBytes read_input(const fs::path& path, std::size_t limit) {
+    if (path == standard_stream) return read_standard_input(limit);
+    // The program's own way in: opened without waiting, the kind told by the system.
+    SystemDisk disk(path.parent_path().string());
+    const std::string name = path.filename().string();
+    const auto file = disk.open_read(name);
+    if (!file) fail(path, "cannot open: " + disk.error_text());
+    const auto status = disk.status(*file);
+    if (!status) fail(path, "cannot read: " + disk.error_text());
+    if (status->kind != FileKind::regular)
+        fail(path, "is " + std::string(kind_name(status->kind)) + "; only regular files are read");
+    InputBytes input{std::vector<std::byte>(static_cast<std::size_t>(std::min<std::uint64_t>(limit, status->size))),
+                     status->size};
+    if (!disk.read(*file, input.bytes)) {
+        if (disk.error_code() != 0) fail(path, "cannot read: " + disk.error_text());
+        fail(path, "ended before the " + with_commas(status->size) + " bytes the system told");
+    }
+    return input;
 }
 
-std::string read_text(const std::filesystem::path& path) {
-    const auto bytes = read_file(path);
+std::vector<std::byte> read_file(const fs::path& path, std::size_t limit) {
+    // One byte more than allowed tells a file that is too long.
+    InputBytes input = read_input(path, limit + 1);
+    const std::uint64_t size = input.size.value_or(input.bytes.size());
+    if (size > limit)
+        fail(path,
+             (input.size ? with_commas(size) + " bytes" : std::string("more than ") + with_commas(limit) + " bytes") +
+                 "; at most " + with_commas(limit) + " are read");
+    return std::move(input.bytes);
+}
+
+std::string read_text(const fs::path& path, std::size_t limit) {
+    const auto bytes = read_file(path, limit);
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void write_file(const std::filesystem::path& path, std::span<const std::byte> bytes) {
+void write_standard_output(std::string_view text) {
     errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw ToolError(path.string() + ": cannot create: " + reason());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw ToolError(path.string() + ": cannot write: " + reason());
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        const int error = errno;
+        // Reported here once: the last check of the streams need not say it again.
+        std::clearerr(stdout);
+        throw ToolError("standard output: cannot write: " + reason(error));
+    }
 }
 
-void write_text(const std::filesystem::path& path, std::string_view text) {
-    write_file(path, std::as_bytes(std::span<const char>(text.data(), text.size())));
+void write_file(const fs::path& path, std::span<const std::byte> bytes, Existing existing) {
+    if (path == standard_stream)
+        return write_standard_output(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") fail(path, "is not a file name");
+    refuse_unless_replaceable(path, existing);
+    SystemDisk disk(path.parent_path().string());
+    ReplacingFile out(disk, name.string());
+    auto failure = out.create();
+    if (failure) fail(path, "cannot create a file beside it: " + failure->error);
+    // A file replaced keeps its permissions (a private one stays private).
+    const auto replaced = disk.status_of(name.string());
+    if (replaced && replaced->kind == FileKind::regular && (failure = out.keep_permissions(*replaced)))
+        fail(path, "cannot keep its permissions: " + failure->error);
+    if (!disk.write(out.handle(), bytes)) fail(path, "cannot write: " + disk.error_text());
+    if ((failure = out.finish())) fail(path, "cannot write: " + failure->error);
+    if ((failure = out.commit(existing == Existing::replace))) {
+        if (existing == Existing::keep && disk.error_code() == EEXIST)
+            fail(path, "exists already; use --force to replace it");
+        fail(path, "cannot replace: " + failure->error);
+    }
 }
 
-SaveGame load_game(const std::filesystem::path& path) {
-    const auto bytes = read_file(path);
-    auto game = game_from_bytes(bytes);
-    if (!game)
-        throw ToolError(path.string() + ": " + with_commas(bytes.size()) + " bytes; a saved game has " +
-                        with_commas(save_file_size));
+void write_text(const fs::path& path, std::string_view text, Existing existing) {
+    write_file(path, std::as_bytes(std::span<const char>(text.data(), text.size())), existing);
+}
+
+SaveGame load_game(const fs::path& path) {
+    const InputBytes input = read_input(path, save_file_size);
+    auto game = game_from_bytes(input.bytes);
+    if (!game) fail(path, with_commas(input.bytes.size()) + " bytes; a saved game has " + with_commas(save_file_size));
     return *game;
 }
 
-Catalogue load_catalogue(const std::filesystem::path& path, std::size_t* extra) {
-    const auto bytes = read_file(path);
-    auto catalogue = catalogue_from_bytes(bytes);
+Catalogue load_catalogue(const fs::path& path, std::size_t* extra) {
+    // One byte more tells standard input that holds more than a catalogue.
+    const InputBytes input = read_input(path, species_file_size + 1);
+    auto catalogue = catalogue_from_bytes(input.bytes);
     if (!catalogue)
-        throw ToolError(path.string() + ": " + with_commas(bytes.size()) + " bytes; a species catalogue has " +
-                        with_commas(species_file_size) + " (20 records of 71 bytes)");
-    if (extra) *extra = bytes.size() - species_file_size;
+        fail(path, with_commas(input.bytes.size()) + " bytes; a species catalogue has " +
+                       with_commas(species_file_size) + " (20 records of 71 bytes)");
+    if (extra) *extra = static_cast<std::size_t>(input.size.value_or(input.bytes.size()) - species_file_size);
     return *catalogue;
 }
 
@@ -78,17 +158,32 @@ Catalogue bundled_catalogue() {
     return *result.catalogue;
 }
 
-std::vector<std::filesystem::path> write_sample(const std::filesystem::path& dir, std::uint32_t seed, bool force) {
-    const std::filesystem::path game = dir / "save5.gam", species = dir / "species.new";
-    if (!force)
-        for (const auto& p : {game, species})
-            if (std::filesystem::exists(p)) throw ToolError(p.string() + ": exists already; use --force to replace it");
+namespace {
+
+void make_directory(const fs::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) throw ToolError(dir.string() + ": cannot create: " + ec.message());
-    write_file(game, to_bytes(make_sample_game(seed)));
-    write_file(species, to_bytes(bundled_catalogue()));
+    if (ec) fail(dir, "cannot create: " + ec.message());
+}
+
+}  // namespace
+
+std::vector<fs::path> write_sample(const fs::path& dir, std::uint32_t seed, bool force) {
+    const fs::path game = dir / "save5.gam", species = dir / "species.new";
+    const Existing existing = force ? Existing::replace : Existing::keep;
+    // Both names are checked before either file is written.
+    for (const auto& p : {game, species}) refuse_unless_replaceable(p, existing);
+    make_directory(dir);
+    write_file(game, to_bytes(make_sample_game(seed)), existing);
+    write_file(species, to_bytes(bundled_catalogue()), existing);
     return {game, species};
+}
+
+fs::path write_bundled_catalogue(const fs::path& dir, bool force) {
+    const fs::path species = dir / "species.new";
+    make_directory(dir);
+    write_file(species, to_bytes(bundled_catalogue()), force ? Existing::replace : Existing::keep);
+    return species;
 }
 
 }  // namespace korvane::tools

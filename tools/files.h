@@ -1,10 +1,13 @@
-// Files for the tools: whole-file reads and writes with messages that name
-// the file, and the saved game and catalogue loaded with their size checked.
+// Files for the tools. Every input is a regular file (or standard input for
+// "-"), read no further than its kind needs; every output appears whole or
+// not at all (or goes to standard output for "-"); every problem is a
+// ToolError whose text names the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -22,16 +25,47 @@ struct ToolError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::vector<std::byte> read_file(const std::filesystem::path& path);
-std::string read_text(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::span<const std::byte> bytes);
-void write_text(const std::filesystem::path& path, std::string_view text);
+// The name that stands for standard input or standard output.
+inline constexpr std::string_view standard_stream = "-";
+
+// A JSON catalogue of twenty species takes a few tens of kilobytes.
+inline constexpr std::size_t json_size_limit = 1024 * 1024;
+
+// The first bytes of an input, and the size of the whole file where the
+// system tells it (not for standard input).
+struct InputBytes {
+    std::vector<std::byte> bytes;
+    std::optional<std::uint64_t> size;
+};
+
+// Reads at most `limit` bytes. Anything but a regular file (a directory, a
+// FIFO, a device, a socket) is refused before it is read, without blocking.
+InputBytes read_input(const std::filesystem::path& path, std::size_t limit);
+
+// The whole of a file of at most `limit` bytes; a longer one is refused.
+std::vector<std::byte> read_file(const std::filesystem::path& path, std::size_t limit = json_size_limit);
+std::string read_text(const std::filesystem::path& path, std::size_t limit = json_size_limit);
+
+// What an output does to a file that has its name already (a link too).
+enum class Existing { replace, keep };
+
+// Writes beside the target under a temporary name and renames the complete
+// file over it; the target never holds a part of the bytes. A link at the
+// target's name is replaced, never followed. With Existing::keep a target
+// that exists is left alone and the write refused.
+void write_file(const std::filesystem::path& path, std::span<const std::byte> bytes,
+                Existing existing = Existing::replace);
+void write_text(const std::filesystem::path& path, std::string_view text, Existing existing = Existing::replace);
+
+// Standard output, checked: a failed write is a ToolError.
+void write_standard_output(std::string_view text);
 
 // A saved game: the first 208,000 bytes of the file; a shorter file is refused.
 SaveGame load_game(const std::filesystem::path& path);
 
 // A species catalogue: the first 1,420 bytes of the file; a shorter file is
-// refused. `extra` receives the number of bytes after them, which no run reads.
+// refused. `extra` receives the number of bytes after them, which no run
+// reads (for standard input: 1 when there are any).
 Catalogue load_catalogue(const std::filesystem::path& path, std::size_t* extra = nullptr);
 
 // The bundled catalogue, packed. It is checked by the tests, so a failure
@@ -39,8 +73,15 @@ Catalogue load_catalogue(const std::filesystem::path& path, std::size_t* extra =
 Catalogue bundled_catalogue();
 
 // Writes save5.gam (a generated start-of-game saved game) and species.new
-// (the bundled catalogue) into `dir`, creating it. Existing files are
-// replaced only with `force`. Returns the paths written.
+// (the bundled catalogue) into `dir`, creating it. Without `force` nothing
+// is written when either name is taken. Returns the paths written.
 std::vector<std::filesystem::path> write_sample(const std::filesystem::path& dir, std::uint32_t seed, bool force);
+
+// Writes the bundled species.new into `dir`, creating it; an existing
+// species.new is replaced only with `force`. Returns the path written.
+std::filesystem::path write_bundled_catalogue(const std::filesystem::path& dir, bool force);
+
+// "208,000".
+std::string with_commas(std::uint64_t n);
 
 }  // namespace korvane::tools

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "game_text.h"
+#include "printable.h"
 
 namespace korvane::tools {
 namespace {
@@ -147,9 +148,12 @@ std::string numbers(const Json& list) {
     return values.empty() ? std::string("none") : join_numbers(values);
 }
 
+// A text of the summary as the terminal gets it: names come from the file.
+std::string shown(const Json& v) { return printable(v.get_ref<const std::string&>()); }
+
 std::string words(const Json& list) {
     std::vector<std::string> values;
-    for (const auto& v : list) values.push_back(v.get<std::string>());
+    for (const auto& v : list) values.push_back(shown(v));
     return values.empty() ? std::string("none") : join(values);
 }
 
@@ -157,13 +161,13 @@ std::string owner_text(const Json& owner, const Json& name) {
     const int o = owner.get<int>();
     if (o == -1) return "nobody";
     if (!is_slot(o)) return "owner " + std::to_string(o);
-    return "slot " + std::to_string(o) + " (" + name.get<std::string>() + ")";
+    return "slot " + std::to_string(o) + " (" + shown(name) + ")";
 }
 
 void header_text(std::ostream& out, const Json& h) {
     const auto start = h["start_of_game_seed"].get<std::uint32_t>();
     const auto now = h["random_seed"].get<std::uint32_t>();
-    out << "Saved game \"" << h["description"].get<std::string>() << "\"\n"
+    out << "Saved game \"" << shown(h["description"]) << "\"\n"
         << "  game type " << h["game_type"] << (h["game_type"] == 0 ? " (single player)" : " (not single player)")
         << ", difficulty " << h["difficulty"] << ", " << h["colony_count"] << " colonies, " << h["player_count"]
         << " players\n"
@@ -176,8 +180,8 @@ void header_text(std::ostream& out, const Json& h) {
 void players_text(std::ostream& out, const Json& players) {
     out << "\nPlayers\n";
     for (const auto& p : players) {
-        out << "  slot " << p["slot"] << "  " << p["name"].get<std::string>() << " (race "
-            << p["race_name"].get<std::string>() << ")" << (p["in_play"].get<bool>() ? "" : ", out of play") << "\n";
+        out << "  slot " << p["slot"] << "  " << shown(p["name"]) << " (race " << shown(p["race_name"]) << ")"
+            << (p["in_play"].get<bool>() ? "" : ", out of play") << "\n";
         out << "          government " << p["government"] << ", personality " << p["personality"] << ", objectives "
             << p["objectives"] << "\n";
         std::vector<std::string> bonuses;
@@ -200,27 +204,27 @@ void colonies_text(std::ostream& out, const Json& colonies) {
             out << "          on a planet outside the table\n";
             continue;
         }
-        out << "          planet " << p["index"] << " at " << p["star_name"].get<std::string>() << ": "
+        out << "          planet " << p["index"] << " at " << shown(p["star_name"]) << ": "
             << planet_type_name(p["type"].get<int>()) << ", size " << p["size"] << ", climate " << p["climate"]
             << ", mineral_class " << p["mineral_class"] << ", gravity_class " << p["gravity_class"] << ", special "
-            << p["special"].get<std::string>() << "\n";
+            << shown(p["special"]) << "\n";
     }
 }
 
 void stars_text(std::ostream& out, const Json& stars) {
     out << "\nStars (" << stars.size() << " in use)\n";
     for (const auto& s : stars) {
-        out << "  star " << s["index"] << "  " << s["name"].get<std::string>() << " at (" << s["x"] << ", " << s["y"]
-            << "): owner " << owner_text(s["owner"], s["owner_name"]) << ", settled by "
+        out << "  star " << s["index"] << "  " << shown(s["name"]) << " at (" << s["x"] << ", " << s["y"] << "): owner "
+            << owner_text(s["owner"], s["owner_name"]) << ", settled by "
             << (s["colonize_player"] == -1 ? std::string("nobody") : "slot " + s["colonize_player"].dump())
-            << ", special " << s["special"].get<std::string>() << "\n";
+            << ", special " << shown(s["special"]) << "\n";
     }
 }
 
 void ships_text(std::ostream& out, const Json& ships) {
     out << "\nShips (" << ships["in_use"] << " in use)\n";
     for (const auto& p : ships["by_player"])
-        out << "  slot " << p["slot"] << " (" << p["name"].get<std::string>() << "): " << p["count"] << "\n";
+        out << "  slot " << p["slot"] << " (" << shown(p["name"]) << "): " << p["count"] << "\n";
     out << "  space monsters: " << ships["monsters"] << ", Guardians: " << ships["guardians"]
         << ", other owners: " << ships["other_owners"] << "\n";
 }
@@ -228,7 +232,7 @@ void ships_text(std::ostream& out, const Json& ships) {
 void leaders_text(std::ostream& out, const Json& leaders) {
     out << "\nLeaders (" << leaders.size() << ")\n";
     for (const auto& l : leaders) {
-        out << "  leader " << l["index"] << "  " << l["name"].get<std::string>() << ", type " << l["type"]
+        out << "  leader " << l["index"] << "  " << shown(l["name"]) << ", type " << l["type"]
             << ": general skill bits " << numbers(l["general_skills"]) << "; special skill bits "
             << numbers(l["special_skills"]) << "; applications " << numbers(l["applications"]) << "\n";
     }

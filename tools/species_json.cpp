@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 #include "game_text.h"
+#include "printable.h"
 #include "savegame/layout.h"
 
 namespace korvane::tools {
@@ -77,21 +79,36 @@ std::optional<std::string> latin1_bytes(const std::string& utf8, std::string& pr
 
 // ---- Reading, with every problem collected -----------------------------------
 
+// A value as a message shows it: numbers and words as written, texts
+// quoted and shortened, lists and objects by their size, so that no value,
+// however large or deep, floods a message.
+std::string shown(const Json& v) {
+    if (v.is_string()) return "\"" + shortened(v.get_ref<const std::string&>()) + "\"";
+    if (v.is_array()) return "a list of " + std::to_string(v.size()) + (v.size() == 1 ? " value" : " values");
+    if (v.is_object()) return "an object of " + std::to_string(v.size()) + (v.size() == 1 ? " field" : " fields");
+    return v.dump();
+}
+
+// The reports of a catalogue are kept to a readable number; the count goes on.
+constexpr std::size_t max_reported_problems = 50;
+
 class Checker {
 public:
-    explicit Checker(std::vector<std::string>& errors) : errors_(errors) {}
+    explicit Checker(PackResult& result) : result_(result) {}
 
     void at(std::string where) { where_ = std::move(where); }
-    void error(const std::string& text) { errors_.push_back(where_ + text); }
+    void error(const std::string& text) {
+        if (++result_.problems <= max_reported_problems) result_.errors.push_back(where_ + text);
+    }
 
     // A whole number that fits a signed byte.
     std::optional<std::int8_t> signed_byte(const Json& v, std::string_view field) {
         if (!v.is_number_integer()) {
-            error(std::string(field) + " must be a whole number, not " + v.dump());
+            error(std::string(field) + " must be a whole number, not " + shown(v));
             return std::nullopt;
         }
         if (v.is_number_unsigned() && v.get<unsigned long long>() > 127) {
-            error(std::string(field) + " is " + v.dump() + ", outside a signed byte (-128..127)");
+            error(std::string(field) + " is " + shown(v) + ", outside a signed byte (-128..127)");
             return std::nullopt;
         }
         const auto n = v.get<long long>();
@@ -108,7 +125,7 @@ public:
         out.fill(0);
         if (!entry.contains(name)) return error("missing field \"" + name + "\"");
         const Json& v = entry[name];
-        if (!v.is_string()) return error(name + " must be a text, not " + v.dump());
+        if (!v.is_string()) return error(name + " must be a text, not " + shown(v));
         std::string problem;
         const auto bytes = latin1_bytes(v.get<std::string>(), problem);
         if (!bytes) return error(name + " " + problem);
@@ -122,10 +139,10 @@ public:
     void profile(const Json& entry, s_race_profile& out) {
         if (!entry.contains("profile")) return error("missing field \"profile\"");
         const Json& p = entry["profile"];
-        if (!p.is_object()) return error("profile must be an object of named values, not " + p.dump());
+        if (!p.is_object()) return error("profile must be an object of named values, not " + shown(p));
         for (const auto& [key, value] : p.items()) {
             if (std::find(profile_field_names.begin(), profile_field_names.end(), key) == profile_field_names.end())
-                error("unknown field \"profile." + key + "\"");
+                error("unknown field \"profile." + shortened(key) + "\"");
         }
         for (std::size_t k = 0; k < profile_byte_count; ++k) {
             const std::string name(profile_field_names[k]);
@@ -145,20 +162,20 @@ private:
         if (!entry.contains(key)) return;
         const Json& t = entry[key];
         const std::size_t room = length + 1 < N ? N - length - 1 : 0;
-        if (!t.is_array()) return error(key + " must be a list of byte values, not " + t.dump());
+        if (!t.is_array()) return error(key + " must be a list of byte values, not " + shown(t));
         if (t.size() > room)
             return error(key + " holds " + std::to_string(t.size()) + " bytes, but only " + std::to_string(room) +
                          " follow the text's terminating zero");
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (!t[i].is_number_integer() || t[i].get<long long>() < 0 || t[i].get<long long>() > 255) {
-                error(key + "[" + std::to_string(i) + "] is " + t[i].dump() + ", not a byte value (0..255)");
+                error(key + "[" + std::to_string(i) + "] is " + shown(t[i]) + ", not a byte value (0..255)");
                 continue;
             }
             out[length + 1 + i] = static_cast<std::int8_t>(static_cast<std::uint8_t>(t[i].get<int>()));
         }
     }
 
-    std::vector<std::string>& errors_;
+    PackResult& result_;
     std::string where_;
 };
 
@@ -181,17 +198,17 @@ bool known_species_key(const std::string& key) {
 std::string species_label(std::size_t i, const Json& entry) {
     std::string label = "species " + std::to_string(i);
     if (entry.is_object() && entry.contains("name") && entry["name"].is_string())
-        label += " (\"" + entry["name"].get<std::string>() + "\")";
+        label += " (\"" + shortened(entry["name"].get_ref<const std::string&>()) + "\")";
     return label + ": ";
 }
 
 void read_species(Checker& check, std::size_t i, const Json& entry, s_species& out) {
     check.at(species_label(i, entry));
-    if (!entry.is_object()) return check.error("must be an object of named fields, not " + entry.dump());
+    if (!entry.is_object()) return check.error("must be an object of named fields, not " + shown(entry));
     for (const auto& [key, value] : entry.items())
-        if (!known_species_key(key)) check.error("unknown field \"" + key + "\"");
+        if (!known_species_key(key)) check.error("unknown field \"" + shortened(key) + "\"");
     if (entry.contains("index") && entry["index"] != Json(i))
-        check.error("index is " + entry["index"].dump() + ", but the species stands at position " + std::to_string(i) +
+        check.error("index is " + shown(entry["index"]) + ", but the species stands at position " + std::to_string(i) +
                     " of the list (the position is what counts; correct or remove \"index\")");
     check.text_field(entry, "name", out.name);
     check.text_field(entry, "race_name", out.race_name);
@@ -236,37 +253,101 @@ std::string catalogue_to_text(const Catalogue& species) { return catalogue_to_js
 
 PackResult catalogue_from_json(const Json& document) {
     PackResult result;
-    Checker check(result.errors);
+    Checker check(result);
     check.at("");
     if (!document.is_object() || !document.contains("species")) {
         check.error("a catalogue is an object with a list \"species\" of 20 species");
         return result;
     }
     for (const auto& [key, value] : document.items())
-        if (key != "species" && key != "about") check.error("unknown top-level field \"" + key + "\"");
+        if (key != "species" && key != "about") check.error("unknown top-level field \"" + shortened(key) + "\"");
     const Json& list = document["species"];
     if (!list.is_array()) {
-        check.error("\"species\" must be a list of 20 species, not " + list.dump());
+        check.error("\"species\" must be a list of 20 species, not " + shown(list));
         return result;
     }
     if (list.size() != species_count)
         check.error("the catalogue holds " + std::to_string(list.size()) + " species; it must hold exactly " +
                     std::to_string(species_count));
     Catalogue catalogue{};
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    // Past the twentieth, species are not read: the count has been told.
+    for (std::size_t i = 0; i < std::min(list.size(), catalogue.size()); ++i) {
         s_species scratch{};
         read_species(check, i, list[i], i < catalogue.size() ? catalogue[i] : scratch);
     }
-    if (result.errors.empty()) result.catalogue = catalogue;
+    if (result.problems == 0) result.catalogue = catalogue;
     return result;
 }
 
+namespace {
+
+// Why the parser was stopped early.
+struct Refused {
+    std::string why;
+};
+
+// The parser's own document builder, watched: lists and objects nested
+// deeper than a catalogue needs, and a key given twice in one object, stop
+// the parse at once. (Its callback interface would do the same, but takes
+// time that grows with the square of the list's length.)
+class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit BoundedBuilder(Json& document) : Base(document) {}
+
+    bool start_object(std::size_t size) {
+        enter();
+        return Base::start_object(size);
+    }
+    bool end_object() {
+        keys_.pop_back();
+        return Base::end_object();
+    }
+    bool start_array(std::size_t size) {
+        enter();
+        return Base::start_array(size);
+    }
+    bool end_array() {
+        keys_.pop_back();
+        return Base::end_array();
+    }
+    bool key(std::string& name) {
+        if (!keys_.back().insert(name).second)
+            throw Refused{"the field \"" + shortened(name) + "\" is given twice in one object"};
+        return Base::key(name);
+    }
+
+private:
+    void enter() {
+        if (keys_.size() == max_json_depth)
+            throw Refused{"lists and objects are nested more than " + std::to_string(max_json_depth) +
+                          " deep; a catalogue needs 3"};
+        keys_.emplace_back();
+    }
+
+    std::vector<std::set<std::string>> keys_;
+};
+
+}  // namespace
+
 PackResult catalogue_from_text(std::string_view text) {
     Json document;
+    auto refused = [](const std::string& why) {
+        PackResult result;
+        result.errors.push_back(why);
+        result.problems = 1;
+        return result;
+    };
     try {
-        document = Json::parse(text.begin(), text.end());
+        BoundedBuilder builder(document);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const Refused& e) {
+        return refused(e.why);
     } catch (const Json::parse_error& e) {
-        return {std::nullopt, {std::string("not valid JSON: ") + e.what()}};
+        return refused("not valid JSON: " + shortened(e.what(), 200));
+    } catch (const Json::exception& e) {
+        // A number too large for any type (1e400), for one.
+        return refused("cannot be read: " + shortened(e.what(), 200));
     }
     return catalogue_from_json(document);
 }

@@ -23,14 +23,20 @@ std::string catalogue_to_text(const Catalogue& species);
 
 // A catalogue read from JSON, or every problem found, each naming the
 // species (by position and name) and the field.
+// The errors are the first few of them; `problems` counts them all.
 struct PackResult {
     std::optional<Catalogue> catalogue;
     std::vector<std::string> errors;
+    std::size_t problems = 0;
 };
+
+// How deep lists and objects may nest in a JSON catalogue.
+inline constexpr std::size_t max_json_depth = 16;
 
 PackResult catalogue_from_json(const Json& document);
 
-// Parses the text first; a syntax error is reported with its position.
+// Parses the text first; a syntax error is reported with its position, and
+// a text nested too deep or with a key given twice in one object is refused.
 PackResult catalogue_from_text(std::string_view text);
 
 }  // namespace korvane::tools

@@ -84,6 +84,15 @@ struct Refusal {
     std::vector<std::string> errors;
 };
 
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.what; }
+
+// Test names from a case's words.
+std::string name_of(std::string words) {
+    for (auto& c : words)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return words;
+}
+
 class SpeciesValidation : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(SpeciesValidation, RefusesWithMessagesNamingSpeciesAndField) {
@@ -158,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Json& d) {
                     d["species"][2]["profile"] = Json::array({1, 2});
                 },
-                {s2 + "profile must be an object of named values, not [1,2]"}},
+                {s2 + "profile must be an object of named values, not a list of 2 values"}},
         Refusal{"entry not an object",
                 [](Json& d) { d["species"][4] = 7; },
                 {"species 4: must be an object of named fields, not 7"}},
@@ -173,12 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {s2 + "profile.spying_bonus is 128, outside a signed byte (-128..127)",
                  "species 7 (\"Ilmwood Chorus\"): race_name is 21 characters long; the field holds at most 15"}}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-        std::string name = info.param.what;
-        for (auto& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<Refusal>& info) { return name_of(info.param.what); });
 
 TEST(SpeciesValidation, AcceptsTheLimitsOfEachField) {
     const auto result = catalogue_from_json(edited([](Json& d) {
@@ -208,6 +212,77 @@ TEST(SpeciesValidation, ReportsTextThatIsNotJsonWithItsPosition) {
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_EQ(result.errors[0].rfind("not valid JSON: ", 0), 0u) << result.errors[0];
     EXPECT_NE(result.errors[0].find("column 19"), std::string::npos) << result.errors[0];
+}
+
+// Texts that must be refused before, or while, they are parsed, quickly and
+// with a message of a readable length.
+struct TextRefusal {
+    const char* what;
+    std::string text;
+    std::string message;  // the start of the one message
+};
+
+void PrintTo(const TextRefusal& r, std::ostream* out) { *out << r.what; }
+
+class HostileCatalogueText : public ::testing::TestWithParam<TextRefusal> {};
+
+TEST_P(HostileCatalogueText, IsRefusedWithOneShortMessage) {
+    const auto result = catalogue_from_text(GetParam().text);
+    EXPECT_FALSE(result.catalogue.has_value());
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].substr(0, GetParam().message.size()), GetParam().message) << result.errors[0];
+    EXPECT_LT(result.errors[0].size(), 400u) << result.errors[0];
+}
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, HostileCatalogueText,
+    ::testing::Values(TextRefusal{"number beyond every type", R"({"species": 1e400})", "cannot be read: "},
+                      TextRefusal{"arrays nested 80000 deep", "{\"species\": " + nested(80000) + "}",
+                                  "lists and objects are nested more than 16 deep"},
+                      TextRefusal{"nested one too deep", nested(17), "lists and objects are nested more than 16 deep"},
+                      TextRefusal{"top-level key twice", R"({"species": [], "species": []})",
+                                  "the field \"species\" is given twice in one object"},
+                      TextRefusal{"profile key twice", R"({"species": [{"profile": {"aquatic": 1, "aquatic": 0}}]})",
+                                  "the field \"aquatic\" is given twice in one object"},
+                      TextRefusal{
+                          "huge key twice",
+                          "{\"" + std::string(10'000'000, 'k') + "\": 1, \"" + std::string(10'000'000, 'k') + "\": 1}",
+                          "the field \"kkkkk"},
+                      TextRefusal{"huge token", std::string(10'000'000, 'x'), "not valid JSON: "}),
+    [](const ::testing::TestParamInfo<TextRefusal>& info) { return name_of(info.param.what); });
+
+TEST(SpeciesValidation, ShortensLongValuesAndEscapesControlsInMessages) {
+    const std::string huge(10'000'000, 'Q');
+    const auto result = catalogue_from_json(edited([&](Json& d) {
+        d["species"][2]["name"] = huge;
+        d["species"][2]["personality"] = "\x1b]0;owned\x07" + huge;
+    }));
+    ASSERT_EQ(result.errors.size(), 2u);
+    for (const auto& e : result.errors) {
+        EXPECT_LT(e.size(), 400u) << e.substr(0, 400);
+        EXPECT_EQ(e.find('\x1b'), std::string::npos) << e;
+    }
+    EXPECT_NE(result.errors[1].find("personality must be a whole number, not \"\\x1B]0;owned\\x07QQ"),
+              std::string::npos)
+        << result.errors[1];
+    EXPECT_NE(result.errors[1].find("(10000010 bytes in all)"), std::string::npos) << result.errors[1];
+}
+
+TEST(SpeciesValidation, ReportsAFewOfManyProblemsAndCountsThemAll) {
+    // A list of a hundred thousand species: the count is told, only the
+    // first twenty are read, and the reports stop at fifty.
+    const auto result = catalogue_from_json(edited([](Json& d) {
+        Json& list = d["species"];
+        for (auto& sp : list) sp = Json::object({{"colour", 1}});
+        while (list.size() < 100'000) list.push_back(Json::object());
+    }));
+    EXPECT_FALSE(result.catalogue.has_value());
+    EXPECT_EQ(result.errors.size(), 50u);
+    EXPECT_EQ(result.errors[0], "the catalogue holds 100000 species; it must hold exactly 20");
+    EXPECT_GT(result.problems, 100u);
+    EXPECT_LT(result.problems, 400u);
 }
 
 }  // namespace

@@ -1,16 +1,23 @@
 // korvane-tools: the companion program. Subcommands show a saved game, tell
 // what a run changed, draw the galaxy, unpack and pack species catalogues,
-// and write a sample game to try Korvane on.
+// put the bundled catalogue where a player needs it, write a sample game to
+// try Korvane on, and roll korvane's run at a known clock.
+//
+// Exit statuses: 0 success, 1 a problem with a file or a stream, 2 a usage
+// error; `diff`: 0 the games are the same, 1 they differ, 2 trouble.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "diff.h"
 #include "files.h"
 #include "map.h"
+#include "printable.h"
 #include "roll.h"
 #include "show.h"
 #include "species_json.h"
@@ -22,13 +29,28 @@ using namespace korvane::tools;
 
 constexpr int exit_ok = 0;
 constexpr int exit_problem = 1;
+constexpr int exit_usage = 2;
+constexpr int exit_same = 0;
+constexpr int exit_different = 1;
+constexpr int exit_trouble = 2;
 
+constexpr std::string_view program = "korvane-tools";
+
+// A usage error found outside the option parser.
+struct UsageError {
+    std::string message;
+    CLI::App* command;
+};
+
+// Text to standard output, or to a file for `-o FILE`.
 void emit(const std::string& text, const std::string& output) {
-    if (output.empty() || output == "-")
-        std::cout << text;
+    if (output.empty() || output == standard_stream)
+        write_standard_output(text);
     else
         write_text(output, text);
 }
+
+void note(const std::string& text) { std::cerr << program << ": " << text << "\n"; }
 
 struct ShowOptions {
     std::string save;
@@ -55,10 +77,15 @@ struct SampleOptions {
     bool force = false;
 };
 
+struct CatalogueOptions {
+    std::string dir = ".";
+    bool force = false;
+};
+
 int run_show(const ShowOptions& o) {
     const SaveGame game = load_game(o.save);
     const Json summary = show_json(game);
-    std::cout << (o.json ? summary.dump(2) + "\n" : show_text(summary));
+    emit(o.json ? summary.dump(2) + "\n" : show_text(summary), "");
     return exit_ok;
 }
 
@@ -67,8 +94,8 @@ int run_diff(const DiffOptions& o) {
     std::optional<Catalogue> species;
     if (!o.species.empty()) species = load_catalogue(o.species);
     const GameDiff d = diff_games(before, after, species ? &*species : nullptr);
-    std::cout << (o.json ? diff_json(d).dump(2) + "\n" : diff_text(d));
-    return exit_ok;
+    emit(o.json ? diff_json(d).dump(2) + "\n" : diff_text(d), "");
+    return to_bytes(before) == to_bytes(after) ? exit_same : exit_different;
 }
 
 int run_map(const MapOptions& o) {
@@ -78,10 +105,12 @@ int run_map(const MapOptions& o) {
     std::vector<MapPanel> panels;
     for (std::size_t i = 0; i < games.size(); ++i) {
         const std::string role = games.size() == 2 ? (i == 0 ? "before: " : "after: ") : "";
-        panels.push_back({role + std::filesystem::path(o.saves[i]).filename().string(), &games[i]});
+        const std::string name = o.saves[i] == standard_stream ? std::string("standard input")
+                                                               : std::filesystem::path(o.saves[i]).filename().string();
+        panels.push_back({role + name, &games[i]});
     }
     emit(galaxy_svg(panels), o.output);
-    if (!o.output.empty() && o.output != "-") std::cerr << "wrote " << o.output << "\n";
+    if (!o.output.empty() && o.output != standard_stream) note("wrote " + printable(o.output));
     return exit_ok;
 }
 
@@ -89,18 +118,19 @@ int run_unpack(const SpeciesOptions& o) {
     std::size_t extra = 0;
     const Catalogue species = load_catalogue(o.input, &extra);
     if (extra > 0)
-        std::cerr << o.input << ": the " << extra
-                  << " bytes after the 20 records are not part of the catalogue and are left out\n";
+        note(printable(o.input) + ": the bytes after the 20 records (" + with_commas(extra) +
+             " or more) are not part of the catalogue and are left out");
     emit(catalogue_to_text(species), o.output);
     return exit_ok;
 }
 
 int run_pack(const SpeciesOptions& o) {
     const PackResult result = catalogue_from_text(read_text(o.input));
+    const std::string input = o.input == standard_stream ? "standard input" : printable(o.input);
     if (!result.catalogue) {
-        for (const auto& e : result.errors) std::cerr << o.input << ": " << e << "\n";
-        std::cerr << o.input << ": " << result.errors.size() << (result.errors.size() == 1 ? " problem" : " problems")
-                  << "; nothing written\n";
+        for (const auto& e : result.errors) note(input + ": " + e);
+        note(input + ": " + std::to_string(result.problems) + (result.problems == 1 ? " problem" : " problems") +
+             "; nothing written");
         return exit_problem;
     }
     write_file(o.output, to_bytes(*result.catalogue));
@@ -108,27 +138,91 @@ int run_pack(const SpeciesOptions& o) {
 }
 
 int run_sample(const SampleOptions& o) {
-    for (const auto& path : write_sample(o.dir, o.seed, o.force)) std::cout << "wrote " << path.string() << "\n";
+    for (const auto& path : write_sample(o.dir, o.seed, o.force)) emit("wrote " + printable(path.string()) + "\n", "");
     return exit_ok;
 }
 
-}  // namespace
+int run_catalogue(const CatalogueOptions& o) {
+    if (o.dir == standard_stream) {
+        write_file(o.dir, to_bytes(bundled_catalogue()));
+        return exit_ok;
+    }
+    emit("wrote " + printable(write_bundled_catalogue(o.dir, o.force).string()) + "\n", "");
+    return exit_ok;
+}
 
-int main(int argc, char** argv) {
+// The usage line of a command ("Usage: korvane-tools show [OPTIONS] SAVE").
+std::string usage_of(CLI::App& command) {
+    std::string path;
+    for (const CLI::App* up = command.get_parent(); up != nullptr; up = up->get_parent())
+        path = up->get_name() + (path.empty() ? "" : " " + path);
+    const std::string help = command.help(path);
+    const auto at = help.find("Usage:");
+    return at == std::string::npos ? std::string() : help.substr(at, help.find('\n', at) - at);
+}
+
+// The command a usage error belongs to: the innermost one named on the line.
+CLI::App& innermost(CLI::App& app) {
+    for (CLI::App* sub : app.get_subcommands())
+        if (sub->parsed()) return innermost(*sub);
+    return app;
+}
+
+int usage_error(const std::string& message, CLI::App& command) {
+    std::string help_path;
+    for (const CLI::App* c = &command; c != nullptr; c = c->get_parent())
+        help_path = c->get_name() + (help_path.empty() ? "" : " " + help_path);
+    std::cerr << program << ": " << message << "\n"
+              << usage_of(command) << "\nRun '" << help_path << " --help' for more.\n";
+    return exit_usage;
+}
+
+// A word where a command expects one of its subcommands must name one:
+// the parser would only say that a subcommand is required.
+void check_subcommand_words(CLI::App& app, int argc, char** argv) {
+    CLI::App* command = &app;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") return;
+        if (!word.empty() && word[0] == '-') continue;
+        if (command->get_subcommands({}).empty()) return;
+        CLI::App* sub = nullptr;
+        try {
+            sub = command->get_subcommand(word);
+        } catch (const CLI::OptionNotFound&) {
+            throw UsageError{"unknown subcommand '" + shortened(word) + "'", command};
+        }
+        command = sub;
+    }
+}
+
+// Both standard streams flushed; a write that failed on either is a failure.
+int checked_exit(int status) {
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        note("standard output: cannot write");
+        return exit_problem;
+    }
+    std::cerr.flush();
+    if (!std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr)) return exit_problem;
+    return status;
+}
+
+int run_tools(int argc, char** argv) {
     CLI::App app{
         "Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
-        "author species catalogues, and make a sample game.",
-        "korvane-tools"};
-    app.set_version_flag("--version", "korvane-tools " KORVANE_VERSION);
+        "author species catalogues, put the bundled catalogue in place, and make a sample game.",
+        std::string(program)};
+    app.set_version_flag("--version", std::string(program) + " " KORVANE_VERSION);
     app.require_subcommand(1);
 
     ShowOptions show;
     auto* show_cmd = app.add_subcommand("show", "A readable summary of a saved game");
-    show_cmd->add_option("SAVE", show.save, "The saved game (for example save5.gam)")->required();
+    show_cmd->add_option("SAVE", show.save, "The saved game (for example save5.gam; - for standard input)")->required();
     show_cmd->add_flag("--json", show.json, "Write the summary as JSON");
 
     DiffOptions diff;
-    auto* diff_cmd = app.add_subcommand("diff", "What a run changed, section by section");
+    auto* diff_cmd = app.add_subcommand("diff", "What a run changed, section by section (exit 0 same, 1 different)");
     diff_cmd->add_option("BEFORE", diff.before, "The game before the run (save5.gam)")->required();
     diff_cmd->add_option("AFTER", diff.after, "The game after the run (save6.gam)")->required();
     diff_cmd->add_option("--species", diff.species,
@@ -138,18 +232,28 @@ int main(int argc, char** argv) {
     MapOptions map;
     auto* map_cmd = app.add_subcommand("map", "An SVG picture of the galaxy; two games are drawn side by side");
     map_cmd->add_option("SAVE", map.saves, "One saved game, or two (before and after)")->required()->expected(1, 2);
-    map_cmd->add_option("-o,--output", map.output, "The SVG file to write (standard output when not given)");
+    map_cmd->add_option("-o,--output", map.output, "The SVG file to write (standard output when not given, or -)");
 
     auto* species_cmd = app.add_subcommand("species", "Unpack and pack species catalogues");
     species_cmd->require_subcommand(1);
     SpeciesOptions unpack;
     auto* unpack_cmd = species_cmd->add_subcommand("unpack", "species.new to a readable JSON catalogue");
-    unpack_cmd->add_option("CATALOGUE", unpack.input, "The binary catalogue (species.new)")->required();
-    unpack_cmd->add_option("-o,--output", unpack.output, "The JSON file to write (standard output when not given)");
+    unpack_cmd->add_option("CATALOGUE", unpack.input, "The binary catalogue (species.new; - for standard input)")
+        ->required();
+    unpack_cmd->add_option("-o,--output", unpack.output,
+                           "The JSON file to write (standard output when not given, or -)");
     SpeciesOptions pack;
     auto* pack_cmd = species_cmd->add_subcommand("pack", "A JSON catalogue to species.new, after checking every field");
-    pack_cmd->add_option("CATALOGUE", pack.input, "The JSON catalogue")->required();
-    pack_cmd->add_option("-o,--output", pack.output, "The binary catalogue to write")->required();
+    pack_cmd->add_option("CATALOGUE", pack.input, "The JSON catalogue (- for standard input)")->required();
+    pack_cmd->add_option("-o,--output", pack.output, "The binary catalogue to write (- for standard output)")
+        ->required();
+
+    CatalogueOptions catalogue;
+    auto* catalogue_cmd =
+        app.add_subcommand("catalogue", "Put the bundled species.new into a directory, for korvane to read there");
+    catalogue_cmd->add_option("-o,--output", catalogue.dir,
+                              "The directory (default: the current one; created when missing; - for standard output)");
+    catalogue_cmd->add_flag("--force", catalogue.force, "Replace an existing species.new");
 
     SampleOptions sample;
     auto* sample_cmd =
@@ -170,22 +274,60 @@ int main(int argc, char** argv) {
     roll_cmd->add_option("--output", roll.output, "Write this file of the directory instead of save6.gam");
 
     try {
+        check_subcommand_words(app, argc, argv);
         app.parse(argc, argv);
+    } catch (const UsageError& e) {
+        return usage_error(e.message, *e.command);
+    } catch (const CLI::CallForHelp&) {
+        write_standard_output(innermost(app).help());
+        return exit_ok;
+    } catch (const CLI::CallForAllHelp&) {
+        write_standard_output(app.help("", CLI::AppFormatMode::All));
+        return exit_ok;
+    } catch (const CLI::CallForVersion&) {
+        write_standard_output(std::string(program) + " " KORVANE_VERSION "\n");
+        return exit_ok;
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        return usage_error(shortened(e.what(), 200), innermost(app));
     }
+    if (*sample_cmd && sample.dir == standard_stream)
+        return usage_error("sample writes two files into a directory; '-' is not one", *sample_cmd);
 
+    const bool diffing = diff_cmd->parsed();
     try {
+        if (diffing) return run_diff(diff);
         if (*show_cmd) return run_show(show);
-        if (*diff_cmd) return run_diff(diff);
         if (*map_cmd) return run_map(map);
         if (*unpack_cmd) return run_unpack(unpack);
         if (*pack_cmd) return run_pack(pack);
-        if (*sample_cmd) return run_sample(sample);
+        if (*catalogue_cmd) return run_catalogue(catalogue);
         if (*roll_cmd) return run_roll(roll, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+        return run_sample(sample);
     } catch (const ToolError& e) {
-        std::cerr << "korvane-tools: " << e.what() << "\n";
-        return exit_problem;
+        note(e.what());
+        return diffing ? exit_trouble : exit_problem;
     }
-    return exit_problem;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A file-size limit makes a write fail with EFBIG, which is reported and
+    // leaves no part of a file, rather than end the process.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    int status = exit_problem;
+    try {
+        status = run_tools(argc, argv);
+    } catch (const ToolError& e) {
+        note(e.what());
+    } catch (const std::bad_alloc&) {
+        note("out of memory");
+    } catch (const std::exception& e) {
+        note(std::string("unexpected failure: ") + e.what());
+    } catch (...) {
+        note("unexpected failure");
+    }
+    return checked_exit(status);
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 namespace korvane {
-namespace {
 
 std::string_view kind_name(FileKind kind) {
     switch (kind) {
@@ -24,8 +23,6 @@ std::string_view kind_name(FileKind kind) {
     }
     return "a special file";
 }
-
-}  // namespace
 
 std::string Disk::error_text() const { return std::strerror(error_code()); }
 

@@ -30,6 +30,8 @@
 //   close(file)            closes; the handle is gone whatever the result.
 //   rename(from, to)       replaces `to` by `from` in one step: whoever looks
 //                          finds the old `to` or the new one, never neither.
+//   rename_new(from, to)   gives `from` the name `to` only when no file, nor a
+//                          link, has that name: EEXIST otherwise.
 //   sync_directory()       the renames and removals made so far are on stable
 //                          storage (a platform that keeps them so: no-op).
 //   remove(name)           removes the name.
@@ -85,6 +87,7 @@ public:
     virtual bool copy_permissions(Handle file, const FileStatus& like) = 0;
     virtual bool close(Handle file) = 0;
     virtual bool rename(std::string_view from, std::string_view to) = 0;
+    virtual bool rename_new(std::string_view from, std::string_view to) = 0;
     virtual bool sync_directory() = 0;
     virtual bool remove(std::string_view name) = 0;
     virtual std::string process_tag() const = 0;
@@ -92,6 +95,9 @@ public:
     // The system's text for error_code().
     std::string error_text() const;
 };
+
+// "a directory", "a named pipe", ... for messages.
+std::string_view kind_name(FileKind kind);
 
 // An input opened for reading: its handle and what the system tells of it.
 struct OpenInput {

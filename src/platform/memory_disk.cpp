@@ -104,8 +104,12 @@ bool MemoryDisk::close(Handle h) {
     return ok ? true : fail(fail_code_);
 }
 
-bool MemoryDisk::rename(std::string_view from_name, std::string_view to_name) {
+bool MemoryDisk::rename(std::string_view from, std::string_view to) {
     if (!enter("rename")) return fail(fail_code_);
+    return move_file(from, to);
+}
+
+bool MemoryDisk::move_file(std::string_view from_name, std::string_view to_name) {
     const std::string from(from_name), to(to_name);
     if (!files.contains(from)) return fail(ENOENT);
     move_entry(files, from, to);
@@ -116,6 +120,12 @@ bool MemoryDisk::rename(std::string_view from_name, std::string_view to_name) {
 }
 
 bool MemoryDisk::sync_directory() { return enter("sync_directory") ? true : fail(fail_code_); }
+
+bool MemoryDisk::rename_new(std::string_view from, std::string_view to) {
+    if (!enter("rename_new")) return fail(fail_code_);
+    if (files.contains(std::string(to))) return fail(EEXIST);
+    return move_file(from, to);
+}
 
 bool MemoryDisk::remove(std::string_view name) {
     if (!enter("remove")) return fail(fail_code_);

@@ -56,6 +56,7 @@ public:
     bool copy_permissions(Handle file, const FileStatus& like) override;
     bool close(Handle file) override;
     bool rename(std::string_view from, std::string_view to) override;
+    bool rename_new(std::string_view from, std::string_view to) override;
     bool sync_directory() override;
     bool remove(std::string_view name) override;
     std::string process_tag() const override { return tag; }
@@ -71,6 +72,8 @@ private:
     // Counts the call; false when it is the one to fail.
     bool enter(const char* call);
     bool fail(int code);
+    // Gives a file, with all that is told of it, another name.
+    bool move_file(std::string_view from, std::string_view to);
     FileStatus status_of_file(const std::string& name) const;
 
     std::map<Handle, OpenFile> open_;

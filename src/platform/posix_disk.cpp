@@ -199,6 +199,18 @@ bool PosixDisk::rename(std::string_view from, std::string_view to) {
     return true;
 }
 
+// A second name made exclusively, then the first one dropped: link() never
+// replaces a name and never follows a link found there.
+bool PosixDisk::rename_new(std::string_view from, std::string_view to) {
+    const std::string path = path_of(from);
+    const InterruptionsHeld held;
+    errno = 0;
+    if (::link(path.c_str(), path_of(to).c_str()) != 0) return fail();
+    if (::unlink(path.c_str()) != 0) return fail();
+    forget_temporary(path);
+    return true;
+}
+
 bool PosixDisk::sync_directory() {
     errno = 0;
     const int fd = ::open(directory_.empty() ? "." : directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

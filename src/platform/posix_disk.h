@@ -35,6 +35,7 @@ public:
     bool copy_permissions(Handle file, const FileStatus& like) override;
     bool close(Handle file) override;
     bool rename(std::string_view from, std::string_view to) override;
+    bool rename_new(std::string_view from, std::string_view to) override;
     bool sync_directory() override;
     bool remove(std::string_view name) override;
     std::string process_tag() const override;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <variant>
 
+#include "platform/replacing_file.h"
 #include "rewrite/colony_pass.h"
 #include "rewrite/header_pass.h"
 #include "rewrite/leader_pass.h"
@@ -49,77 +50,14 @@ void match_species(RunState& state, Random& random) {
             state.spec_lookup[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
 }
 
-// The output is all or nothing: it is written to a new file beside save6.gam,
-// under a name of this run's own, and renamed over save6.gam only once every
-// byte is written, on stable storage, and the file closed.
-class Output {
-public:
-    Output(Disk& disk, std::string_view target) : disk_(disk), target_(target) {}
-    ~Output() { discard(); }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-
-    // Names taken by the leftovers of other runs are passed over; they are
-    // left alone, since another run may be writing them.
-    Outcome create() {
-        const std::string stem = target_ + "." + disk_.process_tag();
-        for (int attempt = 0; attempt < max_attempts; ++attempt) {
-            std::string name = stem + (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".tmp";
-            if (auto file = disk_.create_new(name)) {
-                file_ = *file;
-                name_ = std::move(name);
-                return std::nullopt;
-            }
-            if (disk_.error_code() != EEXIST) break;
-        }
-        return FatalStop{FatalStop::Report{"fopen", disk_.error_text()}, "", std::string(fatal_text)};
-    }
-
-    Disk::Handle handle() const { return *file_; }
-
-    // The new file takes the permissions of the one it replaces, before any
-    // of the game is written into it.
-    Outcome keep_permissions(const FileStatus& replaced) {
-        if (!disk_.copy_permissions(*file_, replaced)) return cannot_write("fchmod", disk_.error_text());
-        return std::nullopt;
-    }
-
-    // Flushes the finished file to stable storage and closes it.
-    Outcome finish() {
-        if (!disk_.flush(*file_)) return cannot_write("fwrite", disk_.error_text());
-        if (!disk_.sync(*file_)) return cannot_write("fsync", disk_.error_text());
-        const bool closed = disk_.close(*file_);
-        file_.reset();
-        if (!closed) return cannot_write("fclose", disk_.error_text());
-        return std::nullopt;
-    }
-
-    // Renames the finished file over the output, and makes the rename itself
-    // durable. Once renamed, the new file stays, whatever follows.
-    Outcome commit() {
-        if (!disk_.rename(name_, target_)) return cannot_write("rename", disk_.error_text());
-        name_.clear();
-        if (!disk_.sync_directory()) return cannot_write("fsync", disk_.error_text());
-        return std::nullopt;
-    }
-
-    // Closes and removes an unfinished file; save6.gam is left as it was.
-    void discard() {
-        if (file_) disk_.close(*file_);
-        file_.reset();
-        if (!name_.empty()) disk_.remove(name_);
-        name_.clear();
-    }
-
-private:
-    // Enough for any number of leftovers of the same process number.
-    static constexpr int max_attempts = 1000;
-
-    Disk& disk_;
-    std::string target_;  // the output's name, save6.gam unless a front door names another
-    std::optional<Disk::Handle> file_;
-    std::string name_;
-};
+// A failed step of the all-or-nothing output, as the run reports it: a
+// temporary file that cannot be created stops the run with the fatal text
+// alone; every later step is a write failure.
+FatalStop output_stop(const ReplacingFile::Failure& failure) {
+    if (failure.call == "fopen")
+        return FatalStop{FatalStop::Report{"fopen", failure.error}, "", std::string(fatal_text)};
+    return cannot_write(failure.call, failure.error);
+}
 
 Outcome stream_header(SectionStream& io, RunState& state, Console& console) {
     s_save_start header;
@@ -256,15 +194,16 @@ private:
 // makes the new save6.gam visible.
 Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, const std::optional<FileStatus>& replaced,
                          RunState& state, Random& random, Console& console) {
-    Output output(disk, target);
-    if (auto stop = output.create()) return stop;
+    ReplacingFile output(disk, target);
+    if (auto failure = output.create()) return output_stop(*failure);
     if (replaced && replaced->kind == FileKind::regular)
-        if (auto stop = output.keep_permissions(*replaced)) return stop;
+        if (auto failure = output.keep_permissions(*replaced)) return output_stop(*failure);
     SectionStream io(disk, input.handle(), output.handle());
     if (auto stop = stream_game(io, state, random, console)) return stop;
-    if (auto stop = output.finish()) return stop;
+    if (auto failure = output.finish()) return output_stop(*failure);
     if (auto stop = input.close()) return stop;
-    return output.commit();
+    if (auto failure = output.commit()) return output_stop(*failure);
+    return std::nullopt;
 }
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.

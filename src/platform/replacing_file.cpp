@@ -1,0 +1,49 @@
+#include "platform/replacing_file.h"
+
+#include <cerrno>
+
+namespace korvane {
+
+ReplacingFile::Result ReplacingFile::create() {
+    const std::string stem = target_ + "." + disk_.process_tag();
+    for (int attempt = 0; attempt < max_attempts; ++attempt) {
+        std::string name = stem + (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".tmp";
+        if (auto file = disk_.create_new(name)) {
+            file_ = *file;
+            name_ = std::move(name);
+            return std::nullopt;
+        }
+        if (disk_.error_code() != EEXIST) break;
+    }
+    return failed("fopen");
+}
+
+ReplacingFile::Result ReplacingFile::keep_permissions(const FileStatus& replaced) {
+    if (!disk_.copy_permissions(*file_, replaced)) return failed("fchmod");
+    return std::nullopt;
+}
+
+ReplacingFile::Result ReplacingFile::finish() {
+    if (!disk_.flush(*file_)) return failed("fwrite");
+    if (!disk_.sync(*file_)) return failed("fsync");
+    const bool closed = disk_.close(*file_);
+    file_.reset();
+    if (!closed) return failed("fclose");
+    return std::nullopt;
+}
+
+ReplacingFile::Result ReplacingFile::commit(bool replace) {
+    if (!(replace ? disk_.rename(name_, target_) : disk_.rename_new(name_, target_))) return failed("rename");
+    name_.clear();
+    if (!disk_.sync_directory()) return failed("fsync");
+    return std::nullopt;
+}
+
+void ReplacingFile::discard() {
+    if (file_) disk_.close(*file_);
+    file_.reset();
+    if (!name_.empty()) disk_.remove(name_);
+    name_.clear();
+}
+
+}  // namespace korvane

@@ -1,0 +1,61 @@
+// A file that appears whole or not at all: it is written beside its target,
+// under a name of this process's own, and renamed over the target only once
+// every byte is written, on stable storage, and the file closed. A file
+// abandoned on the way is removed, and the target is left as it was.
+// korvane writes save6.gam through it, and the tools every file they write.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+
+namespace korvane {
+
+class ReplacingFile {
+public:
+    // The call that failed ("fopen", "fchmod", "fwrite", "fsync", "fclose",
+    // "rename") and the system's text for its error.
+    struct Failure {
+        std::string_view call;
+        std::string error;
+    };
+    using Result = std::optional<Failure>;
+
+    ReplacingFile(Disk& disk, std::string_view target) : disk_(disk), target_(target) {}
+    ~ReplacingFile() { discard(); }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Creates the temporary file. Names taken by the leftovers of other runs
+    // are passed over; they are left alone, since another run may be
+    // writing them.
+    Result create();
+    Disk::Handle handle() const { return *file_; }
+    // The new file takes the permissions of the one it replaces, before any
+    // of its bytes are written.
+    Result keep_permissions(const FileStatus& replaced);
+    // Flushes the finished file to stable storage and closes it.
+    Result finish();
+    // Renames the finished file over the target and makes the rename itself
+    // durable; once renamed, the new file stays, whatever follows. With
+    // `replace` false the file takes the target's name only when no file,
+    // nor a link, has it (the failure's error then EEXIST).
+    Result commit(bool replace = true);
+    // Closes and removes an unfinished file.
+    void discard();
+
+private:
+    // Enough for any number of leftovers of the same process number.
+    static constexpr int max_attempts = 1000;
+
+    Result failed(std::string_view call) const { return Failure{call, disk_.error_text()}; }
+
+    Disk& disk_;
+    std::string target_;
+    std::optional<Disk::Handle> file_;
+    std::string name_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,78 @@
+// The all-or-nothing file, on real files: it replaces its target only when
+// asked to, never writes through a link found at the target's name, and
+// leaves nothing behind when it is not committed.
+#include "platform/replacing_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/system_disk.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplacingFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("korvane-replacing-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        disk = std::make_unique<SystemDisk>(dir.string());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string text_of(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Writes `text` as `target`; the failed call, if any.
+    ReplacingFile::Result write(const std::string& target, std::string_view text, bool replace) {
+        ReplacingFile file(*disk, target);
+        if (auto failure = file.create()) return failure;
+        disk->write(file.handle(), std::as_bytes(std::span(text.data(), text.size())));
+        if (auto failure = file.finish()) return failure;
+        return file.commit(replace);
+    }
+
+    fs::path dir;
+    std::unique_ptr<SystemDisk> disk;
+};
+
+TEST_F(ReplacingFileTest, KeepsAnExistingFileOrLinkUnlessToldToReplaceIt) {
+    std::ofstream(dir / "taken") << "old";
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+
+    const auto kept = write("taken", "new", false);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->call, "rename");
+    EXPECT_EQ(disk->error_code(), EEXIST);
+    EXPECT_EQ(text_of("taken"), "old");
+
+    EXPECT_TRUE(write("dangling", "new", false).has_value());
+    EXPECT_FALSE(fs::exists(dir / "nowhere")) << "the link was followed";
+
+    EXPECT_FALSE(write("fresh", "new", false).has_value());
+    EXPECT_EQ(text_of("fresh"), "new");
+    EXPECT_FALSE(write("taken", "newer", true).has_value());
+    EXPECT_EQ(text_of("taken"), "newer");
+    // Replacing a link replaces the link itself.
+    EXPECT_FALSE(write("dangling", "linked", true).has_value());
+    EXPECT_FALSE(fs::is_symlink(dir / "dangling"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++names;
+    EXPECT_EQ(names, 3u) << "a temporary file was left behind";
+}
+
+}  // namespace
+}  // namespace korvane

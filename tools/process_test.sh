@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# korvane-tools as a process, against what a hostile or careless command line
+# gives it: directories, FIFOs and devices for files, huge and sparse files,
+# full disks and full pipes, file-size limits, links at output names, usage
+# mistakes. Every case runs under a time bound, so a tool that blocks fails
+# the case instead of hanging the suite.
+#   process_test.sh KORVANE_TOOLS KORVANE_SAMPLE
+set -euo pipefail
+
+TOOL=$(realpath "$1")
+SAMPLE=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-tools-process.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect STATUS NEEDLE COMMAND...: runs the tool with COMMAND under a time
+# bound, standard input from /dev/null unless redirected by the caller; the
+# exit status must be STATUS and standard error must hold NEEDLE (when not
+# empty) and never a C++ runtime abort.
+expect() {
+    local want=$1 needle=$2
+    shift 2
+    local status=0
+    timeout 10 "$TOOL" "$@" >out 2>err </dev/null || status=$?
+    check_run "$want" "$needle" "$*" "$status"
+}
+
+check_run() {
+    local want=$1 needle=$2 what=$3 status=$4
+    [ "$status" -eq "$want" ] || fail "$what: exit status $status, expected $want; stderr: $(head -c 300 err)"
+    if [ -n "$needle" ] && ! grep -qF -- "$needle" err; then fail "$what: stderr lacks '$needle': $(head -c 300 err)"; fi
+    if grep -qE 'terminate|what\(\)|Aborted' err; then fail "$what: an exception escaped: $(head -c 300 err)"; fi
+}
+
+"$TOOL" sample --seed 4 -o game >/dev/null
+cp game/save5.gam before.gam
+"$TOOL" species unpack game/species.new -o good.json
+mkdir adir
+mkfifo fifo
+
+# ---- Inputs that are not regular files: refused at once, never read ------
+for input in adir fifo /dev/zero /dev/urandom; do
+    case $input in
+    adir) kind="is a directory" ;;
+    fifo) kind="is a named pipe" ;;
+    *) kind="is a character device" ;;
+    esac
+    expect 1 "$input: $kind" show "$input"
+    expect 1 "$input: $kind" show --json "$input"
+    expect 2 "$input: $kind" diff "$input" before.gam
+    expect 2 "$input: $kind" diff before.gam "$input"
+    expect 2 "$input: $kind" diff before.gam before.gam --species "$input"
+    expect 1 "$input: $kind" map "$input"
+    expect 1 "$input: $kind" map before.gam "$input" -o map.svg
+    expect 1 "$input: $kind" species unpack "$input"
+    expect 1 "$input: $kind" species pack "$input" -o packed.new
+done
+[ ! -e map.svg ] && [ ! -e packed.new ] || fail "a refused input left an output behind"
+expect 1 "missing.gam: cannot open: No such file or directory" show missing.gam
+
+# ---- Inputs read no further than needed ----------------------------------
+# A 3 GiB sparse file: the 208,000 bytes of a game are read, nothing more
+# (a bound on memory proves it; reading it whole would need gigabytes).
+truncate -s 3G sparse.gam
+status=0
+(ulimit -v 300000 && timeout 10 "$TOOL" show sparse.gam >out 2>err) || status=$?
+check_run 0 "" "show of a 3 GiB sparse file" "$status"
+# A JSON catalogue above the size cap is refused by its size alone.
+truncate -s 50M huge.json
+expect 1 "huge.json: 52,428,800 bytes; at most 1,048,576 are read" species pack huge.json -o packed.new
+# A million species in a text under the cap is refused quickly too.
+python3 -c 'import sys; sys.stdout.write("{\"species\": [" + ",".join(["{}"] * 300000) + "]}")' >many.json
+expect 1 "the catalogue holds 300000 species; it must hold exactly 20" species pack many.json -o packed.new
+# Hostile JSON: deep nesting, huge numbers, keys given twice, huge names.
+python3 -c 'print("{\"species\": " + "[" * 80000 + "]" * 80000 + "}")' >deep.json
+expect 1 "nested more than 16 deep" species pack deep.json -o packed.new
+echo '{"species": 1e400}' >overflow.json
+expect 1 "overflow.json: cannot be read: " species pack overflow.json -o packed.new
+echo '{"species": [], "species": []}' >twice.json
+expect 1 "the field \"species\" is given twice in one object" species pack twice.json -o packed.new
+python3 -c '
+import json, sys
+doc = json.load(open("good.json"))
+doc["species"][3]["name"] = "N" * 500000
+json.dump(doc, open("longname.json", "w"))'
+expect 1 "species 3 (\"NNNN" species pack longname.json -o packed.new
+[ "$(wc -c <err)" -lt 2000 ] || fail "a long name was echoed: $(wc -c <err) bytes of messages"
+[ ! -e packed.new ] || fail "a refused catalogue was written"
+
+# ---- Standard input and standard output as "-" ---------------------------
+status=0
+timeout 10 "$TOOL" show - <before.gam >out 2>err || status=$?
+check_run 0 "" "show - from standard input" "$status"
+grep -q '^Saved game "Sample galaxy 4"' out || fail "show - did not read the game from standard input"
+status=0
+timeout 10 "$TOOL" species pack - -o - <good.json >packed.out 2>err || status=$?
+check_run 0 "" "species pack - -o -" "$status"
+cmp -s packed.out game/species.new || fail "pack - -o - did not write the catalogue to standard output"
+status=0
+timeout 10 "$TOOL" species unpack - <game/species.new >unpacked.out 2>err || status=$?
+check_run 0 "" "species unpack -" "$status"
+cmp -s unpacked.out good.json || fail "unpack - differs from unpacking the file"
+
+# ---- Output that cannot be written --------------------------------------
+# Standard output on a full device: reported, status 1, for every subcommand.
+for args in "show before.gam" "show --json before.gam" "map before.gam" "species unpack game/species.new" \
+    "catalogue -o -" "--help" "--version"; do
+    status=0
+    # shellcheck disable=SC2086
+    timeout 10 "$TOOL" $args >/dev/full 2>err </dev/null || status=$?
+    check_run 1 "standard output: cannot write: No space left on device" "$args >/dev/full" "$status"
+done
+status=0
+timeout 10 "$TOOL" diff before.gam game/save5.gam >/dev/full 2>err || status=$?
+check_run 2 "standard output: cannot write" "diff >/dev/full" "$status"
+# A write refused by a file-size limit leaves the old file whole, and no
+# temporary file beside it (1 KiB is less than a catalogue's 1,420 bytes).
+mkdir limited
+printf 'the good old catalogue' >limited/species.new
+status=0
+(ulimit -f 1 && timeout 10 "$TOOL" species pack good.json -o limited/species.new >out 2>err) || status=$?
+check_run 1 "limited/species.new: cannot write: File too large" "pack under ulimit -f" "$status"
+[ "$(cat limited/species.new)" = 'the good old catalogue' ] || fail "pack under ulimit -f damaged the old file"
+[ "$(ls limited)" = species.new ] || fail "pack under ulimit -f left files: $(ls limited)"
+status=0
+python3 -c 'print("x" * 4000)' >limited/map.svg
+(ulimit -f 2 && timeout 10 "$TOOL" map before.gam -o limited/map.svg >out 2>err) || status=$?
+check_run 1 "limited/map.svg: cannot write: File too large" "map under ulimit -f" "$status"
+[ "$(wc -c <limited/map.svg)" -eq 4001 ] || fail "map under ulimit -f damaged the old file"
+# Outputs that would destroy something that is not a regular file.
+expect 1 "adir: is a directory; only regular files are written" map before.gam -o adir
+expect 1 "/dev/null: is a character device; only regular files are written" species unpack game/species.new -o /dev/null
+ln -s /dev/null devlink
+expect 1 "devlink: is a link to a character device" species pack good.json -o devlink
+[ -L devlink ] || fail "the link to /dev/null was replaced"
+[ -c /dev/null ] || fail "/dev/null is not a device any more"
+
+# ---- sample and catalogue: no link followed, nothing replaced unforced ---
+mkdir trap outside
+ln -s "$work/outside/save5.gam" trap/save5.gam
+expect 1 "trap/save5.gam: exists already; use --force" sample -o trap
+[ ! -e outside/save5.gam ] || fail "sample followed a dangling link out of its directory"
+[ ! -e trap/species.new ] || fail "sample wrote species.new though save5.gam was taken"
+expect 0 "" sample -o trap --force
+[ ! -L trap/save5.gam ] && [ ! -e outside/save5.gam ] || fail "sample --force wrote through the link"
+mkdir saves
+printf 'my own catalogue' >saves/species.new
+expect 1 "saves/species.new: exists already; use --force" catalogue -o saves
+[ "$(cat saves/species.new)" = 'my own catalogue' ] || fail "catalogue replaced a file unforced"
+ln -s "$work/outside/species.new" dangling
+mkdir linked && mv dangling linked/species.new
+expect 1 "exists already" catalogue -o linked
+[ ! -e outside/species.new ] || fail "catalogue followed a dangling link"
+mkdir players
+cp before.gam players/save5.gam
+status=0
+(cd players && timeout 10 "$TOOL" catalogue >../out 2>../err) || status=$?
+check_run 0 "" "catalogue in the current directory" "$status"
+cmp -s players/species.new game/species.new || fail "catalogue did not write the bundled species.new"
+cmp -s players/save5.gam before.gam || fail "catalogue touched save5.gam"
+expect 0 "" catalogue -o saves --force
+cmp -s saves/species.new game/species.new || fail "catalogue --force did not replace species.new"
+
+# ---- Usage: status 2, the offending word, the usage line -----------------
+expect 2 "korvane-tools: unknown subcommand 'shwo'" shwo before.gam
+grep -q '^Usage: korvane-tools' err || fail "no usage line after an unknown subcommand"
+expect 2 "korvane-tools: unknown subcommand 'unpakc'" species unpakc game/species.new
+expect 2 "korvane-tools: " show
+expect 2 "korvane-tools: " show --jsn before.gam
+expect 2 "korvane-tools: " map a b c
+expect 2 "korvane-tools: " sample --seed many -o x
+expect 2 "'-' is not one" sample -o -
+expect 2 "korvane-tools: " species pack good.json
+expect 2 "korvane-tools: " ""
+[ ! -e x ] || fail "a usage error wrote something"
+expect 0 "" --help
+grep -q 'Usage: korvane-tools' out || fail "--help printed no usage"
+
+# korvane-sample takes no options: --help is help, never a directory.
+"$SAMPLE" --help >out 2>err || fail "korvane-sample --help failed"
+status=0
+"$SAMPLE" --frobnicate >out 2>err || status=$?
+[ "$status" -eq 2 ] || fail "korvane-sample --frobnicate: exit status $status, expected 2"
+[ ! -e --help ] && [ ! -e --frobnicate ] || fail "korvane-sample made a directory of an option"
+
+# ---- diff: 0 same, 1 different, 2 trouble ---------------------------------
+expect 0 "" diff before.gam game/save5.gam
+cp before.gam changed.gam
+printf 'X' | dd of=changed.gam bs=1 seek=100 conv=notrunc status=none
+expect 1 "" diff before.gam changed.gam
+expect 2 "missing.gam: cannot open" diff before.gam missing.gam
+
+# ---- Control characters of a crafted game never reach the terminal -------
+# The description (from byte 4) of the header gets an escape sequence that sets
+# the window title and clears the screen, and a C1 control.
+cp before.gam crafted.gam
+printf '\033]0;owned\007\033[2J\233x' | dd of=crafted.gam bs=1 seek=4 conv=notrunc status=none
+for args in "show crafted.gam" "diff before.gam crafted.gam"; do
+    status=0
+    # shellcheck disable=SC2086
+    timeout 10 "$TOOL" $args >out 2>err || status=$?
+    [ "$status" -le 1 ] || fail "$args: exit status $status"
+    if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' out; then fail "$args: a control byte reached the output"; fi
+    grep -qF '\x1B]0;owned\x07' out || fail "$args: the escape sequence is not shown written out"
+done
+status=0
+timeout 10 "$TOOL" show --json crafted.gam >out 2>err || status=$?
+grep -qF '\u001b]0;owned\u0007' out || fail "show --json does not keep the exact text"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failures" >&2
+    exit 1
+fi
+echo "korvane-tools process cases: all passed"
