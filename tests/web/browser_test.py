@@ -246,6 +246,30 @@ def check_page_itself(driver, failures, url, work):
                    all(r.startswith(url.rsplit("/", 1)[0]) for r in resources), str(resources))
 
 
+def check_drop(driver, failures, url, build, work):
+    """A saved game dropped on its box is the one rolled; a catalogue dropped and then put aside is not used."""
+    driver.get(url)
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    driver.execute_script(
+        "const drop = (id, name, size) => {"
+        "  const data = new DataTransfer(); data.items.add(new File([new Uint8Array(size)], name));"
+        "  document.getElementById(id).dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true}));"
+        "};"
+        "drop('game-drop', 'save5.gam', 100); drop('species-drop', 'mine.new', 7);")
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "species-info").startswith("Chosen: "))
+    failures.check("drop", "the game dropped", text_of(driver, "game-info") == "Chosen: save5.gam (100 bytes).")
+    failures.check("drop", "the catalogue dropped", text_of(driver, "species-info") == "Chosen: mine.new (7 bytes).")
+    driver.find_element(By.ID, "species-clear").click()
+    failures.check("drop", "the catalogue put aside", not visible(driver, "species-clear"))
+    driver.find_element(By.ID, "roll").click()
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.rolls === '1';"))
+    game = work / "dropped.gam"
+    game.write_bytes(bytes(100))
+    native = native_roll(build, work, "dropped", game, build / "species.new", [], int(text_of(driver, "rolled-clock")))
+    failures.check("drop", "console of the dropped game", text_of(driver, "console") == (native / "console.txt").read_text())
+    failures.check("drop", "a stop offers no file", not visible(driver, "made"))
+
+
 def check_narrow(driver, failures, work):
     driver.set_window_size(380, 900)
     time.sleep(0.2)
@@ -293,6 +317,7 @@ def main():
             # The same page from a static web server.
             check_case(driver, failures, ("served over http",) + CASES[1][1:], served, games, build, work, downloads)
             check_page_itself(driver, failures, page.as_uri(), work)
+            check_drop(driver, failures, page.as_uri(), build, work)
             roll_on_page(driver, page.as_uri(), games["sample3"], None, ["d"], {}, 99)
             check_narrow(driver, failures, work)
         finally:
