@@ -143,15 +143,8 @@ s_player carried_part(s_player p) {
     return p;
 }
 
-struct SlotMatch {
-    std::array<int, player_count> before_of{};  // after slot -> before slot, -1 for none
-    std::array<bool, player_count> certain{};
-};
+}  // namespace
 
-// Each after-record gets the before-record it was carried from. A record
-// that matches exactly one before-record is certain; ties (two players with
-// identical carried fields) go to the same slot if it is among them, else to
-// the first one still free.
 SlotMatch match_players(const SaveGame& before, const SaveGame& after) {
     std::array<std::vector<int>, player_count> candidates;
     for (std::size_t s = 0; s < player_count; ++s)
@@ -182,6 +175,8 @@ SlotMatch match_players(const SaveGame& before, const SaveGame& after) {
     }
     return m;
 }
+
+namespace {
 
 std::optional<int> find_species(const Catalogue& species, const s_player& p) {
     for (std::size_t i = 0; i < species.size(); ++i)

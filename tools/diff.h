@@ -150,4 +150,17 @@ std::string diff_text(const GameDiff& diff);
 // that no rule rewrites (histories, designs, finances, ...) is equal.
 bool carried_from(const s_player& before, const s_player& after);
 
+// Which player is which across a run: for each after-slot, the before-slot
+// its record was carried from. This is the one matching every tool uses.
+struct SlotMatch {
+    std::array<int, player_count> before_of{};  // after slot -> before slot, -1 for none
+    std::array<bool, player_count> certain{};   // exactly one before-record matches
+};
+
+// Each after-record gets the before-record it was carried from. A record
+// that matches exactly one before-record is certain; ties (two players with
+// identical carried fields) go to the same slot if it is among them, else to
+// the first one still free.
+SlotMatch match_players(const SaveGame& before, const SaveGame& after);
+
 }  // namespace korvane::tools

@@ -1,27 +1,41 @@
-// `map`: a picture of the galaxy as hand-written SVG. Every star in use is
-// one circle at its coordinates, filled with its owner's colour and labelled
-// with its name; stars with space monsters or artifacts carry a marker.
-// Two games are drawn side by side on one scale, before and after.
+// `map`: a picture of the galaxy as SVG. Every star in use is one dot at its
+// coordinates in its owner's colour, labelled with its name where the label
+// finds room; marks beside it tell specials, the human player's home, owners
+// out of play and, after a run, what the run changed there. Two games are
+// drawn side by side on one scale, and each player keeps one colour in both,
+// matched across the run as `diff` matches them. A legend explains every
+// colour and mark.
+//
+// The picture is a plain function of the games: it reads no files, so the
+// command line and the browser page draw the same thing.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "savegame/save_game.h"
+#include "species/species_record.h"
 
 namespace korvane::tools {
 
-struct MapPanel {
-    std::string title;  // shown above the panel, e.g. the file name
-    const SaveGame* game;
+// The headings of the two panels, e.g. the file names.
+struct MapTitles {
+    std::string before = "before";
+    std::string after = "after";
 };
 
-// The owner colours of slots 0..7, and the grey of a star without an owner.
-std::string_view owner_colour(int owner) noexcept;
+// One game in one panel.
+std::string galaxy_svg(const SaveGame& game, std::string_view title);
 
-// An SVG document with one panel per game, left to right.
-std::string galaxy_svg(const std::vector<MapPanel>& panels);
+// Before and after a run, side by side. With the catalogue the run used, the
+// legend names the species imposed on each player.
+std::string galaxy_svg(const SaveGame& before, const SaveGame& after, const MapTitles& titles = {},
+                       const Catalogue* species = nullptr);
+
+// The colour of a player: 0..7 are the players by their slot before the run
+// (or in the only game), 8..15 players after a run whose record matches no
+// player before it. Anything else is the grey of a star without a player.
+std::string_view player_colour(int player) noexcept;
 
 // Text made safe for XML character data and attribute values: & < > " '
 // escaped, and the control characters that XML cannot hold replaced by '?'.

@@ -64,7 +64,7 @@ struct DiffOptions {
 
 struct MapOptions {
     std::vector<std::string> saves;
-    std::string output;
+    std::string output, species;
 };
 
 struct SpeciesOptions {
@@ -99,17 +99,19 @@ int run_diff(const DiffOptions& o) {
 }
 
 int run_map(const MapOptions& o) {
-    std::vector<SaveGame> games;
-    games.reserve(o.saves.size());
-    for (const auto& s : o.saves) games.push_back(load_game(s));
-    std::vector<MapPanel> panels;
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        const std::string role = games.size() == 2 ? (i == 0 ? "before: " : "after: ") : "";
-        const std::string name = o.saves[i] == standard_stream ? std::string("standard input")
-                                                               : std::filesystem::path(o.saves[i]).filename().string();
-        panels.push_back({role + name, &games[i]});
-    }
-    emit(galaxy_svg(panels), o.output);
+    const auto name = [](const std::string& path) {
+        return path == standard_stream ? std::string("standard input")
+                                       : std::filesystem::path(path).filename().string();
+    };
+    std::optional<Catalogue> species;
+    if (!o.species.empty()) species = load_catalogue(o.species);
+    const SaveGame first = load_game(o.saves[0]);
+    const std::string svg =
+        o.saves.size() == 1
+            ? galaxy_svg(first, name(o.saves[0]))
+            : galaxy_svg(first, load_game(o.saves[1]), {"before: " + name(o.saves[0]), "after: " + name(o.saves[1])},
+                         species ? &*species : nullptr);
+    emit(svg, o.output);
     if (!o.output.empty() && o.output != standard_stream) note("wrote " + printable(o.output));
     return exit_ok;
 }
@@ -233,6 +235,8 @@ int run_tools(int argc, char** argv) {
     auto* map_cmd = app.add_subcommand("map", "An SVG picture of the galaxy; two games are drawn side by side");
     map_cmd->add_option("SAVE", map.saves, "One saved game, or two (before and after)")->required()->expected(1, 2);
     map_cmd->add_option("-o,--output", map.output, "The SVG file to write (standard output when not given, or -)");
+    map_cmd->add_option("--species", map.species,
+                        "The catalogue the run used (species.new), to tell imposed species in the legend");
 
     auto* species_cmd = app.add_subcommand("species", "Unpack and pack species catalogues");
     species_cmd->require_subcommand(1);

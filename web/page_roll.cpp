@@ -28,7 +28,8 @@ PageRoll roll_for_page(const std::vector<std::string>& args, std::int64_t clock,
     if (!before || !after) return roll;
     const auto imposed = catalogue_from_bytes(catalogue);
     roll.summary = tools::diff_text(tools::diff_games(*before, *after, imposed ? &*imposed : nullptr));
-    roll.map_svg = tools::galaxy_svg({{"before: save5.gam", before.get()}, {"after: save6.gam", after.get()}});
+    roll.map_svg =
+        tools::galaxy_svg(*before, *after, {"before: save5.gam", "after: save6.gam"}, imposed ? &*imposed : nullptr);
     return roll;
 }
 

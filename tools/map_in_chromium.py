@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""The map in a real browser.
+
+Makes the demo's galaxy (sample game 1, a roll with monsters and artifacts on
+at a fixed clock), draws it with `korvane-tools map`, opens it in headless
+Chromium and checks what Chromium lays out: one dot per star in use in each
+panel, the same colour for the same player in both panels, no two text boxes
+intersecting (getBBox), then keeps the rendered PNG.
+
+    map_in_chromium.py --tool build/korvane-tools --work DIR
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+CLOCK = 1000  # seed 0: players move, two leave play, monsters go, artifacts come
+LETTERS = ["ZA"]
+
+# Everything Chromium laid out that the checks need, read in the page.
+READ_LAYOUT = """
+const svg = document.documentElement;
+const toRoot = (e, b) => {
+  const m = e.getCTM();
+  const xs = [b.x, b.x + b.width].map(x => x * m.a + m.e);
+  const ys = [b.y, b.y + b.height].map(y => y * m.d + m.f);
+  return {left: Math.min(...xs), right: Math.max(...xs), top: Math.min(...ys), bottom: Math.max(...ys)};
+};
+const panels = [...svg.querySelectorAll('g.panel')].map(p => ({
+  role: p.dataset.role,
+  stars: [...p.querySelectorAll('g.star')].map(g => ({
+    index: Number(g.dataset.star),
+    owner: Number(g.dataset.owner),
+    dots: g.querySelectorAll('circle.star-dot').length,
+    fill: getComputedStyle(g.querySelector('circle.star-dot')).fill,
+    labelled: g.querySelector('text.label') !== null,
+  })),
+}));
+const texts = [...svg.querySelectorAll('text')].map(t => ({text: t.textContent, box: toRoot(t, t.getBBox())}));
+const players = [...svg.querySelectorAll('g.legend-player')].map(g => ({
+  player: Number(g.dataset.player),
+  before: Number(g.dataset.slotBefore),
+  after: Number(g.dataset.slotAfter),
+  fill: getComputedStyle(g.querySelector('rect.swatch')).fill,
+}));
+return {panels, texts, players, width: svg.width.baseVal.value, height: svg.height.baseVal.value,
+        circles: svg.querySelectorAll('circle').length, error: document.querySelector('parsererror') !== null};
+"""
+
+
+def run(*command, **kw):
+    done = subprocess.run(command, check=True, capture_output=True, text=True, stdin=subprocess.DEVNULL, **kw)
+    return done.stdout
+
+
+def stars_of(tool, game):
+    return json.loads(run(tool, "show", "--json", game))["stars"]
+
+
+def browser(profile):
+    options = webdriver.ChromeOptions()
+    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--hide-scrollbars",
+                 "--user-data-dir=" + profile):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+    options.binary_location = os.environ.get("CHROMIUM", "/usr/bin/chromium")
+    service = Service(os.environ.get("CHROMEDRIVER", "/usr/bin/chromedriver"))
+    return webdriver.Chrome(service=service, options=options)
+
+
+def overlapping(texts):
+    def meet(a, b):
+        return a["left"] < b["right"] - 0.01 and b["left"] < a["right"] - 0.01 and \
+            a["top"] < b["bottom"] - 0.01 and b["top"] < a["bottom"] - 0.01
+    return [(a["text"], b["text"]) for i, a in enumerate(texts) for b in texts[i + 1:] if meet(a["box"], b["box"])]
+
+
+def check(layout, before, after):
+    problems = []
+    if layout["error"]:
+        return ["Chromium could not parse the map"], 0, 0
+    panels = {p["role"]: p for p in layout["panels"]}
+    for role, stars in (("before", before), ("after", after)):
+        drawn = panels[role]["stars"]
+        if [s["index"] for s in drawn] != list(range(len(stars))):
+            problems.append(f"{role}: stars drawn {[s['index'] for s in drawn]}, {len(stars)} in use")
+        problems += [f"{role}: star {s['index']} has {s['dots']} dots" for s in drawn if s["dots"] != 1]
+    if layout["circles"] != len(before) + len(after):
+        problems.append(f"{layout['circles']} circles for {len(before) + len(after)} stars")
+
+    # The run moves a settled star with its player: owned after, it is the same player's.
+    b_fill = {s["index"]: s["fill"] for s in panels["before"]["stars"]}
+    a_fill = {s["index"]: s["fill"] for s in panels["after"]["stars"]}
+    same = [i for i, s in enumerate(before) if 0 <= s["colonize_player"] < 8 and 0 <= after[i]["owner"] < 8]
+    moved = [i for i in same if after[i]["owner"] != before[i]["owner"]]
+    problems += [f"star {i}: {b_fill[i]} before, {a_fill[i]} after" for i in same if b_fill[i] != a_fill[i]]
+    colours = {before[i]["colonize_player"]: b_fill[i] for i in same}
+    if len(set(colours.values())) != len(colours):
+        problems.append(f"two players share a colour: {colours}")
+    if not moved:
+        problems.append("no player moved to another slot: the colour check proves nothing")
+    # The legend's swatch is the colour of the player's stars in both panels.
+    for p in layout["players"]:
+        for role, slot, stars in (("before", p["before"], before), ("after", p["after"], after)):
+            fills = {s["fill"] for s in panels[role]["stars"] if slot >= 0 and stars[s["index"]]["owner"] == slot}
+            if fills - {p["fill"]}:
+                problems.append(f"player {p['player']}: swatch {p['fill']}, {role} stars of slot {slot} {fills}")
+
+    for a, b in overlapping(layout["texts"]):
+        problems.append(f"texts overlap: {a!r} and {b!r}")
+    outside = [t["text"] for t in layout["texts"]
+               if t["box"]["left"] < 0 or t["box"]["top"] < 0 or
+               t["box"]["right"] > layout["width"] or t["box"]["bottom"] > layout["height"]]
+    problems += [f"text outside the picture: {t!r}" for t in outside]
+    return problems, len(same), len(moved)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    for name in ("save5.gam", "save6.gam", "species.new", "map.svg", "map.png"):
+        if os.path.exists(os.path.join(work, name)):
+            os.remove(os.path.join(work, name))
+    run(args.tool, "sample", "--seed", "1", "-o", work)
+    run(args.tool, "roll", *LETTERS, "--clock", str(CLOCK), "-C", work)
+    save5, save6, svg = (os.path.join(work, n) for n in ("save5.gam", "save6.gam", "map.svg"))
+    run(args.tool, "map", save5, save6, "--species", os.path.join(work, "species.new"), "-o", svg)
+    before, after = stars_of(args.tool, save5), stars_of(args.tool, save6)
+
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(profile)
+        try:
+            driver.get("file://" + svg)
+            layout = driver.execute_script(READ_LAYOUT)
+            size = {"width": int(layout["width"]), "height": int(layout["height"]), "deviceScaleFactor": 1,
+                    "mobile": False}
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", size)
+            png = os.path.join(work, "map.png")
+            driver.save_screenshot(png)
+        finally:
+            driver.quit()
+
+    problems, same, moved = check(layout, before, after)
+    if os.path.getsize(png) < 20000:
+        problems.append(f"the screenshot is only {os.path.getsize(png)} bytes: the map was not drawn")
+    for p in problems:
+        print("map_in_chromium:", p, file=sys.stderr)
+    if problems:
+        return 1
+    unlabelled = sum(not s["labelled"] for p in layout["panels"] for s in p["stars"])
+    print(f"map_in_chromium: {len(before)} + {len(after)} stars, one dot each; {same} stars held by the same "
+          f"player in both panels ({moved} of them under another slot number) in one colour; "
+          f"{len(layout['texts'])} texts without overlap ({unlabelled} stars unlabelled); {png}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
