@@ -541,7 +541,7 @@ TEST(BadInput, CommandLinesOfAnyBytes) {
         {"", "", ""},
         {"\xff\xfe\x80", "\x01\x7f"},
         {std::string(100000, 'x')},
-        {"%s%n", "--help"},
+        {"%s%n", "--help=%s"},  // not exactly --help: letters
         {std::string("l\0p", 3)},
         std::vector<std::string>(1000, "p"),
     };

@@ -20,13 +20,15 @@
 //                          file simply ended and the error number when the
 //                          read itself failed.
 //   write(file, src)       all of src, in order; the bytes may wait in the
-//                          disk's own buffer until flush().
+//                          disk's own buffer until flush(), and a close
+//                          without flush() may drop them.
 //   flush(file)            every byte written so far has been handed to the
 //                          system; a refused write shows here at the latest.
 //   sync(file)             what flush() handed over is on stable storage.
 //   copy_permissions(file, like)  gives the file the permission bits of the
 //                          file `like` describes, and its group where the
-//                          user may set it (a platform without them: no-op).
+//                          user may set it; where not, the group's bits are
+//                          cleared (a platform without them: no-op).
 //   close(file)            closes; the handle is gone whatever the result.
 //   rename(from, to)       replaces `to` by `from` in one step: whoever looks
 //                          finds the old `to` or the new one, never neither.

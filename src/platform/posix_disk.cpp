@@ -167,12 +167,18 @@ bool PosixDisk::sync(Handle h) {
 
 bool PosixDisk::copy_permissions(Handle h, const FileStatus& like) {
     const int fd = open_.at(h).descriptor;
+    auto bits = static_cast<mode_t>(like.permissions & 0777);
     errno = 0;
-    // The group first: a change of group may clear bits that the mode then sets.
-    // A group the user is not a member of stays the user's own.
-    if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like.group)) != 0 && errno != EPERM) return fail();
+    // The group first: a change of group may clear bits that the mode then
+    // sets. When the group cannot be kept (the user is not a member), the
+    // file stays in the user's own group, and that group gets none of the
+    // old group's access.
+    if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like.group)) != 0) {
+        if (errno != EPERM) return fail();
+        bits &= ~static_cast<mode_t>(S_IRWXG);
+    }
     errno = 0;
-    return ::fchmod(fd, static_cast<mode_t>(like.permissions & 0777)) == 0 ? true : fail();
+    return ::fchmod(fd, bits) == 0 ? true : fail();
 }
 
 bool PosixDisk::close(Handle h) {

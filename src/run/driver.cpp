@@ -12,6 +12,7 @@
 #include "rewrite/player_pass.h"
 #include "rewrite/ship_pass.h"
 #include "rewrite/tech_lock.h"
+#include "run/usage.h"
 #include "savegame/header.h"
 #include "savegame/layout.h"
 #include "savegame/stream.h"
@@ -234,6 +235,11 @@ Outcome build_run_state(RunState& state, Random& random, std::vector<std::string
 }
 
 int run(std::vector<std::string> args, Environment& env, std::string_view output) {
+    // Asked for help or the version: nothing else is done, no file opened.
+    if (const auto text = usage_or_version(args)) {
+        env.console.print(*text);
+        return exit_complete;
+    }
     Random random(seed_from_time(env.clock()));
     RunState state;
     Outcome stop = build_run_state(state, random, std::move(args), env.disk);

@@ -1,0 +1,112 @@
+// What a run does about the files it finds: inputs that are not regular
+// files, a save6.gam that is save5.gam under another name, the permissions
+// of the save6.gam it replaces, and the two words it answers without a run.
+#include <gtest/gtest.h>
+
+#include "savegame/layout.h"
+#include "support/run_fixture.h"
+
+namespace korvane {
+namespace {
+
+using testing::RunFixture;
+using Bytes = MemoryDisk::Bytes;
+
+const std::string open_stop = " Fatal error. Cannot proceed [wait]";
+
+// Refused at its open, before anything is read from it or shown of it, and
+// before any other file is touched.
+TEST(FilesFound, AnInputThatIsNotARegularFileIsRefusedAtItsOpen) {
+    struct Case {
+        const char* file;
+        FileKind kind;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"species.new", FileKind::pipe,
+         "[stderr fopen: Not a regular file: species.new is a named pipe]Cannot open species file.\n" + open_stop},
+        {"species.new", FileKind::directory,
+         "[stderr fopen: Not a regular file: species.new is a directory]Cannot open species file.\n" + open_stop},
+        {"save5.gam", FileKind::character_device,
+         "[stderr fopen: Not a regular file: save5.gam is a character device]Cannot open input file.\n" + open_stop},
+        {"save5.gam", FileKind::socket,
+         "[stderr fopen: Not a regular file: save5.gam is a socket]Cannot open input file.\n" + open_stop},
+    };
+    for (const auto& c : cases) {
+        RunFixture f;
+        f.disk.files["save6.gam"] = Bytes(3, std::byte{7});
+        f.disk.kinds[c.file] = c.kind;
+        const auto before = f.disk.files;
+        EXPECT_EQ(f.run(), exit_stopped) << c.file;
+        EXPECT_EQ(f.console.transcript.substr(f.console.transcript.find("[stderr")), c.shown);
+        EXPECT_EQ(f.disk.files, before) << c.file;
+        EXPECT_FALSE(f.disk.any_open());
+        const auto& log = f.disk.call_log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "read"), std::string(c.file) == "save5.gam" ? species_count : 0);
+    }
+}
+
+// save6.gam and save5.gam one file through a link, either way: the run stops
+// before it creates anything, and both names still lead to the game as it was.
+TEST(FilesFound, AnOutputThatIsTheInputStopsBeforeAnythingIsWritten) {
+    for (const auto& [link, target] : {std::pair{"save6.gam", "save5.gam"}, std::pair{"save5.gam", "save6.gam"}}) {
+        RunFixture f;
+        f.disk.files["save6.gam"] = f.file("save5.gam");
+        f.disk.same_file[link] = target;
+        const auto before = f.disk.files;
+        EXPECT_EQ(f.run(), exit_stopped);
+        EXPECT_EQ(f.console.transcript,
+                  " save6.gam is the same file as save5.gam \n Fatal error. Cannot proceed \n[wait]");
+        EXPECT_EQ(f.console.err, "");
+        EXPECT_EQ(f.disk.files, before);
+        const auto& log = f.disk.call_log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "create_new"), 0);
+        EXPECT_FALSE(f.disk.any_open());
+    }
+}
+
+// The new save6.gam has the permissions and group of the one it replaces;
+// with none, those of any new file.
+TEST(FilesFound, TheReplacedOutputsPermissionsAreKept) {
+    RunFixture kept;
+    kept.disk.files["save6.gam"] = Bytes(3, std::byte{7});
+    kept.disk.permissions["save6.gam"] = {0600, 31};
+    ASSERT_EQ(kept.run(), exit_complete);
+    EXPECT_EQ(kept.file("save6.gam").size(), save_file_size);
+    EXPECT_EQ(kept.disk.permissions_of("save6.gam"), (MemoryDisk::Permissions{0600, 31}));
+
+    RunFixture fresh;
+    ASSERT_EQ(fresh.run(), exit_complete);
+    EXPECT_EQ(fresh.disk.permissions_of("save6.gam"), MemoryDisk::Permissions{});
+}
+
+// Exactly "--help" or "--version", anywhere: the text on standard output,
+// status 0, no file opened (none is there to open). Everything else is letters.
+TEST(FilesFound, HelpAndVersionAnswerWithoutARun) {
+    const std::string version = "korvane " KORVANE_VERSION "\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"l", "--help"}, {"--version"}, {"d", "--version", "--help"}}) {
+        RunFixture f;
+        f.disk.files.clear();
+        EXPECT_EQ(f.run(args), exit_complete);
+        const bool help = std::find(args.begin(), args.end(), "--help") <
+                          std::find(args.begin(), args.end(), "--version");
+        if (help) {
+            EXPECT_EQ(f.console.out.rfind("Usage: korvane [LETTERS]...\n", 0), 0u) << f.console.out;
+            EXPECT_NE(f.console.out.find("  z        remove space monsters\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(f.console.out, version);
+        }
+        EXPECT_EQ(f.console.transcript, f.console.out);  // no report, no wait
+        EXPECT_TRUE(f.disk.call_log().empty());
+    }
+    for (const auto& word : {"-h", "help", "lhp", "--HELP", "--help=1", "-version", "--versions"}) {
+        RunFixture f;
+        f.disk.files.clear();
+        EXPECT_EQ(f.run({word}), exit_stopped) << word;
+        EXPECT_EQ(f.disk.call_log(), (std::vector<std::string>{"open_read"})) << word;
+    }
+}
+
+}  // namespace
+}  // namespace korvane
