@@ -89,8 +89,8 @@ TEST(FilesFound, HelpAndVersionAnswerWithoutARun) {
         RunFixture f;
         f.disk.files.clear();
         EXPECT_EQ(f.run(args), exit_complete);
-        const bool help = std::find(args.begin(), args.end(), "--help") <
-                          std::find(args.begin(), args.end(), "--version");
+        const bool help =
+            std::find(args.begin(), args.end(), "--help") < std::find(args.begin(), args.end(), "--version");
         if (help) {
             EXPECT_EQ(f.console.out.rfind("Usage: korvane [LETTERS]...\n", 0), 0u) << f.console.out;
             EXPECT_NE(f.console.out.find("  z        remove space monsters\n"), std::string::npos);

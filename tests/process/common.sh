@@ -10,7 +10,15 @@ layout=$("${KORVANE_LAYOUT_SH:?the printer of the section table}") ||
     { echo "FAIL: no section table from $KORVANE_LAYOUT_SH" >&2; exit 1; }
 eval "$layout"
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-process.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# Only the test's own shell cleans up: a subshell that a signal ends before it
+# starts the program runs the trap too, and may not know yet that it is a
+# subshell ($BASHPID): the system says which process it is.
+cleanup() {
+    local self _
+    read -r self _ </proc/self/stat
+    [ "$self" != "$$" ] || rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -44,3 +52,53 @@ is_complete_output() {
 
 # The names in a directory, one line, sorted.
 names_in() { (cd "$1" && ls -A | sort | tr '\n' ' '); }
+
+# A multi-player game at the normal level: the run shows two warnings, each
+# waiting for a key, before it goes on.
+warning_game() {
+    local dir=$1
+    printf '\001' | dd of="$dir/save5.gam" bs=1 seek=39 conv=notrunc status=none
+    printf '\002' | dd of="$dir/save5.gam" bs=1 seek=258 conv=notrunc status=none
+}
+warning_text=' Well, you can try, but this utility is meant'
+
+# Pauses without starting a process: a read from a pipe that never delivers.
+mkfifo "$work/.never"
+exec {never}<>"$work/.never"
+pause_us() {
+    local t
+    printf -v t '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000))
+    read -r -t "$t" -u "$never" _ || true
+}
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# How long an undisturbed run takes in $1, start-up included, in microseconds.
+undisturbed_run_us() {
+    local start
+    start=$(now_us)
+    for _ in 1 2 3 4 5; do
+        (cd "$1" && exec "$KORVANE" </dev/null >/dev/null 2>&1) || fail "an undisturbed run did not complete"
+    done
+    echo $((($(now_us) - start) / 5))
+}
+
+# Waits (10 seconds at most) until the command succeeds.
+wait_until() {
+    local tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 1000 ] || return 1
+        pause_us 10000
+    done
+}
+
+# The temporary files of runs in a directory: save6.gam.PID.tmp, save6.gam.PID-K.tmp.
+temporaries_in() { compgen -G "$1/save6.gam.*.tmp" || true; }
+
+# Skips the test (ctest's SKIP_RETURN_CODE) outside CI; fails under CI.
+skip_or_fail() {
+    [ "${CI:-}" = true ] && fail "$* (under CI this must not be missing)"
+    echo "SKIPPED: $*"
+    exit 77
+}

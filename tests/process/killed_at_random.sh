@@ -15,23 +15,7 @@ cp "$dir/save5.gam" "$work/save5.before"
 old=$work/old-save6.gam
 printf 'the old rewritten game, any length' >"$old"
 
-# A wait with no process started: read from a pipe that never delivers.
-mkfifo "$work/never"
-exec {never}<>"$work/never"
-pause_us() {
-    local t
-    printf -v t '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000))
-    read -r -t "$t" -u "$never" _ || true
-}
-
-now_us() { echo $(($(date +%s%N) / 1000)); }
-
-# How long an undisturbed run takes here, start-up included.
-start=$(now_us)
-for _ in 1 2 3 4 5; do
-    (cd "$dir" && exec "$KORVANE" </dev/null >/dev/null 2>&1) || fail "an undisturbed run did not complete"
-done
-run_us=$((($(now_us) - start) / 5))
+run_us=$(undisturbed_run_us "$dir")
 is_complete_output "$dir/save5.gam" "$dir/save6.gam" || fail "an undisturbed run wrote no complete save6.gam"
 echo "an undisturbed run takes about ${run_us} us; killing at random moments within $((run_us * 6 / 5)) us"
 

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Standard input, output or error closed at start (`<&-`, `>&-`, `2>&-`, and
+# all three): the run behaves exactly as with the null device in their
+# place. Under a fixed clock, the status, save6.gam and whatever can still
+# be seen of the console are those of the run with /dev/null; no file of the
+# run ever takes the place of a closed descriptor, so the waits never read
+# the saved game and the console never writes into save6.gam.
+#   descriptors.sh KORVANE KORVANE_SAMPLE FIXED_TIME_LIBRARY
+source "$(dirname "$0")/common.sh"
+SHIM=$(realpath "$3")
+# A sanitizer runtime that is not loaded first would refuse the preload.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+export KORVANE_FIXED_TIME=1766577600
+
+# run_with DIR HOW: the program in DIR under the fixed clock, its console to
+# DIR.out and DIR.err, or with standard input, output, error or all three
+# closed; prints the exit status.
+run_with() {
+    local dir=$1 how=$2 status=0
+    rm -f "$dir.out" "$dir.err"
+    case $how in
+        null) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" </dev/null >"$dir.out" 2>"$dir.err") || status=$? ;;
+        stdin) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" <&- >"$dir.out" 2>"$dir.err") || status=$? ;;
+        stdout) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" </dev/null >&- 2>"$dir.err") || status=$? ;;
+        stderr) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" </dev/null >"$dir.out" 2>&-) || status=$? ;;
+        all) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" <&- >&- 2>&-) || status=$? ;;
+    esac
+    echo "$status"
+}
+
+# complete: a game with two warnings, whose waits read standard input;
+# no_species: a stop with a report on standard error.
+prepare() {
+    local dir=$1 game=$2
+    fresh_game "$dir"
+    warning_game "$dir"
+    printf 'the old rewritten game' >"$dir/save6.gam"
+    if [ "$game" = no_species ]; then rm "$dir/species.new"; fi
+}
+
+for game in complete no_species; do
+    reference=$work/$game-null
+    prepare "$reference" "$game"
+    expected_status=$(run_with "$reference" null)
+    if [ "$game" = complete ]; then
+        [ "$expected_status" -eq 0 ] && is_complete_output "$reference/save5.gam" "$reference/save6.gam" ||
+            fail "the run with /dev/null did not complete"
+    else
+        [ "$expected_status" -eq 1 ] && [ -s "$reference.err" ] || fail "the stop with /dev/null did not report"
+    fi
+    for closed in stdin stdout stderr all; do
+        what="$game, $closed closed"
+        dir=$work/$game-$closed
+        prepare "$dir" "$game"
+        status=$(run_with "$dir" "$closed")
+        [ "$status" -eq "$expected_status" ] || fail "$what: exit status $status, expected $expected_status"
+        [ "$(names_in "$dir")" = "$(names_in "$reference")" ] || fail "$what: files $(names_in "$dir")"
+        for f in save5.gam save6.gam species.new; do
+            if [ -e "$reference/$f" ]; then cmp -s "$dir/$f" "$reference/$f" || fail "$what: $f differs"; fi
+        done
+        if [ -e "$dir.out" ]; then cmp -s "$dir.out" "$reference.out" || fail "$what: standard output differs"; fi
+        if [ -e "$dir.err" ]; then cmp -s "$dir.err" "$reference.err" || fail "$what: standard error differs"; fi
+        echo "ok: $what: as with /dev/null (status $status)"
+    done
+done
+echo "descriptors: all cases passed"
