@@ -50,7 +50,7 @@ echo "Running korvane in $dir:"
 (cd "$dir" && "$korvane" "${@:2}" </dev/null)
 echo
 
-"$tools" map "$dir/save5.gam" "$dir/save6.gam" -o "$dir/map.svg"
+"$tools" map "$dir/save5.gam" "$dir/save6.gam" --species "$dir/species.new" -o "$dir/map.svg"
 echo "(open $dir/map.svg in a browser to see the galaxy before and after)"
 echo
 echo "What the run changed, from $dir/save5.gam to $dir/save6.gam:"

@@ -19,7 +19,7 @@ import tempfile
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
-CLOCK = 1000  # seed 0: players move, two leave play, monsters go, artifacts come
+CLOCK = 1004  # seed 4: players move, five leave play, one star stays with a player out of play
 LETTERS = ["ZA"]
 
 # Everything Chromium laid out that the checks need, read in the page.
@@ -37,6 +37,8 @@ const panels = [...svg.querySelectorAll('g.panel')].map(p => ({
     index: Number(g.dataset.star),
     owner: Number(g.dataset.owner),
     dots: g.querySelectorAll('circle.star-dot').length,
+    flagged: g.querySelector('.out-of-play') !== null,
+    home: g.querySelector('.home') !== null,
     fill: getComputedStyle(g.querySelector('circle.star-dot')).fill,
     labelled: g.querySelector('text.label') !== null,
   })),
@@ -58,8 +60,14 @@ def run(*command, **kw):
     return done.stdout
 
 
-def stars_of(tool, game):
-    return json.loads(run(tool, "show", "--json", game))["stars"]
+def summary_of(tool, game):
+    return json.loads(run(tool, "show", "--json", game))
+
+
+def home_star(summary):
+    """The star of slot 0's home colony (one of the first eight colony records)."""
+    homes = [c["planet"]["star"] for c in summary["colonies"] if c["position"] < 8 and c["owner"] == 0]
+    return homes[0] if homes else None
 
 
 def browser(profile):
@@ -82,16 +90,26 @@ def overlapping(texts):
     return [(a["text"], b["text"]) for i, a in enumerate(texts) for b in texts[i + 1:] if meet(a["box"], b["box"])]
 
 
-def check(layout, before, after):
+def check(layout, before_game, after_game):
     problems = []
     if layout["error"]:
         return ["Chromium could not parse the map"], 0, 0
+    before, after = before_game["stars"], after_game["stars"]
     panels = {p["role"]: p for p in layout["panels"]}
-    for role, stars in (("before", before), ("after", after)):
-        drawn = panels[role]["stars"]
+    for role, game in (("before", before_game), ("after", after_game)):
+        stars, drawn = game["stars"], panels[role]["stars"]
         if [s["index"] for s in drawn] != list(range(len(stars))):
             problems.append(f"{role}: stars drawn {[s['index'] for s in drawn]}, {len(stars)} in use")
         problems += [f"{role}: star {s['index']} has {s['dots']} dots" for s in drawn if s["dots"] != 1]
+        # Flagged: owned by a slot at or past the player count.
+        in_play = game["header"]["player_count"]
+        flagged = {s["index"] for s in drawn if s["flagged"]}
+        out = {s["index"] for s in stars if in_play <= s["owner"] < 8}
+        if flagged != out:
+            problems.append(f"{role}: stars {sorted(flagged)} flagged, {sorted(out)} owned out of play")
+        homes = [s["index"] for s in drawn if s["home"]]
+        if homes != [home_star(game)]:
+            problems.append(f"{role}: home marked at {homes}, slot 0's home colony is at star {home_star(game)}")
     if layout["circles"] != len(before) + len(after):
         problems.append(f"{layout['circles']} circles for {len(before) + len(after)} stars")
 
@@ -136,7 +154,7 @@ def main():
     run(args.tool, "roll", *LETTERS, "--clock", str(CLOCK), "-C", work)
     save5, save6, svg = (os.path.join(work, n) for n in ("save5.gam", "save6.gam", "map.svg"))
     run(args.tool, "map", save5, save6, "--species", os.path.join(work, "species.new"), "-o", svg)
-    before, after = stars_of(args.tool, save5), stars_of(args.tool, save6)
+    before, after = summary_of(args.tool, save5), summary_of(args.tool, save6)
 
     with tempfile.TemporaryDirectory() as profile:
         driver = browser(profile)
@@ -159,7 +177,7 @@ def main():
     if problems:
         return 1
     unlabelled = sum(not s["labelled"] for p in layout["panels"] for s in p["stars"])
-    print(f"map_in_chromium: {len(before)} + {len(after)} stars, one dot each; {same} stars held by the same "
+    print(f"map_in_chromium: {len(before['stars'])} + {len(after['stars'])} stars, one dot each; {same} stars held by the same "
           f"player in both panels ({moved} of them under another slot number) in one colour; "
           f"{len(layout['texts'])} texts without overlap ({unlabelled} stars unlabelled); {png}")
     return 0

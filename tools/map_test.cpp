@@ -18,6 +18,7 @@
 #include "run/memory_run.h"
 #include "sample/generate.h"
 #include "savegame/codes.h"
+#include "savegame/layout.h"
 #include "xml_check.h"
 
 namespace korvane::tools {
@@ -317,6 +318,30 @@ TEST_F(RunMapTest, TheLegendExplainsEveryMarkAndColour) {
     for (const auto& mark : drawn) EXPECT_TRUE(explained.contains(mark)) << mark;
     for (const auto& player : players) EXPECT_TRUE(player == "-1" || rows.contains(player)) << player;
     EXPECT_GE(drawn.size(), 5u);
+}
+
+// Any bytes at all: counts past the tables, owners and star indexes out of
+// range, names without a terminator. The picture stays well-formed and
+// draws exactly the stars in use.
+TEST(MapOfAnyBytes, StaysWellFormedWithOneDotPerStarInUse) {
+    std::mt19937 dice(11);
+    const auto noise = [&] {
+        std::vector<std::byte> image(save_file_size);
+        for (auto& b : image) b = static_cast<std::byte>(dice());
+        return *game_from_bytes(image);
+    };
+    for (int round = 0; round < 8; ++round) {
+        SaveGame before = noise(), after = noise();
+        if (round % 2) after.star_n = before.star_n = static_cast<std::int16_t>(round * 9);  // some within the table
+        const Svg svg(galaxy_svg(before, after, {"a", "b"}));
+        ASSERT_NE(svg.root(), nullptr) << "round " << round;
+        const auto panels = with_class(svg.root(), "panel");
+        ASSERT_EQ(panels.size(), 2u);
+        EXPECT_EQ(with_class(panels[0], "star-dot").size(), static_cast<std::size_t>(stars_in_use(before)));
+        EXPECT_EQ(with_class(panels[1], "star-dot").size(), static_cast<std::size_t>(stars_in_use(after)));
+        EXPECT_EQ(named(svg.root(), "circle").size(),
+                  static_cast<std::size_t>(stars_in_use(before) + stars_in_use(after)));
+    }
 }
 
 TEST(LabelPlacer, LabelsStayInTheAreaClearOfMarksAndOfEachOther) {
