@@ -4,8 +4,10 @@
 Makes the demo's galaxy (sample game 1, a roll with monsters and artifacts on
 at a fixed clock), draws it with `korvane-tools map`, opens it in headless
 Chromium and checks what Chromium lays out: one dot per star in use in each
-panel, the same colour for the same player in both panels, no two text boxes
-intersecting (getBBox), then keeps the rendered PNG.
+panel, the same colour for the same player in both panels, the flags on the
+stars owned out of play and the home mark, no two text boxes intersecting
+(getBBox) -- also with the widest names a star can hold -- then keeps the
+rendered PNG.
 
     map_in_chromium.py --tool build/korvane-tools --work DIR
 """
@@ -122,8 +124,6 @@ def check(layout, before_game, after_game):
     colours = {before[i]["colonize_player"]: b_fill[i] for i in same}
     if len(set(colours.values())) != len(colours):
         problems.append(f"two players share a colour: {colours}")
-    if not moved:
-        problems.append("no player moved to another slot: the colour check proves nothing")
     # The legend's swatch is the colour of the player's stars in both panels.
     for p in layout["players"]:
         for role, slot, stars in (("before", p["before"], before), ("after", p["after"], after)):
@@ -131,13 +131,45 @@ def check(layout, before_game, after_game):
             if fills - {p["fill"]}:
                 problems.append(f"player {p['player']}: swatch {p['fill']}, {role} stars of slot {slot} {fills}")
 
-    for a, b in overlapping(layout["texts"]):
-        problems.append(f"texts overlap: {a!r} and {b!r}")
+    return problems + text_problems(layout), len(same), len(moved)
+
+
+def text_problems(layout):
+    problems = [f"texts overlap: {a!r} and {b!r}" for a, b in overlapping(layout["texts"])]
     outside = [t["text"] for t in layout["texts"]
                if t["box"]["left"] < 0 or t["box"]["top"] < 0 or
                t["box"]["right"] > layout["width"] or t["box"]["bottom"] > layout["height"]]
-    problems += [f"text outside the picture: {t!r}" for t in outside]
-    return problems, len(same), len(moved)
+    return problems + [f"text outside the picture: {t!r}" for t in outside]
+
+
+# The widest names a star can have (14 characters), to put the width
+# estimate to the test: capitals, wide small letters, signs, Latin-1.
+WIDE_NAMES = [b"WWWWWWWWWWWWWW", b"MMMMMMMMMMMMMM", b"mmmmmmmmmmmmmm", b"%%%%%%%%%%%%%%", b"@@@@@@@@@@@@@@",
+              bytes([0xC6]) * 14, b"OQGDHNUOQGDHNU", b"00000000000000", bytes([0xC6, 0xE6, 0xD8, 0xF8]) * 3 + b"WW"]
+
+
+def with_wide_names(game, summary, out):
+    """The game with every star whose name occurs once in the file renamed to a widest name."""
+    data = bytearray(open(game, "rb").read())
+    renamed = 0
+    for k, star in enumerate(summary["stars"]):
+        name = star["name"].encode("latin-1") + b"\0"
+        at = data.find(name)
+        if at < 0 or data.find(name, at + 1) >= 0:
+            continue
+        data[at:at + 15] = WIDE_NAMES[k % len(WIDE_NAMES)] + b"\0"
+        renamed += 1
+    open(out, "wb").write(data)
+    return renamed
+
+
+def layout_of(driver, svg):
+    driver.get("file://" + svg)
+    return driver.execute_script(READ_LAYOUT)
+
+
+def unlabelled(layout):
+    return sum(not s["labelled"] for p in layout["panels"] for s in p["stars"])
 
 
 def main():
@@ -147,7 +179,7 @@ def main():
     args = parser.parse_args()
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
-    for name in ("save5.gam", "save6.gam", "species.new", "map.svg", "map.png"):
+    for name in ("save5.gam", "save6.gam", "species.new", "map.svg", "map.png", "wide.gam", "wide.svg"):
         if os.path.exists(os.path.join(work, name)):
             os.remove(os.path.join(work, name))
     run(args.tool, "sample", "--seed", "1", "-o", work)
@@ -156,30 +188,40 @@ def main():
     run(args.tool, "map", save5, save6, "--species", os.path.join(work, "species.new"), "-o", svg)
     before, after = summary_of(args.tool, save5), summary_of(args.tool, save6)
 
+    wide_game, wide_svg = os.path.join(work, "wide.gam"), os.path.join(work, "wide.svg")
+    renamed = with_wide_names(save5, before, wide_game)
+    run(args.tool, "map", wide_game, "-o", wide_svg)
+
+    png = os.path.join(work, "map.png")
     with tempfile.TemporaryDirectory() as profile:
         driver = browser(profile)
         try:
-            driver.get("file://" + svg)
-            layout = driver.execute_script(READ_LAYOUT)
+            wide = layout_of(driver, wide_svg)
+            layout = layout_of(driver, svg)
             size = {"width": int(layout["width"]), "height": int(layout["height"]), "deviceScaleFactor": 1,
                     "mobile": False}
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", size)
-            png = os.path.join(work, "map.png")
             driver.save_screenshot(png)
         finally:
             driver.quit()
 
     problems, same, moved = check(layout, before, after)
+    if not moved:
+        problems.append("no player moved to another slot: the colour check proves nothing")
+    if renamed < 24:
+        problems.append(f"only {renamed} stars got the widest names")
+    problems += [f"widest names: {p}" for p in text_problems(wide)]
     if os.path.getsize(png) < 20000:
         problems.append(f"the screenshot is only {os.path.getsize(png)} bytes: the map was not drawn")
     for p in problems:
         print("map_in_chromium:", p, file=sys.stderr)
     if problems:
         return 1
-    unlabelled = sum(not s["labelled"] for p in layout["panels"] for s in p["stars"])
-    print(f"map_in_chromium: {len(before['stars'])} + {len(after['stars'])} stars, one dot each; {same} stars held by the same "
-          f"player in both panels ({moved} of them under another slot number) in one colour; "
-          f"{len(layout['texts'])} texts without overlap ({unlabelled} stars unlabelled); {png}")
+    print(f"map_in_chromium: {len(before['stars'])} + {len(after['stars'])} stars, one dot each; {same} stars held by "
+          f"the same player in both panels ({moved} of them under another slot number) in one colour; "
+          f"{len(layout['texts'])} texts without overlap ({unlabelled(layout)} stars unlabelled); "
+          f"with the widest names on {renamed} stars, {len(wide['texts'])} texts without overlap "
+          f"({unlabelled(wide)} stars unlabelled); {png}")
     return 0
 
 
