@@ -181,6 +181,8 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
     failures.check(name, "command line shown", text_of(driver, "command") == command, text_of(driver, "command"))
     failures.check(name, "command line of the roll", text_of(driver, "rolled-command") == command)
     failures.check(name, "clock shown after the roll", text_of(driver, "rolled-clock") == str(clock))
+    expected_files = f"{game.name} with " + (species.name if species else "the catalogue that comes with Korvane")
+    failures.check(name, "files shown after the roll", text_of(driver, "rolled-files") == expected_files)
     expected_console = (native / "console.txt").read_text()
     page_console = text_of(driver, "console")
     failures.check(name, "console, line for line", page_console == expected_console,
@@ -241,6 +243,15 @@ def check_page_itself(driver, failures, url, work):
         ActionChains(driver).send_keys(Keys.TAB).perform()
         reached.append(driver.execute_script("return document.activeElement.id;"))
     failures.check("page", "Tab reaches every control", reached == controls, f"{reached} != {controls}")
+    field = driver.find_element(By.ID, "clock")
+    field.clear()
+    field.send_keys("12.5")
+    driver.find_element(By.ID, "game").send_keys(str(work / "sample3" / "save5.gam"))
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
+    driver.find_element(By.ID, "roll").click()
+    failures.check("page", "a clock that is not whole seconds is refused",
+                   field.get_attribute("aria-invalid") == "true" and visible(driver, "clock-error")
+                   and not visible(driver, "result") and driver.execute_script("return document.activeElement.id;") == "clock")
     resources = driver.execute_script("return performance.getEntriesByType('resource').map(e => e.name);")
     failures.check("page", "no request beyond the page's folder",
                    all(r.startswith(url.rsplit("/", 1)[0]) for r in resources), str(resources))

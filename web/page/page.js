@@ -115,6 +115,8 @@
 
   function showResult(result, clock, args) {
     releaseMade();
+    $('rolled-files').textContent = files.game.name + ' with ' +
+      (files.species === null ? 'the catalogue that comes with Korvane' : files.species.name);
     $('rolled-clock').textContent = String(clock);
     $('rolled-command').textContent = commandLine(args);
     $('tools-command').textContent = toolsCommand(clock, args);
