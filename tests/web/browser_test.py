@@ -72,7 +72,7 @@ def start_chromium(download_dir, profile_dir):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--window-size=1200,1000",
+                 "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage", "--window-size=1200,1000",
                  f"--user-data-dir={profile_dir}"):
         options.add_argument(flag)
     if os.geteuid() == 0:
