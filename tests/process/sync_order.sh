@@ -14,6 +14,8 @@ strace -o /dev/null true 2>/dev/null || {
     exit 77
 }
 
+# LeakSanitizer cannot work under a tracer.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 dir=$work/game
 fresh_game "$dir"
 printf 'the old rewritten game' >"$dir/save6.gam"
