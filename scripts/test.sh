@@ -39,6 +39,21 @@ else
     echo "the page's test is skipped: it needs ${web_needs[*]} (apt-get install ${web_needs[*]})"
 fi
 
+echo "== Windows build (MinGW-w64) and its tests under Wine (build-win)"
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
+    [ -f /usr/src/googletest/CMakeLists.txt ]; then
+    cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKORVANE_WERROR=ON
+    cmake --build build-win -j"$jobs"
+    ctest --test-dir build-win --output-on-failure
+    bash tests/cross/windows_cross_check.sh build build-win
+elif [ "${CI:-}" = true ]; then
+    echo "the Windows stage needs g++-mingw-w64-x86-64-posix, wine, wine64 and googletest" >&2
+    exit 1
+else
+    echo "skipped: needs g++-mingw-w64-x86-64-posix, wine, wine64 and googletest (apt-get install them)"
+fi
+
 clang=$(command -v clang++ || command -v clang++-14 || true)
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests (build-asan)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON -DKORVANE_BENCH=OFF \

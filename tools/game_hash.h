@@ -3,6 +3,7 @@
 // bytes, so `sha256sum save6.gam` shows the same digits first.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -10,6 +11,12 @@
 namespace korvane::tools {
 
 inline constexpr std::size_t short_hash_digits = 12;
+
+using Sha256 = std::array<unsigned char, 32>;
+
+// The SHA-256 of the bytes, from the platform's cryptographic library
+// (game_hash_openssl.cpp, game_hash_windows.cpp).
+Sha256 sha256(std::span<const std::byte> bytes);
 
 // The whole SHA-256 of the bytes in lower-case hexadecimal.
 std::string sha256_hex(std::span<const std::byte> bytes);

@@ -7,54 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "platform/transcript_console.h"
-#include "run/driver.h"
 #include "run/memory_run.h"
 #include "sample/generate.h"
+#include "support/scratch_directory.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScratchDirectory : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("korvane-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void put(const std::string& name, const std::vector<std::byte>& bytes) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::vector<char> get(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<std::string> names() {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    int run_here(std::vector<std::string> args = {}) {
-        PosixDisk disk(dir.string());
-        Environment env{console, disk, [] { return std::int64_t{777}; }};
-        return run(std::move(args), env);
-    }
-
-    fs::path dir;
-    TranscriptConsole console;
-};
+using testing::ScratchDirectory;
 
 TEST_F(ScratchDirectory, CompleteRunOnRealFiles) {
     put("save5.gam", to_bytes(make_sample_game(2)));

@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, ec);
     if (!write_file(dir / "save5.gam", korvane::to_bytes(korvane::make_sample_game(*seed))) ||
         !write_file(dir / "species.new", korvane::to_bytes(korvane::make_sample_catalogue(*seed)))) {
-        std::fprintf(stderr, "korvane-sample: cannot write into %s\n", dir.c_str());
+        std::fprintf(stderr, "korvane-sample: cannot write into %s\n", dir.string().c_str());
         return 1;
     }
-    std::printf("wrote %s and %s\n", (dir / "save5.gam").c_str(), (dir / "species.new").c_str());
+    std::printf("wrote %s and %s\n", (dir / "save5.gam").string().c_str(), (dir / "species.new").string().c_str());
     return 0;
 }

@@ -5,12 +5,11 @@
 # be seen of the console are those of the run with /dev/null; no file of the
 # run ever takes the place of a closed descriptor, so the waits never read
 # the saved game and the console never writes into save6.gam.
-#   descriptors.sh KORVANE KORVANE_SAMPLE FIXED_TIME_LIBRARY
+# KORVANE_CLOCKED is the shipped program's wiring with its clock read from
+# KORVANE_CLOCK.
+#   descriptors.sh KORVANE_CLOCKED KORVANE_SAMPLE
 source "$(dirname "$0")/common.sh"
-SHIM=$(realpath "$3")
-# A sanitizer runtime that is not loaded first would refuse the preload.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
-export KORVANE_FIXED_TIME=1766577600
+export KORVANE_CLOCK=1766577600
 
 # run_with DIR HOW: the program in DIR under the fixed clock, its console to
 # DIR.out and DIR.err, or with standard input, output, error or all three
@@ -19,11 +18,11 @@ run_with() {
     local dir=$1 how=$2 status=0
     rm -f "$dir.out" "$dir.err"
     case $how in
-        null) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" </dev/null >"$dir.out" 2>"$dir.err") || status=$? ;;
-        stdin) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" <&- >"$dir.out" 2>"$dir.err") || status=$? ;;
-        stdout) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" </dev/null >&- 2>"$dir.err") || status=$? ;;
-        stderr) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" </dev/null >"$dir.out" 2>&-) || status=$? ;;
-        all) (cd "$dir" && LD_PRELOAD=$SHIM exec "$KORVANE" <&- >&- 2>&-) || status=$? ;;
+        null) (cd "$dir" && exec "$KORVANE" </dev/null >"$dir.out" 2>"$dir.err") || status=$? ;;
+        stdin) (cd "$dir" && exec "$KORVANE" <&- >"$dir.out" 2>"$dir.err") || status=$? ;;
+        stdout) (cd "$dir" && exec "$KORVANE" </dev/null >&- 2>"$dir.err") || status=$? ;;
+        stderr) (cd "$dir" && exec "$KORVANE" </dev/null >"$dir.out" 2>&-) || status=$? ;;
+        all) (cd "$dir" && exec "$KORVANE" <&- >&- 2>&-) || status=$? ;;
     esac
     echo "$status"
 }

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # `korvane-tools roll` against the real program under a fixed clock: for a
-# table of games and letter sets, run korvane with its time() preloaded to
-# return T, and roll at clock T (and at the seed T gives) in a twin directory.
+# table of games and letter sets, run korvane-clocked (the shipped program's
+# wiring, its clock read from KORVANE_CLOCK) at T, and roll at clock T (and
+# at the seed T gives) in a twin directory.
 # Both must show the same texts on standard output (roll adding only its two
 # closing lines) and standard error, end with the same status, and leave the
 # same files with the same bytes.
-#   roll_matches_korvane.sh KORVANE SAMPLE TOOLS FIXED_TIME_LIBRARY
+#   roll_matches_korvane.sh KORVANE_CLOCKED SAMPLE TOOLS
 source "$(dirname "$0")/common.sh"
 TOOLS=$(realpath "$3")
-SHIM=$(realpath "$4")
-# A sanitizer runtime that is not loaded first would refuse the preload.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 
 # The seed a clock gives: the low 16 bits as a signed number, remainder by 1000.
 seed_of() {
@@ -62,7 +60,7 @@ for row in "${cases[@]}"; do
     ref=$work/ref
     fresh_game "$ref" "$game"
     tweak "$ref" "$how"
-    (cd "$ref" && KORVANE_FIXED_TIME=$clock LD_PRELOAD=$SHIM "$KORVANE" "${words[@]}" \
+    (cd "$ref" && KORVANE_CLOCK=$clock "$KORVANE" "${words[@]}" \
         <"$answers" >"$work/ref.out" 2>"$work/ref.err") && ref_status=0 || ref_status=$?
 
     seed=$(seed_of "$clock")

@@ -1,0 +1,233 @@
+#include "platform/windows_disk.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/process.h"
+#include "platform/windows_text.h"
+
+namespace korvane {
+namespace {
+
+// The error numbers the rest of the program knows: EEXIST passes over a
+// taken temporary name, ENOENT tells a missing save6.gam, and the reports
+// give the C library's text for each number, as on every other system.
+int error_number(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_FILE_TOO_LARGE:
+            return EFBIG;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        default:
+            return EIO;
+    }
+}
+
+FileStatus of_kind(FileKind kind) {
+    FileStatus status;
+    status.kind = kind;
+    return status;
+}
+
+std::optional<FileStatus> status_of_handle(HANDLE file) {
+    switch (GetFileType(file)) {
+        case FILE_TYPE_CHAR:
+            return of_kind(FileKind::character_device);
+        case FILE_TYPE_PIPE:
+            return of_kind(FileKind::pipe);
+        case FILE_TYPE_DISK:
+            break;
+        default:
+            if (GetLastError() != NO_ERROR) return std::nullopt;
+            return of_kind(FileKind::other);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
+    const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // Windows has no permission bits of this kind: a new file takes its
+    // folder's access rules, and so does the one that replaces save6.gam.
+    return FileStatus{
+        folder ? FileKind::directory : FileKind::regular, (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+        FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow}, 0, 0};
+}
+
+// One call moves at most this much, whatever the span asks for.
+constexpr std::size_t max_transfer = std::size_t{1} << 30;
+
+}  // namespace
+
+WindowsDisk::WindowsDisk(std::string directory) : directory_(std::move(directory)) {}
+
+WindowsDisk::~WindowsDisk() {
+    for (auto& [handle, file] : open_) CloseHandle(file);
+}
+
+std::string WindowsDisk::path_of(std::string_view name) const {
+    return directory_.empty() ? std::string(name) : directory_ + "\\" + std::string(name);
+}
+
+bool WindowsDisk::fail() {
+    error_ = error_number(GetLastError());
+    return false;
+}
+
+std::optional<Disk::Handle> WindowsDisk::keep(void* file) {
+    if (file == INVALID_HANDLE_VALUE) {
+        fail();
+        return std::nullopt;
+    }
+    const Handle h = next_++;
+    open_[h] = file;
+    return h;
+}
+
+std::optional<Disk::Handle> WindowsDisk::open_read(std::string_view name) {
+    // Backup semantics let a folder open too, so that its status can say
+    // what it is; nothing is read before the status is looked at.
+    return keep(CreateFileW(wide(path_of(name)).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+std::optional<Disk::Handle> WindowsDisk::create_new(std::string_view name) {
+    const std::string path = path_of(name);
+    // Recorded for interruptions in the same breath as it is made. CREATE_NEW
+    // never opens an existing file, let alone truncates it; FILE_SHARE_DELETE
+    // lets an interruption remove it while it is open.
+    const InterruptionsHeld held;
+    const auto h = keep(CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h) {
+        temporary_ = path;
+        remove_on_interruption(temporary_.c_str());
+    }
+    return h;
+}
+
+std::optional<FileStatus> WindowsDisk::status(Handle h) {
+    SetLastError(NO_ERROR);
+    const auto status = status_of_handle(open_.at(h));
+    if (!status) fail();
+    return status;
+}
+
+std::optional<FileStatus> WindowsDisk::status_of(std::string_view name) {
+    HANDLE file = CreateFileW(wide(path_of(name)).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return fail(), std::nullopt;
+    SetLastError(NO_ERROR);
+    const auto status = status_of_handle(file);
+    if (!status) fail();
+    CloseHandle(file);
+    return status;
+}
+
+bool WindowsDisk::read(Handle h, std::span<std::byte> dst) {
+    HANDLE file = open_.at(h);
+    while (!dst.empty()) {
+        DWORD got = 0;
+        if (!ReadFile(file, dst.data(), static_cast<DWORD>(std::min(dst.size(), max_transfer)), &got, nullptr))
+            return fail();
+        if (got == 0) {  // the file ended: not an error of the system
+            error_ = 0;
+            return false;
+        }
+        dst = dst.subspan(got);
+    }
+    return true;
+}
+
+bool WindowsDisk::write(Handle h, std::span<const std::byte> src) {
+    HANDLE file = open_.at(h);
+    while (!src.empty()) {
+        DWORD put = 0;
+        if (!WriteFile(file, src.data(), static_cast<DWORD>(std::min(src.size(), max_transfer)), &put, nullptr))
+            return fail();
+        if (put == 0) {
+            error_ = EIO;
+            return false;
+        }
+        src = src.subspan(put);
+    }
+    return true;
+}
+
+// Every write goes to the system at once: nothing waits in the program.
+bool WindowsDisk::flush(Handle h) {
+    open_.at(h);
+    return true;
+}
+
+bool WindowsDisk::sync(Handle h) { return FlushFileBuffers(open_.at(h)) ? true : fail(); }
+
+bool WindowsDisk::copy_permissions(Handle h, const FileStatus&) {
+    open_.at(h);
+    return true;
+}
+
+bool WindowsDisk::close(Handle h) {
+    const auto it = open_.find(h);
+    if (it == open_.end()) return true;
+    HANDLE file = it->second;
+    open_.erase(it);
+    return CloseHandle(file) ? true : fail();
+}
+
+void WindowsDisk::forget_temporary(const std::string& path) {
+    if (path != temporary_) return;
+    forget_on_interruption();
+    temporary_.clear();
+}
+
+// Replaces the target in one step; MOVEFILE_WRITE_THROUGH returns only once
+// the move is on the disk, which is what sync_directory() waits for elsewhere.
+bool WindowsDisk::rename(std::string_view from, std::string_view to) {
+    const std::string path = path_of(from);
+    const InterruptionsHeld held;
+    if (!MoveFileExW(wide(path).c_str(), wide(path_of(to)).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail();
+    forget_temporary(path);
+    return true;
+}
+
+bool WindowsDisk::sync_directory() { return true; }
+
+bool WindowsDisk::remove(std::string_view name) {
+    const std::string path = path_of(name);
+    const InterruptionsHeld held;
+    const bool removed = DeleteFileW(wide(path).c_str()) != 0;
+    if (!removed) fail();
+    if (removed || error_ == ENOENT) forget_temporary(path);
+    return removed;
+}
+
+std::string WindowsDisk::process_tag() const { return std::to_string(GetCurrentProcessId()); }
+
+}  // namespace korvane
