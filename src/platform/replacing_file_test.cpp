@@ -4,9 +4,9 @@
 #include "platform/replacing_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 class ReplacingFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("korvane-replacing-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("korvane-replacing-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         disk = std::make_unique<SystemDisk>(dir.string());
@@ -49,7 +50,9 @@ protected:
 
 TEST_F(ReplacingFileTest, KeepsAnExistingFileOrLinkUnlessToldToReplaceIt) {
     std::ofstream(dir / "taken") << "old";
+#ifndef _WIN32  // symbolic links need a privilege there
     fs::create_symlink(dir / "nowhere", dir / "dangling");
+#endif
 
     const auto kept = write("taken", "new", false);
     ASSERT_TRUE(kept.has_value());
@@ -57,21 +60,25 @@ TEST_F(ReplacingFileTest, KeepsAnExistingFileOrLinkUnlessToldToReplaceIt) {
     EXPECT_EQ(disk->error_code(), EEXIST);
     EXPECT_EQ(text_of("taken"), "old");
 
+#ifndef _WIN32
     EXPECT_TRUE(write("dangling", "new", false).has_value());
     EXPECT_FALSE(fs::exists(dir / "nowhere")) << "the link was followed";
+#endif
 
     EXPECT_FALSE(write("fresh", "new", false).has_value());
     EXPECT_EQ(text_of("fresh"), "new");
     EXPECT_FALSE(write("taken", "newer", true).has_value());
     EXPECT_EQ(text_of("taken"), "newer");
+#ifndef _WIN32
     // Replacing a link replaces the link itself.
     EXPECT_FALSE(write("dangling", "linked", true).has_value());
     EXPECT_FALSE(fs::is_symlink(dir / "dangling"));
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
+#endif
 
     std::size_t names = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++names;
-    EXPECT_EQ(names, 3u) << "a temporary file was left behind";
+    EXPECT_EQ(names, fs::exists(dir / "dangling") ? 3u : 2u) << "a temporary file was left behind";
 }
 
 }  // namespace

@@ -206,15 +206,23 @@ void WindowsDisk::forget_temporary(const std::string& path) {
     temporary_.clear();
 }
 
+bool WindowsDisk::move(std::string_view from, std::string_view to, unsigned long flags) {
+    const std::string path = path_of(from);
+    const InterruptionsHeld held;
+    if (!MoveFileExW(wide(path).c_str(), wide(path_of(to)).c_str(), flags)) return fail();
+    forget_temporary(path);
+    return true;
+}
+
 // Replaces the target in one step; MOVEFILE_WRITE_THROUGH returns only once
 // the move is on the disk, which is what sync_directory() waits for elsewhere.
 bool WindowsDisk::rename(std::string_view from, std::string_view to) {
-    const std::string path = path_of(from);
-    const InterruptionsHeld held;
-    if (!MoveFileExW(wide(path).c_str(), wide(path_of(to)).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail();
-    forget_temporary(path);
-    return true;
+    return move(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// Without MOVEFILE_REPLACE_EXISTING a name that is taken is refused (EEXIST).
+bool WindowsDisk::rename_new(std::string_view from, std::string_view to) {
+    return move(from, to, MOVEFILE_WRITE_THROUGH);
 }
 
 bool WindowsDisk::sync_directory() { return true; }

@@ -30,6 +30,7 @@ public:
     bool copy_permissions(Handle file, const FileStatus& like) override;
     bool close(Handle file) override;
     bool rename(std::string_view from, std::string_view to) override;
+    bool rename_new(std::string_view from, std::string_view to) override;
     bool sync_directory() override;
     bool remove(std::string_view name) override;
     std::string process_tag() const override;
@@ -40,6 +41,7 @@ private:
     std::optional<Handle> keep(void* file);
     // Records the system's last error as the matching error number.
     bool fail();
+    bool move(std::string_view from, std::string_view to, unsigned long flags);
     // The file an interruption removes is no longer there under this name.
     void forget_temporary(const std::string& path);
 
