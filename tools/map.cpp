@@ -155,6 +155,7 @@ Cast cast_of(const SaveGame& game) {
 
 std::string after_part(const PlayerDiff& p, const SaveGame& after) {
     std::string line = p.after_slot == p.before_slot ? ", stays" : " \xE2\x86\x92 " + std::to_string(p.after_slot);
+    if (!p.certain) line += " (a guess: records alike)";
     if (p.after_slot >= players_in_play(after)) line += ", out of play";
     if (p.imposed) {
         line += " \xC2\xB7 now " + p.name_after + " (" + p.race_after + ")";

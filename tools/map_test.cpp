@@ -236,6 +236,21 @@ TEST_F(MapTest, EachPlayerKeepsOneColourAcrossTheRun) {
         EXPECT_TRUE(colour_of_row.contains(attr(star, "data-player")) || attr(star, "data-player") == "-1");
 }
 
+TEST_F(MapTest, APlayerMatchedAmongRecordsAlikeIsCalledAGuess) {
+    game.player[3] = game.player[2];  // two records the run cannot tell apart
+    set_text(game.player[3].name, "Twin");
+    const SaveGame after = moved(game, {0, 1, 3, 2, 4, 5, 6, 7}, 8);
+    const Svg svg(galaxy_svg(game, after));
+    int guesses = 0;
+    for (const auto* row : with_class(svg.root(), "legend-player")) {
+        const std::string line = first(row, "legend")->GetText();
+        const bool guess = line.find("a guess") != std::string::npos;
+        EXPECT_EQ(guess, attr(row, "data-slot-before") == "2" || attr(row, "data-slot-before") == "3") << line;
+        guesses += guess;
+    }
+    EXPECT_EQ(guesses, 2);
+}
+
 // The after panel of a real run with monsters and artifacts on, at a fixed clock.
 class RunMapTest : public ::testing::Test {
 protected:
