@@ -14,6 +14,7 @@
 #include "platform/memory_disk.h"
 #include "platform/transcript_console.h"
 #include "run/driver.h"
+#include "run/startup.h"
 #include "sample/generate.h"
 
 namespace korvane::tools {

@@ -50,12 +50,6 @@ RunState plain_state() {
     state.settings.play = 1;
     state.settings.climate_d = 0;
     state.settings.mineral_d = 0;
-    state.n_play = 8;
-    for (std::size_t k = 0; k < 8; ++k) {
-        state.lookup[k] = static_cast<std::int8_t>(k);
-        state.rev_lookup[k] = static_cast<std::int8_t>(k);
-    }
-    state.spec_lookup.fill(no_species);
     state.colony_index.fill(99);  // not a value the pass writes: shows which entries it set
     return state;
 }

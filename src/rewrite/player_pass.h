@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/console.h"
 #include "savegame/layout.h"
 #include "savegame/player.h"
 #include "state/random.h"
@@ -33,5 +34,24 @@ RelationTables draw_relations(Random& random);
 // Builds the record of new slot s from the renumbered table.
 s_player build_player(int s, const PlayerTable& player, const RelationTables& relations, const RunState& state,
                       Random& random);
+
+// The player count to write: n_play when the run reduces the game, else the
+// count read.
+std::int16_t new_player_n(std::int16_t player_n, const RunState& state) noexcept;
+
+// The player pass over the section as read: the count and the eight records,
+// indexed by old slot (renumbered in place). `write` is handed the section's
+// output in file order, the count and then the eight records in new slot
+// order, each record built just before it is handed on; the first stop it
+// returns ends the pass.
+template <class Write>
+Outcome player_pass(std::int16_t player_n, PlayerTable& player, const RunState& state, Random& random, Write write) {
+    renumber_contacts(player, state);
+    const RelationTables relations = draw_relations(random);
+    if (auto stop = write(new_player_n(player_n, state))) return stop;
+    for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
+        if (auto stop = write(build_player(slot, player, relations, state, random))) return stop;
+    return std::nullopt;
+}
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,12 +44,7 @@ constexpr Slots moved_back = {0, 2, 3, 1, 5, 6, 7, 4};  // new slot -> old slot
 class PlayerPass : public ::testing::Test {
 protected:
     PlayerPass() {
-        for (std::size_t k = 0; k < player_count; ++k) {
-            state.lookup[k] = state.rev_lookup[k] = static_cast<std::int8_t>(k);
-            state.spec_lookup[k] = no_species;
-            player[k] = patterned_record(static_cast<int>(k));
-        }
-        state.tech.fill(1);
+        for (std::size_t k = 0; k < player_count; ++k) player[k] = patterned_record(static_cast<int>(k));
         state.level = 3;
         species = catalogue_species();
     }
@@ -582,6 +578,73 @@ TEST_F(PlayerPass, SlotsTakeTheirDrawsInSlotOrderOnlyWhenASpeciesIsImposed) {
     EXPECT_EQ(out[2].profile.telepathic, 0);
     // The slots without a species kept their names.
     EXPECT_EQ(out[4].name, player[static_cast<std::size_t>(moved_back[4])].name);
+}
+
+// ---- The pass over the section --------------------------------------------
+
+// What the pass hands on, in order: the count, then records.
+struct Handed {
+    std::vector<std::int16_t> counts;
+    std::vector<s_player> records;
+    std::vector<char> order;  // 'n' for the count, 'r' for a record
+    std::size_t stop_at_record = 99;
+
+    Outcome operator()(std::int16_t count) {
+        counts.push_back(count);
+        order.push_back('n');
+        return std::nullopt;
+    }
+    Outcome operator()(const s_player& record) {
+        records.push_back(record);
+        order.push_back('r');
+        if (records.size() == stop_at_record) return stop_with("full\n");
+        return std::nullopt;
+    }
+};
+
+TEST_F(PlayerPass, TheSectionGoesOutCountFirstThenEveryNewSlotInOrder) {
+    use_permutation();
+    impose_on(4);
+    struct Case {
+        const char* what;
+        std::int8_t play;
+        std::int16_t read, written;
+    };
+    for (const Case& c : {Case{"kept game: the count as read", 0, 8, 8}, Case{"reduced: n_play", 1, 8, 5},
+                          Case{"reduced from an odd count", 1, -3, 5}}) {
+        SCOPED_TRACE(c.what);
+        state.settings.play = c.play;
+        state.n_play = 5;
+        PlayerTable read = player, expected_table = player;
+        Handed handed;
+        // The 56 relation draws, then slot 4's species: coins, no repulsion, mutate.
+        std::vector<int> script(56, 40);
+        script.insert(script.end(), {0, 0, 1, 0});
+        ScriptedRandom random(script);
+        ASSERT_FALSE(player_pass(c.read, read, state, random, std::ref(handed)));
+        EXPECT_EQ(random.left(), 0u);
+
+        EXPECT_EQ(std::string(handed.order.begin(), handed.order.end()), "nrrrrrrrr");
+        EXPECT_EQ(handed.counts, std::vector<std::int16_t>{c.written});
+        // Each record is the one build_player makes from the renumbered table.
+        renumber_contacts(expected_table, state);
+        ScriptedRandom again(script);
+        const RelationTables drawn = draw_relations(again);
+        for (int s = 0; s < static_cast<int>(player_count); ++s)
+            expect_record(handed.records[static_cast<std::size_t>(s)],
+                          build_player(s, expected_table, drawn, state, again));
+    }
+}
+
+TEST_F(PlayerPass, AStopWhileHandingOnEndsThePass) {
+    std::vector<int> script(56, 40);
+    ScriptedRandom random(script);
+    Handed handed;
+    handed.stop_at_record = 3;
+    const Outcome stop = player_pass(8, player, state, random, std::ref(handed));
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->printed, "full\n");
+    EXPECT_EQ(handed.records.size(), 3u);
 }
 
 }  // namespace

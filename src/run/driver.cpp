@@ -11,12 +11,11 @@
 #include "rewrite/planet_pass.h"
 #include "rewrite/player_pass.h"
 #include "rewrite/ship_pass.h"
-#include "rewrite/tech_lock.h"
+#include "run/startup.h"
 #include "run/usage.h"
 #include "savegame/header.h"
 #include "savegame/layout.h"
 #include "savegame/stream.h"
-#include "species/species.h"
 
 namespace korvane {
 
@@ -24,32 +23,6 @@ namespace korvane {
 const std::string_view banner = " Korvane v " KORVANE_VERSION " has altered your galaxy. \n";
 
 namespace {
-
-void draw_permutations(RunState& state, Random& random) {
-    const auto names = key_sort_shuffle(random, static_cast<int>(star_names.size()));
-    for (std::size_t p = 0; p < names.size(); ++p) state.name_lookup[p] = names[p];
-
-    // Slot 0 takes the key 0, which sorts before every drawn key: it never moves.
-    std::array<shuffle_key, player_count> who{};
-    for (std::size_t slot = 1; slot < player_count; ++slot)
-        who[slot] = {static_cast<std::int8_t>(random.draw(99) + 1), static_cast<std::int8_t>(slot)};
-    const auto slots = sorted_indexes(who);
-    for (std::size_t p = 0; p < player_count; ++p) {
-        state.lookup[p] = slots[p];
-        state.rev_lookup[static_cast<std::size_t>(slots[p])] = static_cast<std::int8_t>(p);
-    }
-
-    state.n_play = static_cast<std::int8_t>(random.draw(7) + 2);
-}
-
-// Each slot 1 .. n_play-1 gets the species of its place in the shuffle on a coin flip.
-void match_species(RunState& state, Random& random) {
-    const auto order = key_sort_shuffle(random, species_count);
-    state.spec_lookup.fill(no_species);
-    for (int slot = 1; slot < state.n_play; ++slot)
-        if (random.coin() == 1)
-            state.spec_lookup[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
-}
 
 // A failed step of the all-or-nothing output, as the run reports it: a
 // temporary file that cannot be created stops the run with the fatal text
@@ -110,13 +83,7 @@ Outcome stream_players(SectionStream& io, const RunState& state, Random& random)
     if (auto stop = io.read(player_n)) return stop;
     for (auto& record : player)
         if (auto stop = io.read(record)) return stop;
-    if (state.settings.play != 0) player_n = state.n_play;
-    renumber_contacts(player, state);
-    const RelationTables relations = draw_relations(random);
-    if (auto stop = io.write(player_n)) return stop;
-    for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
-        if (auto stop = io.write(build_player(slot, player, relations, state, random))) return stop;
-    return std::nullopt;
+    return player_pass(player_n, player, state, random, [&io](const auto& piece) { return io.write(piece); });
 }
 
 Outcome stream_ships(SectionStream& io, const RunState& state) {
@@ -222,17 +189,6 @@ Outcome rewrite_game(Disk& disk, std::string_view target, RunState& state, Rando
 }
 
 }  // namespace
-
-Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk) {
-    draw_permutations(state, random);
-    if (auto stop = load_species(disk, state.species)) return stop;
-    match_species(state, random);
-    state.tech = build_tech_table(random);
-    draw_settings(state.settings, random);
-    apply_letters(state.settings, args);
-    apply_consequences(state, random);
-    return std::nullopt;
-}
 
 int run(std::vector<std::string> args, Environment& env, std::string_view output) {
     // Asked for help or the version: nothing else is done, no file opened.

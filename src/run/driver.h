@@ -29,10 +29,6 @@ struct Environment {
 inline constexpr int exit_complete = 0;
 inline constexpr int exit_stopped = 1;
 
-// Builds the run state from the arguments after the program name: every
-// draw before the saved game is opened, in its fixed order.
-Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk);
-
 // One complete run; returns the exit status. The rewritten game goes to
 // `output` (save6.gam; a front door may name another file of the directory,
 // with the same all-or-nothing guarantees).

@@ -1,8 +1,11 @@
 // The draws a run makes before it opens the saved game, in their order.
+#include "run/startup.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/memory_disk.h"
-#include "run/driver.h"
 #include "sample/generate.h"
 #include "support/scripted_random.h"
 
@@ -37,6 +40,22 @@ MemoryDisk disk_with_catalogue() {
 constexpr std::initializer_list<int> slot_keys = {49, 9, 89, 9, 0, 69, 29};
 const SlotTable slot_order = {0, 5, 2, 4, 7, 1, 6, 3};
 const SlotTable slot_inverse = {0, 5, 2, 7, 3, 1, 6, 4};
+
+// Before any draw the run state is a run that changes nothing, so a test or
+// a front door starts from something consistent.
+TEST(StartUp, TheStateAsBuiltKeepsEveryoneInPlace) {
+    RunState state;
+    EXPECT_EQ(state.n_play, static_cast<int>(player_count));
+    for (std::size_t k = 0; k < player_count; ++k) {
+        EXPECT_EQ(state.rev_lookup[static_cast<std::size_t>(state.lookup[k])], static_cast<std::int8_t>(k)) << k;
+        EXPECT_EQ(state.lookup[k], static_cast<std::int8_t>(k)) << k;
+        EXPECT_EQ(imposed_species(state, static_cast<int>(k)), nullptr) << k;
+        EXPECT_EQ(state.colony_index[k], static_cast<std::int8_t>(k)) << k;
+    }
+    for (std::size_t k = 0; k < star_names.size(); ++k) EXPECT_EQ(take_name(state), star_names[k]) << k;
+    EXPECT_EQ(take_name(state), std::nullopt);
+    EXPECT_TRUE(std::all_of(state.tech.begin(), state.tech.end(), [](std::int8_t t) { return t != 0; }));
+}
 
 TEST(StartUp, EveryDrawInItsPlace) {
     Script s;

@@ -21,6 +21,13 @@ using TechTable = std::array<std::int8_t, tech_application_count>;
 
 inline constexpr std::int8_t no_species = -1;  // the byte 0xFF in spec_lookup
 
+// Every player in the slot it has: the slot order of a game kept as it is.
+inline constexpr SlotTable identity_slots = {0, 1, 2, 3, 4, 5, 6, 7};
+static_assert(identity_slots.size() == player_count);
+
+// An application the technology lock keeps; 0 takes it out.
+inline constexpr std::int8_t application_kept = 1;
+
 // The replacement star names, in table order.
 inline constexpr std::array<std::string_view, 20> star_names = {
     "Galleria", "Calypso", "Mongo",     "Angbar",    "Jarden", "Bellins", "Paredo",  "Fibinoch", "DF-189", "Pellox",
@@ -41,26 +48,48 @@ struct PlanetList {
     }
 };
 
+template <class T, std::size_t N>
+constexpr std::array<T, N> filled_with(T value) noexcept {
+    std::array<T, N> a{};
+    a.fill(value);
+    return a;
+}
+
+template <std::size_t N>
+constexpr std::array<std::int16_t, N> counting_up() noexcept {
+    std::array<std::int16_t, N> a{};
+    for (std::size_t i = 0; i < N; ++i) a[i] = static_cast<std::int16_t>(i);
+    return a;
+}
+
+// A run state as built, before any draw, is consistent: every player stays
+// in play in its own slot with no species imposed, the star names are taken
+// in table order, every technology application is kept and each home colony
+// keeps its position. Start-up replaces what it draws; the passes fill the
+// rest.
 struct RunState {
     Settings settings;
 
-    std::int8_t n_play = 8;   // slots below n_play stay in play
-    SlotTable lookup{};       // old slot -> new slot; lookup[0] is 0
-    SlotTable rev_lookup{};   // new slot -> old slot
-    SlotTable spec_lookup{};  // new slot -> species index, or no_species
+    std::int8_t n_play = player_count;      // slots below n_play stay in play
+    SlotTable lookup = identity_slots;      // old slot -> new slot; lookup[0] is 0
+    SlotTable rev_lookup = identity_slots;  // new slot -> old slot
+    // New slot -> species index, or no_species.
+    SlotTable spec_lookup = filled_with<std::int8_t, player_count>(no_species);
 
-    std::array<std::int16_t, 20> name_lookup{};  // order in which star names are taken
-    std::int16_t name_index = 0;                 // names taken so far
+    // The order in which star names are taken, and how many are taken.
+    std::array<std::int16_t, star_names.size()> name_lookup = counting_up<star_names.size()>();
+    std::int16_t name_index = 0;
 
     Catalogue species{};
-    TechTable tech{};  // 0: the application is removed
+    // Per application: application_kept, or 0 when it is removed.
+    TechTable tech = filled_with<std::int8_t, tech_application_count>(application_kept);
 
     // Filled by the header pass.
     std::int8_t level = 0;
 
     // Filled by the colony pass for the planet pass.
-    std::array<std::int8_t, player_count> colony_index{};  // old home position -> new, or -1
-    std::int16_t terran_planet = 0;                        // 0: none
+    SlotTable colony_index = identity_slots;  // old home position -> new, or -1
+    std::int16_t terran_planet = 0;           // 0: none
     PlanetList artif_planet, rich_planet, large_planet, low_g_planet, normal_g_planet;
 };
 

@@ -78,8 +78,7 @@ void apply_consequences(RunState& state, Random& random) {
     if (s.spec_lock != 0) state.spec_lookup.fill(no_species);
     if (s.play == 0) {
         state.n_play = player_count;
-        for (std::size_t slot = 0; slot < player_count; ++slot)
-            state.lookup[slot] = state.rev_lookup[slot] = static_cast<std::int8_t>(slot);
+        state.lookup = state.rev_lookup = identity_slots;
     }
     if (s.orion == 0) return;
     const int k = random.draw(3);

@@ -29,14 +29,6 @@ inline RunState quiet_state() {
     state.settings.homes = 0;
     state.settings.orion = 0;
     state.settings.play = 0;
-    state.n_play = 8;
-    for (std::size_t k = 0; k < player_count; ++k) {
-        state.lookup[k] = static_cast<std::int8_t>(k);
-        state.rev_lookup[k] = static_cast<std::int8_t>(k);
-        state.spec_lookup[k] = no_species;
-        state.colony_index[k] = static_cast<std::int8_t>(k);
-    }
-    for (std::size_t i = 0; i < state.name_lookup.size(); ++i) state.name_lookup[i] = static_cast<std::int16_t>(i);
     return state;
 }
 

@@ -1,0 +1,21 @@
+// Start-up: everything a run decides before it opens the saved game, drawn
+// in its fixed order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/disk.h"
+#include "state/random.h"
+#include "state/run_state.h"
+
+namespace korvane {
+
+// Builds the run state from the arguments after the program name: the star
+// name order, the slot permutation and n_play, the species catalogue and its
+// slots, the technology lock table, the settings and the letters, and what
+// follows from them. A catalogue that cannot be read stops the run.
+Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk);
+
+}  // namespace korvane
