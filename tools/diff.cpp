@@ -228,6 +228,7 @@ void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const S
     d.contacts_gained = minus(after_contacts, before_contacts);
     d.contacts_lost = minus(before_contacts, after_contacts);
     d.relations_changed = b.relations != a.relations || b.base_relations != a.base_relations;
+    for (std::size_t k = 0; k < player_count; ++k) d.relations_after[k] = a.relations[k];
     for (std::size_t app = 0; app < tech_application_count; ++app) {
         const int was = b.tech_applications[app], now = a.tech_applications[app];
         if (was == now) continue;
@@ -263,14 +264,14 @@ std::vector<ColonyDiff> colonies_diff(const SaveGame& before, const SaveGame& af
     std::vector<bool> after_seen(after.colony.size(), false);
     for (std::size_t i = 0; i < before.colony.size(); ++i) {
         const s_colony& b = before.colony[i];
-        if (b.owner == -1) continue;
+        if (b.owner == no_player) continue;
         ColonyDiff d;
         d.planet = b.planet;
         d.position_before = static_cast<int>(i);
         d.owner_before = b.owner;
         for (std::size_t j = 0; j < after.colony.size(); ++j) {
             const s_colony& a = after.colony[j];
-            if (a.owner == -1 || after_seen[j] || a.planet != b.planet) continue;
+            if (a.owner == no_player || after_seen[j] || a.planet != b.planet) continue;
             after_seen[j] = true;
             d.position_after = static_cast<int>(j);
             d.owner_after = a.owner;
@@ -282,7 +283,7 @@ std::vector<ColonyDiff> colonies_diff(const SaveGame& before, const SaveGame& af
     }
     for (std::size_t j = 0; j < after.colony.size(); ++j) {
         const s_colony& a = after.colony[j];
-        if (a.owner == -1 || after_seen[j]) continue;
+        if (a.owner == no_player || after_seen[j]) continue;
         out.push_back({a.planet, -1, static_cast<int>(j), -1, a.owner, {}});
     }
     return out;
@@ -300,22 +301,23 @@ bool changed(const std::vector<FieldChange>& fields, std::initializer_list<std::
 bool monsters_cleared(const SaveGame& before, const SaveGame& after, int star) {
     if (star < 0 || star >= static_cast<int>(before.star.size())) return false;
     const auto i = static_cast<std::size_t>(star);
-    return before.star[i].system_special == 9 && after.star[i].system_special != 9;
+    return before.star[i].system_special == space_monsters_special &&
+           after.star[i].system_special != space_monsters_special;
 }
 
 std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data& a,
                                      const std::vector<FieldChange>& fields, bool at_cleared_monster_star) {
-    if (b.star_index == 0 && b.planet_type == 3) return {PlanetKind::orion};
+    if (b.star_index == orion_star && b.planet_type == orion_planet_type) return {PlanetKind::orion};
     std::vector<PlanetKind> kinds;
-    const bool was_free = b.colony_index == -1, is_free = a.colony_index == -1;
+    const bool was_free = b.colony_index == no_colony, is_free = a.colony_index == no_colony;
     const bool colony_gone = !was_free && is_free;
     const bool rolled = changed(fields, {"climate", "size", "mineral_class"});
     if (!is_free &&
         changed(fields, {"size", "climate", "mineral_class", "gravity_class", "planet_special", "food_per_farmer"}))
         kinds.push_back(PlanetKind::home_world);
-    if (b.planet_type != 1 && a.planet_type == 1)
+    if (b.planet_type != asteroid_type && a.planet_type == asteroid_type)
         kinds.push_back(PlanetKind::asteroid);
-    else if (b.planet_type != 2 && a.planet_type == 2)
+    else if (b.planet_type != second_kind_type && a.planet_type == second_kind_type)
         kinds.push_back(PlanetKind::second_kind);
     else if (colony_gone && a.planet_type == b.planet_type && rolled)
         kinds.push_back(PlanetKind::rerolled);
@@ -323,9 +325,12 @@ std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data
         kinds.push_back(PlanetKind::colony_gone);
     const bool rerolled = !kinds.empty() && kinds.back() == PlanetKind::rerolled;
     const bool monster_star = was_free && is_free && rolled && at_cleared_monster_star;
-    if (b.planet_special == 0 && (a.planet_special == 4 || a.planet_special == 5 || a.planet_special == 10))
+    const auto placed = [](int special) {
+        return special == gold_special || special == gems_special || special == artifacts_special;
+    };
+    if (b.planet_special == no_special && placed(a.planet_special))
         kinds.push_back(PlanetKind::special_gained);
-    else if (b.planet_special != 0 && a.planet_special == 0 && !rerolled && !monster_star)
+    else if (b.planet_special != no_special && a.planet_special == no_special && !rerolled && !monster_star)
         kinds.push_back(PlanetKind::special_lost);
     if (monster_star)
         kinds.push_back(PlanetKind::monster_star);
@@ -366,7 +371,7 @@ std::vector<StarDiff> stars_diff(const SaveGame& before, const SaveGame& after) 
         d.name_before = text(b.name);
         d.name_after = text(a.name);
         d.renamed = text_of(b.name) != text_of(a.name);
-        d.released = is_slot(b.colonize_player) && a.colonize_player == -1;
+        d.released = is_player_slot(b.colonize_player) && a.colonize_player == no_player;
         d.owner_before = b.owner;
         d.owner_after = a.owner;
         d.special_before = b.system_special;
@@ -403,6 +408,7 @@ ShipsDiff ships_diff(const SaveGame& before, const SaveGame& after) {
         const s_ship_data& b = before.ship[static_cast<std::size_t>(i)];
         if (j < na && same_ship(b, after.ship[static_cast<std::size_t>(j)])) {
             if (after.ship[static_cast<std::size_t>(j)].owner != b.owner) ++d.owners_changed;
+            d.kept_from.push_back(i);
             ++j;
             continue;
         }
@@ -411,7 +417,7 @@ ShipsDiff ships_diff(const SaveGame& before, const SaveGame& after) {
             ++d.guardians_removed;
         else if (is_monster(b))
             ++d.monsters_removed;
-        else if (is_slot(b.owner))
+        else if (is_player_slot(b.owner))
             ++d.removed_by_slot[static_cast<std::size_t>(b.owner)];
         else
             ++d.other_removed;
@@ -445,24 +451,11 @@ std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& aft
             else
                 left.erase(it);
         }
-        const bool same = !d.renamed() && !d.reskilled() && d.applications_before == d.applications_after;
+        d.applications_moved =
+            d.applications_before == d.applications_after && b.tech_application != a.tech_application;
+        const bool same =
+            !d.renamed() && !d.reskilled() && d.applications_before == d.applications_after && !d.applications_moved;
         if (!same) out.push_back(std::move(d));
-    }
-    return out;
-}
-
-// ---- Bytes -------------------------------------------------------------------
-
-// Each count word is counted with the records after it.
-std::vector<SectionBytes> bytes_changed(const SaveGame& before, const SaveGame& after) {
-    const auto b = to_bytes(before), a = to_bytes(after);
-    std::vector<SectionBytes> out;
-    int n = 0;
-    for (const Section& s : sections) {
-        for (std::size_t i = s.offset; i < s.end(); ++i) n += b[i] != a[i];
-        if (s.is_count_word) continue;
-        out.push_back({std::string(s.name), n});
-        n = 0;
     }
     return out;
 }
@@ -514,7 +507,6 @@ GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalog
     for (const auto& p : d.players) cleared.insert(p.tech_cleared.begin(), p.tech_cleared.end());
     for (const auto& l : d.leaders) cleared.insert(l.applications_removed.begin(), l.applications_removed.end());
     d.applications_cleared.assign(cleared.begin(), cleared.end());
-    d.bytes_changed = bytes_changed(before, after);
     return d;
 }
 

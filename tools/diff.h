@@ -43,15 +43,16 @@ struct PlayerDiff {
     bool certain = true;   // exactly one before-record matches it
     bool in_play = true;   // after_slot < the after player count
     std::string name_before, name_after, race_before, race_after;
-    std::vector<FieldChange> identity;      // personality, objectives, picked/applied upgrade
-    std::vector<FieldChange> profile;       // race profile bytes, before -> after
-    std::optional<ImposedSpecies> imposed;  // present when name, race name or profile changed
-    std::vector<FieldChange> evolution;     // evolutionary_upgrade entries, before -> after
-    std::vector<int> contacts_gained;       // before-slots of the players newly in contact
-    std::vector<int> contacts_lost;         // before-slots of the players no longer in contact
-    bool relations_changed = false;         // relations or base_relations differ
-    std::vector<int> tech_cleared;          // tech_applications entries that went from nonzero to 0
-    std::vector<FieldChange> tech_set;      // every other tech_applications entry that changed
+    std::vector<FieldChange> identity;                // personality, objectives, picked/applied upgrade
+    std::vector<FieldChange> profile;                 // race profile bytes, before -> after
+    std::optional<ImposedSpecies> imposed;            // present when name, race name or profile changed
+    std::vector<FieldChange> evolution;               // evolutionary_upgrade entries, before -> after
+    std::vector<int> contacts_gained;                 // before-slots of the players newly in contact
+    std::vector<int> contacts_lost;                   // before-slots of the players no longer in contact
+    bool relations_changed = false;                   // relations or base_relations differ
+    std::array<int, player_count> relations_after{};  // the record's relations toward each slot after the run
+    std::vector<int> tech_cleared;                    // tech_applications entries that went from nonzero to 0
+    std::vector<FieldChange> tech_set;                // every other tech_applications entry that changed
 };
 
 struct ColonyDiff {
@@ -107,6 +108,7 @@ struct ShipsDiff {
     int guardians_removed = 0, monsters_removed = 0, other_removed = 0;
     std::array<int, player_count> removed_by_slot{};  // by former owner slot
     int owners_changed = 0;                           // kept ships whose owner field changed
+    std::vector<int> kept_from;                       // after position -> before position of each kept ship
     bool matched = true;  // every after-ship is a before-ship in order; false when the lists cannot be matched
 };
 
@@ -116,14 +118,9 @@ struct LeaderDiff {
     std::uint32_t general_before = 0, general_after = 0, special_before = 0, special_after = 0;
     std::vector<int> applications_before, applications_after;  // nonzero entries
     std::vector<int> applications_removed;                     // in before, not in after
+    bool applications_moved = false;  // the same applications, in other entries (packed to the front)
     bool renamed() const { return name_before != name_after; }
     bool reskilled() const { return general_before != general_after || special_before != special_after; }
-};
-
-// How many bytes of one section of the file image differ.
-struct SectionBytes {
-    std::string section;
-    int bytes = 0;
 };
 
 struct GameDiff {
@@ -134,9 +131,8 @@ struct GameDiff {
     std::vector<PlanetDiff> planets;   // planets that changed
     std::vector<StarDiff> stars;       // stars that changed
     ShipsDiff ships;
-    std::vector<LeaderDiff> leaders;          // leaders that changed
-    std::vector<int> applications_cleared;    // every application number cleared in a player or a leader
-    std::vector<SectionBytes> bytes_changed;  // every section of the file, with the bytes that differ
+    std::vector<LeaderDiff> leaders;        // leaders that changed
+    std::vector<int> applications_cleared;  // every application number cleared in a player or a leader
 };
 
 // Compares two games. With a catalogue, an imposed species is named and its
@@ -144,7 +140,8 @@ struct GameDiff {
 GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalogue* species = nullptr);
 
 Json diff_json(const GameDiff& diff);
-std::string diff_text(const GameDiff& diff);
+// The changes section by section; with `verbose` every planet, star and leader.
+std::string diff_text(const GameDiff& diff, bool verbose = false);
 
 // The before-slot whose record an after-record was carried from: every field
 // that no rule rewrites (histories, designs, finances, ...) is equal.

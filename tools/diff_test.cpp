@@ -9,6 +9,7 @@
 #include <numeric>
 #include <set>
 
+#include "byte_ledger.h"
 #include "files.h"
 #include "game_text.h"
 #include "platform/memory_disk.h"
@@ -71,7 +72,6 @@ TEST_F(DiffTest, AGameComparedWithItselfShowsNoChange) {
     EXPECT_TRUE(d.leaders.empty());
     EXPECT_TRUE(d.ships.removed.empty());
     EXPECT_TRUE(d.ships.matched);
-    for (const auto& s : d.bytes_changed) EXPECT_EQ(s.bytes, 0) << s.section;
 }
 
 TEST_F(DiffTest, HeaderReportsTheFieldsThatDiffer) {
@@ -83,8 +83,6 @@ TEST_F(DiffTest, HeaderReportsTheFieldsThatDiffer) {
     const GameDiff d = diff();
     EXPECT_EQ(d.header.fields, (std::vector<FieldChange>{
                                    {"xenons_exist_flag", 1, 0}, {"current_colony_count", 8, 5}, {"player_n", 8, 5}}));
-    EXPECT_EQ(d.bytes_changed[0].section, "header");
-    EXPECT_EQ(d.bytes_changed[0].bytes, 2);
 }
 
 TEST_F(DiffTest, PlayersAreFollowedToTheirNewSlotsAndOutOfPlay) {
@@ -99,11 +97,8 @@ TEST_F(DiffTest, PlayersAreFollowedToTheirNewSlotsAndOutOfPlay) {
         EXPECT_EQ(d.players[static_cast<std::size_t>(s)].in_play, s < 5);
     }
     const std::string report = diff_text(d);
-    EXPECT_NE(report.find("slot 2: \"" + text(before.player[5].name) + "\" moved from slot 5"), std::string::npos)
-        << report;
-    EXPECT_NE(report.find("left play: \"" + text(before.player[2].name) + "\" (slot 2, record now in slot 5)"),
-              std::string::npos)
-        << report;
+    EXPECT_NE(report.find("\n  2     5     " + text(before.player[5].name) + " "), std::string::npos) << report;
+    EXPECT_NE(report.find("left play: " + text(before.player[2].name) + " (slot 2)"), std::string::npos) << report;
 }
 
 TEST_F(DiffTest, ContactsAreComparedBetweenThePlayersThemselves) {
@@ -176,8 +171,7 @@ TEST_F(DiffTest, AnImposedSpeciesIsNamedAndItsAdjustmentsShown) {
     for (std::size_t k = 0; k < profile_byte_count; ++k) changed_bytes += profile_before[k] != profile_after[k];
     EXPECT_EQ(bare.players[3].profile.size(), changed_bytes);
     const std::string text = diff_text(d);
-    EXPECT_NE(text.find("is now \"Quillenmere Seers\" (race \"Quillen\"), catalogue species 4"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("slot 3: Quillenmere Seers (Quillen), catalogue species 4"), std::string::npos) << text;
 }
 
 TEST_F(DiffTest, TechnologyClearedInPlayersAndLeadersIsCollected) {
@@ -260,11 +254,12 @@ TEST_F(DiffTest, PlanetsAreSortedIntoTheKindsOfChange) {
     }
     EXPECT_EQ(planet_in(d, home_planet(7))->fields, (std::vector<FieldChange>{{"colony_index", 7, 2}}));
     EXPECT_EQ(planet_in(d, free[2])->fields, (std::vector<FieldChange>{{"planet_special", 0, 5}}));
-    const std::string text = diff_text(d);
-    EXPECT_NE(text.find("became asteroids (2)"), std::string::npos) << text;
-    EXPECT_NE(text.find("specials gained (1)\n    gems on planets " + std::to_string(free[2]) + "\n"),
+    const std::string text = diff_text(d, true);
+    EXPECT_NE(text.find("became asteroids after their colony was removed (2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("specials gained (1): gems on 1\n    planet " + std::to_string(free[2]) + " at "),
               std::string::npos)
         << text;
+    EXPECT_NE(text.find("planet_special none -> gems\n"), std::string::npos) << text;
 }
 
 TEST_F(DiffTest, ColoniesAreFollowedByTheirPlanets) {
@@ -314,13 +309,12 @@ TEST_F(DiffTest, StarsRenamedReleasedMovedAndClearedOfMonsters) {
     EXPECT_EQ(star_in(d, 9)->special_before, 9);
     EXPECT_EQ(star_in(d, 9)->special_after, 0);
     EXPECT_TRUE(star_in(d, 9)->fields.empty());
-    const std::string report = diff_text(d);
+    const std::string report = diff_text(d, true);
     EXPECT_NE(report.find("star 0 \"Orion\": renamed \"Tumek\"\n"), std::string::npos) << report;
     EXPECT_NE(report.find("star 9 \"" + text(before.star[9].name) + "\": space monsters -> none\n"), std::string::npos)
         << report;
-    EXPECT_NE(report.find("visited {2} -> {4}, ignore_colony_ships {2} -> {4}, has_colony {2} -> {4}"),
-              std::string::npos)
-        << report;
+    for (const char* mask : {"visited {2} -> {4};", "ignore_colony_ships {2} -> {4};", "has_colony {2} -> {4};"})
+        EXPECT_NE(report.find(mask), std::string::npos) << mask << "\n" << report;
 }
 
 TEST_F(DiffTest, ShipsRemovedAreCountedByWhatTheyWere) {
@@ -372,11 +366,12 @@ TEST_F(DiffTest, LeadersRenamedAndReskilled) {
     EXPECT_EQ(bits_of(d.leaders[0].general_after), (std::vector<int>{10, 16}));
     EXPECT_EQ(d.leaders.back().leader, 65);
     EXPECT_EQ(d.leaders.back().name_after, "Ulvek");
-    const std::string report = diff_text(d);
-    EXPECT_NE(report.find("leader 3 \"" + text(before.leader[3].name) +
-                          "\": general skills lost bit 8, gained bit 10; special skills lost bit 4, gained bit 6\n"),
-              std::string::npos)
+    const std::string report = diff_text(d, true);
+    EXPECT_NE(
+        report.find("leader 3 \"" + text(before.leader[3].name) + "\": general skills lost bit 8, gained bit 10;"),
+        std::string::npos)
         << report;
+    EXPECT_NE(report.find("special skills lost bit 4, gained bit 6"), std::string::npos) << report;
 }
 
 TEST_F(DiffTest, JsonCarriesTheSameChanges) {
@@ -391,8 +386,11 @@ TEST_F(DiffTest, JsonCarriesTheSameChanges) {
     const auto a = image_of(before.player[2]), b = image_of(before.player[5]);
     int differing = 0;
     for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
-    EXPECT_EQ(j["bytes_changed"]["players"], 2 * differing);
-    EXPECT_EQ(j["bytes_changed"]["stars"], 0);
+    const ByteLedger ledger = byte_ledger(diff(), before, after);
+    const auto sections = ledger.by_section();
+    EXPECT_EQ(std::find_if(sections.begin(), sections.end(), [](auto& s) { return s.section == "players"; })->bytes,
+              2 * differing);
+    EXPECT_EQ(std::find_if(sections.begin(), sections.end(), [](auto& s) { return s.section == "stars"; })->bytes, 0);
     EXPECT_NO_THROW((void)j.dump());
 }
 
@@ -447,7 +445,7 @@ TEST_P(RealRunDiff, PlayersSpeciesAndColoniesFollowTheRunsDecisions) {
         for (const auto& f : p.imposed->adjusted) EXPECT_TRUE(adjustable.contains(f.field)) << f.field;
     }
     for (const auto& c : d.colonies) {
-        ASSERT_TRUE(is_slot(c.owner_before));
+        ASSERT_TRUE(is_player_slot(c.owner_before));
         if (run.dropped(c.owner_before)) {
             EXPECT_EQ(c.position_after, -1) << "planet " << c.planet;
         } else {
@@ -468,7 +466,7 @@ TEST_P(RealRunDiff, StarsAndShipsOfDroppedPlayersAreTheOnesReleasedAndRemoved) {
         if (s.released) released.insert(s.star);
     for (int i = 0; i < run.before.star_n; ++i) {
         const int settler = run.before.star[static_cast<std::size_t>(i)].colonize_player;
-        if (is_slot(settler) && run.dropped(settler)) expected_released.insert(i);
+        if (is_player_slot(settler) && run.dropped(settler)) expected_released.insert(i);
     }
     EXPECT_EQ(released, expected_released);
 
@@ -480,7 +478,7 @@ TEST_P(RealRunDiff, StarsAndShipsOfDroppedPlayersAreTheOnesReleasedAndRemoved) {
             guardians += run.state.settings.rename_o != 0;
         else if (is_monster(s))
             monsters += run.state.settings.monst != 0;
-        else if (is_slot(s.owner) && run.dropped(s.owner))
+        else if (is_player_slot(s.owner) && run.dropped(s.owner))
             ++expected_by_slot[static_cast<std::size_t>(s.owner)];
     }
     EXPECT_TRUE(d.ships.matched);

@@ -21,13 +21,13 @@ std::string latin1_to_utf8(std::string_view bytes) {
 
 std::string planet_special_name(int code) {
     switch (code) {
-        case 0:
+        case no_special:
             return "none";
-        case 4:
+        case gold_special:
             return "gold";
-        case 5:
+        case gems_special:
             return "gems";
-        case 10:
+        case artifacts_special:
             return "artifacts";
         default:
             return "special " + std::to_string(code);
@@ -36,18 +36,44 @@ std::string planet_special_name(int code) {
 
 std::string system_special_name(int code) {
     switch (code) {
-        case 0:
+        case no_special:
             return "none";
-        case 9:
+        case space_monsters_special:
             return "space monsters";
-        case 10:
+        case artifacts_special:
             return "artifacts";
         default:
             return "special " + std::to_string(code);
     }
 }
 
-std::string planet_type_name(int code) { return code == 1 ? std::string("asteroid") : "type " + std::to_string(code); }
+std::string planet_type_name(int code) {
+    switch (code) {
+        case asteroid_type:
+            return "asteroid";
+        case second_kind_type:
+            return "second kind";
+        case orion_planet_type:
+            return "Orion kind";
+        default:
+            return "type " + std::to_string(code);
+    }
+}
+
+std::string climate_words(int climate) {
+    const std::string food = "food " + std::to_string(food_of(climate));
+    if (climate < 0 || climate > top_climate) return "class " + std::to_string(climate);
+    return "class " + std::to_string(climate) +
+           (climate == terran_climate ? " (terran, " + food + ")" : " (" + food + ")");
+}
+
+std::string gravity_words(int gravity) {
+    if (gravity == low_gravity) return "low gravity";
+    if (gravity == normal_gravity) return "normal gravity";
+    return "gravity class " + std::to_string(gravity);
+}
+
+std::string government_words(int government) { return "government " + std::to_string(government); }
 
 int profile_byte(const s_race_profile& profile, std::size_t k) noexcept { return profile_bytes(profile)[k]; }
 
@@ -58,15 +84,42 @@ std::vector<NamedValue> bonuses_of(const s_race_profile& profile) {
     return out;
 }
 
-std::vector<std::string> traits_of(const s_race_profile& profile) {
-    std::vector<std::string> out;
-    for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k) {
-        const int v = profile_byte(profile, k);
-        if (v == 0) continue;
-        std::string name(profile_field_names[k]);
-        out.push_back(v == 1 ? name : name + "=" + std::to_string(v));
-    }
+std::vector<NamedValue> traits_of(const s_race_profile& profile) {
+    std::vector<NamedValue> out;
+    for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k)
+        if (const int v = profile_byte(profile, k); v != 0) out.push_back({std::string(profile_field_names[k]), v});
     return out;
+}
+
+std::string profile_field_words(std::string_view field) {
+    std::string out(field);
+    if (out.ends_with("_bonus")) out.resize(out.size() - std::string_view("_bonus").size());
+    if (out == "current_government") out = "government";
+    std::replace(out.begin(), out.end(), '_', ' ');
+    return out;
+}
+
+std::vector<std::string> trait_words(const s_race_profile& profile) {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : traits_of(profile))
+        out.push_back(profile_field_words(name) + (value == 1 ? "" : " (" + std::to_string(value) + ")"));
+    return out;
+}
+
+std::string bonus_words(std::string_view field, int value) {
+    return profile_field_words(field) + " " + (value > 0 ? "+" : "") + std::to_string(value);
+}
+
+bool is_trait_field(std::string_view field) {
+    for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k)
+        if (profile_field_names[k] == field) return true;
+    return false;
+}
+
+std::string profile_change_words(std::string_view field, long long before, long long after) {
+    if (is_trait_field(field) && (before == 0 || after == 0))
+        return (after != 0 ? "gained " : "lost ") + profile_field_words(field);
+    return profile_field_words(field) + " " + std::to_string(before) + " -> " + std::to_string(after);
 }
 
 std::vector<int> bits_of(std::uint32_t set) {
@@ -84,12 +137,12 @@ std::vector<int> applications_of(const s_leader_data& leader) {
 }
 
 std::string player_name(const SaveGame& game, int slot) {
-    return is_slot(slot) ? text(game.player[static_cast<std::size_t>(slot)].name) : std::string();
+    return is_player_slot(slot) ? text(game.player[static_cast<std::size_t>(slot)].name) : std::string();
 }
 
 std::string owner_label(const SaveGame& game, int owner) {
-    if (owner == -1) return "nobody";
-    if (!is_slot(owner)) return "owner " + std::to_string(owner);
+    if (owner == no_player) return "nobody";
+    if (!is_player_slot(owner)) return "owner " + std::to_string(owner);
     return "slot " + std::to_string(owner) + " (" + player_name(game, owner) + ")";
 }
 

@@ -14,9 +14,6 @@
 
 namespace korvane::tools {
 
-// True for a player slot 0..7 (owner fields use -1 and other values for none).
-constexpr bool is_slot(int value) noexcept { return value >= 0 && value < static_cast<int>(player_count); }
-
 // The bytes of a saved game's texts read as Latin-1, written as UTF-8, so
 // every byte value shows as one character and any text can go into JSON.
 std::string latin1_to_utf8(std::string_view bytes);
@@ -31,7 +28,7 @@ std::string text(const std::array<std::int8_t, N>& field) {
 std::string planet_special_name(int code);
 // "space monsters", "artifacts", "none", or "special N".
 std::string system_special_name(int code);
-// "asteroid" for type 1, otherwise "type N".
+// "asteroid" for type 1, "second kind" for type 2, "Orion kind" for 3, otherwise "type N".
 std::string planet_type_name(int code);
 
 // The nine signed bonuses of a race profile (bytes 1..9), by name.
@@ -40,9 +37,26 @@ struct NamedValue {
     int value;
 };
 std::vector<NamedValue> bonuses_of(const s_race_profile& profile);
-// The trait flags (bytes 10..30) that are not 0; a value other than 1 is
-// shown as "name=value" so nothing is hidden.
-std::vector<std::string> traits_of(const s_race_profile& profile);
+// The trait flags (bytes 10..30) that are not 0, by name, with their values
+// (a granted trait is 1; other values are carried as they are).
+std::vector<NamedValue> traits_of(const s_race_profile& profile);
+// The same as words: "telepathic", "low g world", "cybernetic (-41)" for a value other than 1.
+std::vector<std::string> trait_words(const s_race_profile& profile);
+// "research +2", "ship attack -20": a bonus of a race profile in words.
+std::string bonus_words(std::string_view field, int value);
+// A profile field in words: "pop growth" for pop_growth_bonus, "low g world" for low_g_world.
+std::string profile_field_words(std::string_view field);
+// A change of one profile byte: "gained telepathic", "research 1 -> 2", "government 2 -> 6".
+std::string profile_change_words(std::string_view field, long long before, long long after);
+// True for profile bytes 10..30.
+bool is_trait_field(std::string_view field);
+
+// "class 8 (food 2)", "class 5 (terran, food 2)": a climate class and what it feeds.
+std::string climate_words(int climate);
+// "low gravity", "normal gravity", or "gravity class N".
+std::string gravity_words(int gravity);
+// "government N": the codes have no names in the saved game.
+std::string government_words(int government);
 // Profile byte k of a profile.
 int profile_byte(const s_race_profile& profile, std::size_t k) noexcept;
 

@@ -20,7 +20,10 @@ protected:
 TEST_F(ShowTest, HeaderCarriesTheRecordsValues) {
     game.header.random_seed = 70000u + 0x10000u;  // differs from the start seed in its upper bits
     game.player_n = 6;
-    const Json h = show_json(game)["header"];
+    const Json summary = show_json(game);
+    EXPECT_EQ(summary["schema"], "korvane-show");
+    EXPECT_EQ(summary["schema_version"], show_schema_version);
+    const Json h = summary["header"];
     EXPECT_EQ(h["description"], "Sample galaxy 7");
     EXPECT_EQ(h["game_type"], 0);
     EXPECT_EQ(h["difficulty"], game.header.game_difficulty);
@@ -29,7 +32,7 @@ TEST_F(ShowTest, HeaderCarriesTheRecordsValues) {
     EXPECT_EQ(h["start_of_game_seed"], static_cast<std::uint32_t>(game.header.start_of_game_seed));
     EXPECT_EQ(h["random_seed"], 135536u);
     EXPECT_EQ(h["stars_in_use"], static_cast<int>(game.star_n));
-    const std::string text = show_text(show_json(game));
+    const std::string text = show_text(game);
     EXPECT_NE(text.find("seeds: start of game " + std::to_string(game.header.start_of_game_seed) +
                         ", current 135536 (they differ: not saved at the start)"),
               std::string::npos)
@@ -54,14 +57,15 @@ TEST_F(ShowTest, PlayersShowTheirRaceGovernmentBonusesTraitsAndContacts) {
     EXPECT_EQ(j["government"], 5);
     EXPECT_EQ(j["bonuses"]["ship_attack"], -20);
     EXPECT_EQ(j["bonuses"].size(), 9u);
-    EXPECT_EQ(j["traits"], Json::array({"telepathic", "lucky=2"}));
+    EXPECT_EQ(j["traits"], (Json{{"telepathic", 1}, {"lucky", 2}}));
     EXPECT_EQ(j["contacts"], Json::array({0, 4, 5}));
     EXPECT_FALSE(j["in_play"].get<bool>());  // slot 3 with 3 players in play
     EXPECT_TRUE(players[2]["in_play"].get<bool>());
-    const std::string text = show_text(show_json(game));
+    const std::string text = show_text(game);
     EXPECT_NE(text.find("slot 3  Orsolan & Co (race "), std::string::npos);
-    EXPECT_NE(text.find("bonuses: ship_attack -20\n"), std::string::npos);
-    EXPECT_NE(text.find("traits: telepathic, lucky=2\n"), std::string::npos);
+    EXPECT_NE(text.find("government 5,"), std::string::npos) << text;
+    EXPECT_NE(text.find("bonuses: ship attack -20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("traits: telepathic, lucky (2)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("in contact with slots: 0, 4, 5\n"), std::string::npos);
 }
 

@@ -15,11 +15,13 @@
 #include <string>
 
 #include "diff.h"
+#include "game_hash.h"
 #include "files.h"
 #include "map.h"
 #include "printable.h"
 #include "roll.h"
 #include "show.h"
+#include "spoiler.h"
 #include "species_json.h"
 
 namespace {
@@ -59,7 +61,10 @@ struct ShowOptions {
 
 struct DiffOptions {
     std::string before, after, species;
-    bool json = false;
+    bool json = false, verbose = false;
+    std::optional<std::string> letters;
+    std::optional<int> seed;
+    std::optional<std::int64_t> clock;
 };
 
 struct MapOptions {
@@ -84,17 +89,25 @@ struct CatalogueOptions {
 
 int run_show(const ShowOptions& o) {
     const SaveGame game = load_game(o.save);
-    const Json summary = show_json(game);
-    emit(o.json ? summary.dump(2) + "\n" : show_text(summary), "");
+    emit(o.json ? show_json(game).dump(2) + "\n" : show_text(game), "");
     return exit_ok;
+}
+
+GameFile game_file(const std::string& path, const SaveGame& game) {
+    const std::string name = path == standard_stream ? std::string("standard input")
+                                                     : std::filesystem::path(path).filename().string();
+    return {name, sha256_hex(to_bytes(game))};
 }
 
 int run_diff(const DiffOptions& o) {
     const SaveGame before = load_game(o.before), after = load_game(o.after);
     std::optional<Catalogue> species;
     if (!o.species.empty()) species = load_catalogue(o.species);
-    const GameDiff d = diff_games(before, after, species ? &*species : nullptr);
-    emit(o.json ? diff_json(d).dump(2) + "\n" : diff_text(d), "");
+    RollLabel roll{o.letters, o.seed, o.clock};
+    if (o.clock && !o.seed) roll.seed = seed_of_clock(*o.clock);
+    const SpoilerLog log = spoiler_log(before, after, species ? &*species : nullptr, game_file(o.before, before),
+                                       game_file(o.after, after), roll);
+    emit(o.json ? spoiler_json(log).dump(2) + "\n" : spoiler_text(log, o.verbose), "");
     return to_bytes(before) == to_bytes(after) ? exit_same : exit_different;
 }
 
@@ -224,12 +237,19 @@ int run_tools(int argc, char** argv) {
     show_cmd->add_flag("--json", show.json, "Write the summary as JSON");
 
     DiffOptions diff;
-    auto* diff_cmd = app.add_subcommand("diff", "What a run changed, section by section (exit 0 same, 1 different)");
+    auto* diff_cmd =
+        app.add_subcommand("diff", "The spoiler log: what a run changed, summary first (exit 0 same, 1 different)");
     diff_cmd->add_option("BEFORE", diff.before, "The game before the run (save5.gam)")->required();
     diff_cmd->add_option("AFTER", diff.after, "The game after the run (save6.gam)")->required();
     diff_cmd->add_option("--species", diff.species,
                          "The catalogue the run used (species.new), to name imposed species");
-    diff_cmd->add_flag("--json", diff.json, "Write the changes as JSON");
+    diff_cmd->add_flag("--json", diff.json, "Write the whole log as JSON");
+    diff_cmd->add_flag("-v,--verbose", diff.verbose, "Every planet, star, leader and changed record");
+    diff_cmd->add_option("--letters", diff.letters, "The letters of the roll, for the log's header");
+    auto* diff_clock = diff_cmd->add_option("--clock", diff.clock, "The clock of the roll, for the log's header");
+    diff_cmd->add_option("--seed", diff.seed, "The seed of the roll, for the log's header")
+        ->check(CLI::Range(lowest_seed, highest_seed))
+        ->excludes(diff_clock);
 
     MapOptions map;
     auto* map_cmd = app.add_subcommand("map", "An SVG picture of the galaxy; two games are drawn side by side");

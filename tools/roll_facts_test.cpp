@@ -1,0 +1,179 @@
+// The spoiler summary of real runs, checked against the run state rebuilt
+// from the same clock and letters, and the byte ledger of the same runs
+// checked against the bytes that differ.
+#include "roll_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "byte_ledger.h"
+#include "files.h"
+#include "platform/memory_disk.h"
+#include "run/driver.h"
+#include "run/memory_run.h"
+#include "sample/generate.h"
+#include "spoiler.h"
+
+namespace korvane::tools {
+namespace {
+
+// A run in memory and the state that run built, drawn again from its clock.
+struct Roll {
+    SaveGame before, after;
+    Catalogue catalogue = bundled_catalogue();
+    RunState state;
+
+    Roll(std::uint32_t game_seed, std::int64_t clock, const std::vector<std::string>& letters) {
+        before = make_sample_game(game_seed);
+        const auto result = run_in_memory(letters, clock, {to_bytes(before), to_bytes(catalogue), std::nullopt});
+        EXPECT_EQ(result.status, exit_complete) << result.transcript;
+        after = *game_from_bytes(*result.output);
+        MemoryDisk species_only;
+        species_only.files[std::string(species_file)] = to_bytes(catalogue);
+        Random random(seed_from_time(clock));
+        EXPECT_FALSE(build_run_state(state, random, letters, species_only).has_value());
+    }
+    int n_play() const { return state.settings.play != 0 ? state.n_play : static_cast<int>(player_count); }
+};
+
+struct Case {
+    std::uint32_t game;
+    std::vector<std::string> letters;
+};
+
+// Letter sets that switch every feature on and off in turn, on three games.
+std::vector<Case> cases() {
+    const std::vector<std::vector<std::string>> letter_sets = {
+        {}, {"z"}, {"a", "z"}, {"o"}, {"l"}, {"l", "p"}, {"n"}, {"h", "c+"}, {"t", "r"}, {"s-", "m+"}, {"l", "z", "a"}};
+    std::vector<Case> out;
+    for (const std::uint32_t game : {3u, 8u, 21u})
+        for (const auto& letters : letter_sets) out.push_back({game, letters});
+    return out;
+}
+
+constexpr std::array<std::int64_t, 4> clocks = {1, 999, 0xFFFF, 1766577600};
+
+// The application of the antaran raid, which the header pass takes out of the
+// table when the run sets the raid.
+constexpr int xenon_raid_application = 52;
+
+bool government_entry(int application) { return std::set<int>{42, 44, 65, 77, 86, 92, 141, 195}.contains(application); }
+
+void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
+    const Settings& s = roll.state.settings;
+    ASSERT_EQ(static_cast<int>(f.players.size()), roll.n_play());
+    for (const auto& p : f.players) {
+        const auto slot = static_cast<std::size_t>(p.slot);
+        EXPECT_EQ(p.from_slot, roll.n_play() == 8 && s.play == 0 ? p.slot : roll.state.rev_lookup[slot]);
+        const int species = roll.state.spec_lookup[slot];
+        EXPECT_EQ(p.imposed, species != no_species) << "slot " << p.slot;
+        if (p.imposed) {
+            EXPECT_EQ(p.species, text(roll.catalogue[static_cast<std::size_t>(species)].name));
+        }
+        EXPECT_FALSE(p.home_star.empty());
+    }
+    std::set<int> left, expected_left;
+    for (const auto& l : f.left) left.insert(l.from_slot);
+    for (int old = 0; old < static_cast<int>(player_count); ++old)
+        if (roll.state.lookup[static_cast<std::size_t>(old)] >= roll.n_play() && s.play != 0) expected_left.insert(old);
+    EXPECT_EQ(left, expected_left);
+
+    const Settings defaults;
+    const OrionPlanet planet = s.new_o_type == asteroid_type ? OrionPlanet::asteroid
+                               : s.new_o_climate == defaults.new_o_climate && s.new_o_size == defaults.new_o_size &&
+                                       s.new_o_mineral == defaults.new_o_mineral
+                                   ? OrionPlanet::kept
+                                   : OrionPlanet::rerolled;
+    EXPECT_EQ(f.orion.planet, planet);
+    EXPECT_EQ(f.orion.renamed, s.rename_o != 0);
+    EXPECT_EQ(f.orion.guardian_removed, s.rename_o != 0);
+
+    int monsters = 0;
+    for (int i = 0; i < roll.before.ship_n; ++i) monsters += is_monster(roll.before.ship[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(f.monsters_removed, s.monst != 0 ? monsters : 0);
+    if (s.monst == 0) {
+        EXPECT_EQ(f.monster_stars_cleared, 0);
+    }
+    if (s.gem == 0) {
+        EXPECT_EQ(f.gems_placed, 0);
+    }
+    if (s.gold == 0) {
+        EXPECT_EQ(f.gold_placed, 0);
+    }
+    if (s.artif == 0) {
+        EXPECT_EQ(f.artifact_stars, 0);
+    }
+    if (s.artif == 0 && f.imposed_count() == 0) {
+        EXPECT_EQ(f.artifacts_placed, 0);
+    }
+
+    EXPECT_EQ(f.deltas.size, s.size_d);
+    EXPECT_EQ(f.deltas.climate, s.climate_d);
+    EXPECT_EQ(f.deltas.mineral, s.mineral_d);
+}
+
+// Every application a player or leader lost is one the lock table took out
+// or one the government rules set; every application the table took out
+// that a leader held is among them.
+void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d) {
+    // The header pass takes the raid application out of the table when the raid is set.
+    const auto locked = [&](int app) {
+        const bool raid = app == xenon_raid_application && roll.state.settings.raid_on_ants != 0;
+        return roll.state.settings.tech_lock == 0 && (roll.state.tech[static_cast<std::size_t>(app)] == 0 || raid);
+    };
+    const std::set<int> cleared(d.applications_cleared.begin(), d.applications_cleared.end());
+    for (const int app : cleared) EXPECT_TRUE(locked(app) || government_entry(app)) << "application " << app;
+    for (const auto& leader : roll.before.leader)
+        for (const int app : applications_of(leader))
+            if (locked(app) && app < static_cast<int>(tech_application_count) && leader.tech_application[0] != 0) {
+                EXPECT_TRUE(cleared.contains(app)) << "application " << app;
+            }
+}
+
+TEST(RollFacts, FollowTheRunStateOfTheSameClockAndLetters) {
+    for (const auto& c : cases())
+        for (const auto clock : clocks) {
+            SCOPED_TRACE("game " + std::to_string(c.game) + ", clock " + std::to_string(clock) + ", letters " +
+                         join(c.letters, " "));
+            const Roll roll(c.game, clock, c.letters);
+            const GameDiff d = diff_games(roll.before, roll.after, &roll.catalogue);
+            expect_facts_follow_the_state(roll, roll_facts(d, roll.before, roll.after));
+            expect_technologies_follow_the_table(roll, d);
+        }
+}
+
+TEST(ByteLedger, AccountsForEveryByteThatDiffersAndExplainsEachRecord) {
+    int rolls = 0;
+    for (const auto& c : cases())
+        for (const auto clock : clocks) {
+            const Roll roll(c.game, clock, c.letters);
+            const GameDiff d = diff_games(roll.before, roll.after, &roll.catalogue);
+            const ByteLedger ledger = byte_ledger(d, roll.before, roll.after);
+            const int differing = differing_bytes(roll.before, roll.after);
+            EXPECT_GT(differing, 0);
+            EXPECT_EQ(ledger.accounted(), differing) << "game " << c.game << ", clock " << clock;
+            EXPECT_EQ(ledger.unexplained(), 0) << "game " << c.game << ", clock " << clock;
+            for (const auto& e : ledger.entries)
+                EXPECT_FALSE(e.why.empty())
+                    << e.section << " " << e.record << ", game " << c.game << ", clock " << clock;
+            ++rolls;
+        }
+    EXPECT_GE(rolls, 100);
+}
+
+TEST(ByteLedger, ABytePastTheRewrittenFieldsIsNotExplained) {
+    const Roll roll(3, 1, {});
+    SaveGame edited = roll.after;
+    edited.trailer.padd[17] ^= 1;
+    edited.player[0].first_contact[2] ^= 1;
+    const ByteLedger ledger = byte_ledger(diff_games(roll.before, edited, &roll.catalogue), roll.before, edited);
+    EXPECT_EQ(ledger.accounted(), differing_bytes(roll.before, edited));
+    std::set<std::string> unexplained;
+    for (const auto& e : ledger.entries)
+        if (e.why.empty()) unexplained.insert(e.section);
+    EXPECT_EQ(unexplained, (std::set<std::string>{"players", "trailer"}));
+}
+
+}  // namespace
+}  // namespace korvane::tools

@@ -1,0 +1,244 @@
+#include "spoiler.h"
+
+#include <sstream>
+
+#include "game_hash.h"
+#include "game_text.h"
+#include "printable.h"
+
+namespace korvane::tools {
+namespace {
+
+constexpr std::size_t width = 100;
+
+// Items joined by ", " after a lead, in lines within the width, later lines
+// indented by `indent`.
+std::string lines_of(const std::string& lead, const std::vector<std::string>& items, std::size_t indent) {
+    std::string out = lead, line = lead;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string piece = items[i] + (i + 1 < items.size() ? "," : "");
+        if (line.size() + piece.size() + 1 > width && line.size() > indent) {
+            out += "\n" + std::string(indent, ' ');
+            line = std::string(indent, ' ');
+        } else if (i > 0) {
+            out += ' ';
+            line += ' ';
+        }
+        out += piece;
+        line += piece;
+    }
+    return out + "\n";
+}
+
+// "a, b; c" as the items "a", "b;" and "c", for lines_of to join again.
+std::vector<std::string> split_items(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(", ", start)) != std::string::npos; start = at + 2)
+        out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+std::string padded(std::string s, std::size_t n) {
+    if (s.size() < n) s.resize(n, ' ');
+    return s;
+}
+
+std::string with_commas(long long n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string count_of(int n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string delta_text(std::optional<int> d) {
+    if (!d) return "?";
+    return (*d > 0 ? "+" : "") + std::to_string(*d);
+}
+
+std::string orion_text(const OrionFacts& o) {
+    std::vector<std::string> parts;
+    switch (o.planet) {
+        case OrionPlanet::kept:
+            parts.emplace_back("planet kept");
+            break;
+        case OrionPlanet::rerolled:
+            parts.emplace_back("planet re-rolled");
+            break;
+        case OrionPlanet::asteroid:
+            parts.emplace_back("planet turned into an asteroid");
+            break;
+        case OrionPlanet::missing:
+            parts.emplace_back("no Orion planet");
+            break;
+    }
+    parts.push_back(o.renamed ? "star renamed " + printable(o.name_after) : "star keeps its name");
+    if (o.guardian_removed) parts.emplace_back("Guardian removed");
+    return join(parts, "; ");
+}
+
+std::string placed_text(const RollFacts& f) {
+    const auto on = [](int n) { return n == 0 ? std::string("none") : count_of(n, "planet", "planets"); };
+    std::string artifacts = "artifacts on " + on(f.artifacts_placed);
+    if (f.artifact_stars > 0) artifacts += " and " + count_of(f.artifact_stars, "star", "stars");
+    return artifacts + ", gems on " + on(f.gems_placed) + ", gold on " + on(f.gold_placed);
+}
+
+void header_text(std::ostream& out, const SpoilerLog& log) {
+    out << "Korvane " << KORVANE_VERSION << " spoiler log\n";
+    out << "  game   " << printable(log.after.name) << "  SHA-256 " << log.after.sha256.substr(0, short_hash_digits) << "  (from "
+        << printable(log.before.name) << " " << log.before.sha256.substr(0, short_hash_digits) << ")\n";
+    std::vector<std::string> roll;
+    if (log.roll.letters) roll.push_back("letters \"" + printable(*log.roll.letters) + "\"");
+    if (log.roll.seed) roll.push_back("seed " + std::to_string(*log.roll.seed));
+    if (log.roll.clock) roll.push_back("clock " + std::to_string(*log.roll.clock));
+    out << "  roll   "
+        << (roll.empty() ? std::string("not told (diff --letters and --seed or --clock name it)") : join(roll)) << "\n";
+}
+
+void ledger_text(std::ostream& out, const SpoilerLog& log, bool verbose) {
+    out << "\nBytes (" << with_commas(log.differing) << " differ; " << with_commas(log.ledger.accounted())
+        << " accounted for below, " << with_commas(log.ledger.unexplained()) << " unexplained)\n";
+    out << "  section        bytes  records\n";
+    for (const auto& s : log.ledger.by_section())
+        out << "  " << padded(s.section, 13) << padded("", 7 - std::min<std::size_t>(7, with_commas(s.bytes).size()))
+            << with_commas(s.bytes) << padded("", 9 - std::to_string(s.records).size()) << s.records << "\n";
+    if (!verbose) {
+        out << "  (--verbose gives every record with its bytes and the change that explains them)\n";
+        return;
+    }
+    for (const auto& e : log.ledger.entries)
+        out << lines_of("  " + e.section + " " + std::to_string(e.record) + ": " + std::to_string(e.bytes) + " bytes: ",
+                        e.why.empty() ? std::vector<std::string>{"NOT EXPLAINED"} : split_items(printable(e.why)), 6);
+}
+
+}  // namespace
+
+SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue* species, GameFile before_file,
+                       GameFile after_file, RollLabel roll) {
+    SpoilerLog log;
+    log.roll = std::move(roll);
+    log.before = std::move(before_file);
+    log.after = std::move(after_file);
+    log.diff = diff_games(before, after, species);
+    log.facts = roll_facts(log.diff, before, after);
+    log.ledger = byte_ledger(log.diff, before, after);
+    log.differing = differing_bytes(before, after);
+    return log;
+}
+
+std::string summary_text(const RollFacts& f) {
+    std::ostringstream out;
+    out << "Summary\n";
+    out << "  players in play: " << f.players.size() << " of " << f.players.size() + f.left.size() << "\n";
+    for (const auto& p : f.players) {
+        std::string line = "    slot " + std::to_string(p.slot) + "  " + padded(printable(p.name), 20) + " ";
+        line += p.imposed ? padded("imposed " + printable(p.species), 26) : padded("race " + printable(p.race), 26);
+        line += " home " + (p.home_star.empty() ? std::string("none") : printable(p.home_star));
+        if (p.slot == 0) line += " (you)";
+        out << line << "\n";
+        if (p.imposed && !p.standout.empty()) out << lines_of("            ", p.standout, 12);
+    }
+    std::vector<std::string> left;
+    for (const auto& l : f.left) left.push_back(printable(l.name) + " (was slot " + std::to_string(l.from_slot) + ")");
+    out << (left.empty() ? std::string("  left play: nobody\n") : lines_of("  left play: ", left, 13));
+    out << "  Orion: " << orion_text(f.orion) << "\n";
+    out << "  space monsters: "
+        << (f.monsters_removed == 0 && f.monster_stars_cleared == 0
+                ? std::string("kept")
+                : count_of(f.monsters_removed, "ship", "ships") + " removed, " +
+                      count_of(f.monster_stars_cleared, "star", "stars") + " cleared")
+        << "\n";
+    out << "  placed: " << placed_text(f) << "\n";
+    out << "  planets shifted: size " << delta_text(f.deltas.size) << ", climate " << delta_text(f.deltas.climate)
+        << ", minerals " << delta_text(f.deltas.mineral) << "\n";
+    out << "  technologies taken out: " << count_of(f.technologies_removed, "application", "applications") << "\n";
+    return out.str();
+}
+
+std::string spoiler_text(const SpoilerLog& log, bool verbose) {
+    std::ostringstream out;
+    header_text(out, log);
+    out << "\n" << summary_text(log.facts) << "\n";
+    out << diff_text(log.diff, verbose);
+    ledger_text(out, log, verbose);
+    return out.str();
+}
+
+Json facts_json(const RollFacts& f) {
+    const auto named = [](const std::vector<NamedValue>& values) {
+        Json j = Json::object();
+        for (const auto& [name, value] : values) j[name] = value;
+        return j;
+    };
+    Json players = Json::array();
+    for (const auto& p : f.players)
+        players.push_back({{"slot", p.slot},
+                           {"from_slot", p.from_slot},
+                           {"name", p.name},
+                           {"race", p.race},
+                           {"imposed", p.imposed},
+                           {"species", p.imposed ? Json(p.species) : Json(nullptr)},
+                           {"standout", p.standout},
+                           {"traits", named(p.traits)},
+                           {"bonuses", named(p.bonuses)},
+                           {"home_star", p.home_star}});
+    Json left = Json::array();
+    for (const auto& l : f.left)
+        left.push_back({{"from_slot", l.from_slot}, {"name", l.name}, {"home_star", l.home_star}});
+    const auto delta = [](std::optional<int> d) { return d ? Json(*d) : Json(nullptr); };
+    return {
+        {"players", players},
+        {"left_play", left},
+        {"orion",
+         {{"plan", f.orion.plan()},
+          {"planet", orion_planet_name(f.orion.planet)},
+          {"renamed", f.orion.renamed},
+          {"name_after", f.orion.name_after},
+          {"guardian_removed", f.orion.guardian_removed}}},
+        {"monsters_removed", f.monsters_removed},
+        {"monster_stars_cleared", f.monster_stars_cleared},
+        {"artifacts_placed", f.artifacts_placed},
+        {"artifact_stars", f.artifact_stars},
+        {"gems_placed", f.gems_placed},
+        {"gold_placed", f.gold_placed},
+        {"planet_deltas",
+         {{"size", delta(f.deltas.size)}, {"climate", delta(f.deltas.climate)}, {"mineral", delta(f.deltas.mineral)}}},
+        {"technologies_removed", f.technologies_removed},
+    };
+}
+
+Json spoiler_json(const SpoilerLog& log) {
+    Json records = Json::array();
+    for (const auto& e : log.ledger.entries)
+        records.push_back({{"section", e.section}, {"record", e.record}, {"bytes", e.bytes}, {"why", e.why}});
+    Json sections = Json::array();
+    for (const auto& s : log.ledger.by_section())
+        sections.push_back({{"section", s.section}, {"bytes", s.bytes}, {"records", s.records}});
+    const auto file = [](const GameFile& g) { return Json{{"name", g.name}, {"sha256", g.sha256}}; };
+    return {
+        {"schema", "korvane-spoiler-log"},
+        {"schema_version", spoiler_schema_version},
+        {"korvane_version", KORVANE_VERSION},
+        {"roll", {{"letters", log.roll.letters}, {"seed", log.roll.seed}, {"clock", log.roll.clock}}},
+        {"before", file(log.before)},
+        {"after", file(log.after)},
+        {"summary", facts_json(log.facts)},
+        {"changes", diff_json(log.diff)},
+        {"bytes",
+         {{"differing", log.differing},
+          {"accounted", log.ledger.accounted()},
+          {"unexplained", log.ledger.unexplained()},
+          {"by_section", sections},
+          {"records", records}}},
+    };
+}
+
+}  // namespace korvane::tools

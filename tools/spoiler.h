@@ -1,0 +1,52 @@
+// The spoiler log: what a roll made of a saved game, for a player. A header
+// (the program's version, the roll when it is known, the games' hashes), a
+// summary that fits one screen, then the changes section by section, every
+// changed byte accounted for. The same as JSON, complete and versioned.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "byte_ledger.h"
+#include "diff.h"
+#include "json.h"
+#include "roll_facts.h"
+
+namespace korvane::tools {
+
+// The version of the JSON schema of the spoiler log (docs/spoiler-log.md).
+inline constexpr int spoiler_schema_version = 1;
+
+// The roll that made the game, when the player says so.
+struct RollLabel {
+    std::optional<std::string> letters;  // korvane's command line, as one text
+    std::optional<int> seed;
+    std::optional<std::int64_t> clock;
+};
+
+struct GameFile {
+    std::string name;
+    std::string sha256;  // of its 208,000 bytes
+};
+
+struct SpoilerLog {
+    RollLabel roll;
+    GameFile before, after;
+    GameDiff diff;
+    RollFacts facts;
+    ByteLedger ledger;
+    int differing = 0;  // bytes that differ, counted over the whole file
+};
+
+SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue* species, GameFile before_file,
+                       GameFile after_file, RollLabel roll = {});
+
+// The summary alone, as the demo and `rolls` show it.
+std::string summary_text(const RollFacts& facts);
+// The whole log; with `verbose` every planet, leader and changed record too.
+std::string spoiler_text(const SpoilerLog& log, bool verbose);
+Json spoiler_json(const SpoilerLog& log);
+Json facts_json(const RollFacts& facts);
+
+}  // namespace korvane::tools
