@@ -51,8 +51,9 @@ echo "Running korvane in $dir:"
 echo
 
 "$tools" map "$dir/save5.gam" "$dir/save6.gam" --species "$dir/species.new" -o "$dir/map.svg"
-echo "(open $dir/map.svg in a browser to see the galaxy before and after)"
 echo
-echo "What the run changed, from $dir/save5.gam to $dir/save6.gam:"
+# diff says 1 when the games differ, as diff(1) does.
+"$tools" diff "$dir/save5.gam" "$dir/save6.gam" --species "$dir/species.new" --summary || [ $? -eq 1 ]
 echo
-"$tools" diff "$dir/save5.gam" "$dir/save6.gam" --species "$dir/species.new"
+echo "The whole spoiler log: $tools diff $dir/save5.gam $dir/save6.gam --species $dir/species.new --verbose"
+echo "The galaxy before and after: $dir/map.svg (open it in a browser)"

@@ -11,51 +11,6 @@
 namespace korvane::tools {
 namespace {
 
-// The twelve pieces of the file, back to back.
-struct Piece {
-    std::string_view name;
-    std::size_t offset, record_size, count;
-};
-constexpr std::array<Piece, 12> pieces = {{
-    {"header", header_offset, header_record_size, 1},
-    {"colonies", colonies_offset, colony_record_size, colony_count},
-    {"planet count", planet_n_offset, count_word_size, 1},
-    {"planets", planets_offset, planet_record_size, planet_count},
-    {"star count", star_n_offset, count_word_size, 1},
-    {"stars", stars_offset, star_record_size, star_count},
-    {"leaders", leaders_offset, leader_record_size, leader_count},
-    {"player count", player_n_offset, count_word_size, 1},
-    {"players", players_offset, player_record_size, player_count},
-    {"ship count", ship_n_offset, count_word_size, 1},
-    {"ships", ships_offset, ship_record_size, ship_count},
-    {"trailer", trailer_offset, trailer_record_size, 1},
-}};
-
-consteval bool pieces_cover_the_file() {
-    std::size_t at = 0;
-    for (const auto& p : pieces) {
-        if (p.offset != at) return false;
-        at += p.record_size * p.count;
-    }
-    return at == save_file_size;
-}
-static_assert(pieces_cover_the_file());
-
-enum Section : std::size_t {
-    header,
-    colonies,
-    planet_count_word,
-    planets,
-    star_count_word,
-    stars,
-    leaders,
-    player_count_word,
-    players,
-    ship_count_word,
-    ships,
-    trailer
-};
-
 std::string changes_words(const std::vector<FieldChange>& fields) {
     std::vector<std::string> parts;
     for (const auto& f : fields)
@@ -175,33 +130,34 @@ std::string why_ship(const GameDiff& d, const SaveGame& before, const SaveGame& 
     return {};
 }
 
-std::string why(const GameDiff& d, const SaveGame& before, const SaveGame& after, std::size_t section, std::size_t r) {
+std::string why(const GameDiff& d, const SaveGame& before, const SaveGame& after, SectionId section, std::size_t r) {
     switch (section) {
-        case header:
+        case SectionId::header:
             return why_header(d);
-        case colonies:
+        case SectionId::colonies:
             return why_colony(d, before, after, r);
-        case planet_count_word:
+        case SectionId::planet_n:
             return why_count(before.planet_n, after.planet_n);
-        case planets:
+        case SectionId::planets:
             return why_planet(d, r);
-        case star_count_word:
+        case SectionId::star_n:
             return why_count(before.star_n, after.star_n);
-        case stars:
+        case SectionId::stars:
             return why_star(d, r);
-        case leaders:
+        case SectionId::leaders:
             return why_leader(d, r);
-        case player_count_word:
+        case SectionId::player_n:
             return why_count(before.player_n, after.player_n);
-        case players:
+        case SectionId::players:
             return why_player(d, before, after, r);
-        case ship_count_word:
+        case SectionId::ship_n:
             return why_count(before.ship_n, after.ship_n);
-        case ships:
+        case SectionId::ships:
             return why_ship(d, before, after, r);
-        default:
-            return {};  // the trailer is copied: no run changes it
+        case SectionId::trailer:
+            return {};  // copied: no run changes it
     }
+    return {};
 }
 
 }  // namespace
@@ -221,7 +177,7 @@ int ByteLedger::unexplained() const {
 
 std::vector<SectionTotal> ByteLedger::by_section() const {
     std::vector<SectionTotal> out;
-    for (const auto& p : pieces) out.push_back({std::string(p.name), 0, 0});
+    for (const auto& s : sections) out.push_back({std::string(s.name), 0, 0});
     for (const auto& e : entries)
         for (auto& t : out)
             if (t.section == e.section) {
@@ -234,15 +190,15 @@ std::vector<SectionTotal> ByteLedger::by_section() const {
 ByteLedger byte_ledger(const GameDiff& d, const SaveGame& before, const SaveGame& after) {
     const auto b = to_bytes(before), a = to_bytes(after);
     ByteLedger ledger;
-    for (std::size_t s = 0; s < pieces.size(); ++s) {
-        const Piece& piece = pieces[s];
-        for (std::size_t r = 0; r < piece.count; ++r) {
-            const std::size_t start = piece.offset + r * piece.record_size;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const Section& section = sections[s];
+        for (std::size_t r = 0; r < section.count; ++r) {
+            const std::size_t start = section.offset + r * section.record_size;
             int differ = 0;
-            for (std::size_t k = start; k < start + piece.record_size; ++k) differ += b[k] != a[k];
+            for (std::size_t k = start; k < start + section.record_size; ++k) differ += b[k] != a[k];
             if (differ == 0) continue;
-            ledger.entries.push_back(
-                {std::string(piece.name), static_cast<int>(r), differ, why(d, before, after, s, r)});
+            ledger.entries.push_back({std::string(section.name), static_cast<int>(r), differ,
+                                      why(d, before, after, static_cast<SectionId>(s), r)});
         }
     }
     return ledger;

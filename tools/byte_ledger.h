@@ -13,7 +13,7 @@
 namespace korvane::tools {
 
 struct LedgerEntry {
-    std::string section;  // "header", "colonies", "planet count", "planets", ...
+    std::string section;  // the section's name in the file's section table: "header", "colonies", "planet_n", ...
     int record = 0;       // position in the section (0 for the header, the counts and the trailer)
     int bytes = 0;        // bytes of the record that differ
     std::string why;      // the change that explains them; empty when nothing does

@@ -135,8 +135,8 @@ void players_text(std::ostream& out, const GameDiff& d) {
         if (p.before_slot == -1) note = "matches no player of the first game";
         if (p.imposed) note = "imposed";
         if (!p.certain && p.before_slot != -1) note += (note.empty() ? "" : "; ") + std::string("match not certain");
-        std::string line = "  " + padded(std::to_string(p.after_slot), 6) + padded(was, 6) + padded(printable(p.name_after), 22) +
-                           padded(printable(p.race_after), 16) + note;
+        std::string line = "  " + padded(std::to_string(p.after_slot), 6) + padded(was, 6) +
+                           padded(printable(p.name_after), 22) + padded(printable(p.race_after), 16) + note;
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << "\n";
     }
@@ -171,7 +171,8 @@ void relations_text(std::ostream& out, const GameDiff& d) {
         std::vector<std::string> gained, lost;
         for (const int t : p.contacts_gained) gained.push_back(before_player(names, t));
         for (const int t : p.contacts_lost) lost.push_back(before_player(names, t));
-        if (!gained.empty()) out << wrapped("  " + printable(p.name_before) + " is now in contact with ", gained) << "\n";
+        if (!gained.empty())
+            out << wrapped("  " + printable(p.name_before) + " is now in contact with ", gained) << "\n";
         if (!lost.empty()) out << wrapped("  " + printable(p.name_before) + " lost contact with ", lost) << "\n";
     }
 }
@@ -205,7 +206,8 @@ void tech_text(std::ostream& out, const GameDiff& d, bool verbose) {
     out << "\nTechnology (" << d.applications_cleared.size() << " applications cleared in players or leaders)\n";
     for (const auto& p : d.players) {
         if (p.before_slot == -1 || !p.in_play || (p.tech_cleared.empty() && p.tech_set.empty())) continue;
-        out << "  slot " << p.after_slot << " " << printable(p.name_after) << ": " << p.tech_cleared.size() << " cleared";
+        out << "  slot " << p.after_slot << " " << printable(p.name_after) << ": " << p.tech_cleared.size()
+            << " cleared";
         if (!p.tech_set.empty()) out << ", " << p.tech_set.size() << " set by the government rules";
         out << "\n";
         if (verbose && !p.tech_set.empty()) out << wrapped("      set: ", changes_words(p.tech_set)) << "\n";

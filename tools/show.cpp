@@ -167,9 +167,9 @@ void colonies_text(std::ostream& out, const std::vector<ColonySummary>& colonies
             continue;
         }
         const PlanetSummary& p = *c.planet;
-        out << "          planet " << p.index << " at " << printable(p.star_name) << ": " << p.type << ", size " << p.size
-            << ", climate " << climate_words(p.climate) << ", mineral class " << p.mineral_class << ", " << p.gravity
-            << ", special " << p.special << "\n";
+        out << "          planet " << p.index << " at " << printable(p.star_name) << ": " << p.type << ", size "
+            << p.size << ", climate " << climate_words(p.climate) << ", mineral class " << p.mineral_class << ", "
+            << p.gravity << ", special " << p.special << "\n";
     }
 }
 
@@ -184,7 +184,8 @@ void stars_text(std::ostream& out, const std::vector<StarSummary>& stars) {
 
 void ships_text(std::ostream& out, const ShipSummary& ships) {
     out << "\nShips (" << ships.in_use << " in use)\n";
-    for (const auto& p : ships.by_player) out << "  slot " << p.slot << " (" << printable(p.name) << "): " << p.count << "\n";
+    for (const auto& p : ships.by_player)
+        out << "  slot " << p.slot << " (" << printable(p.name) << "): " << p.count << "\n";
     out << "  space monsters: " << ships.monsters << ", Guardians: " << ships.guardians
         << ", other owners: " << ships.other_owners << "\n";
 }

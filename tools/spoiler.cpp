@@ -93,8 +93,8 @@ std::string placed_text(const RollFacts& f) {
 
 void header_text(std::ostream& out, const SpoilerLog& log) {
     out << "Korvane " << KORVANE_VERSION << " spoiler log\n";
-    out << "  game   " << printable(log.after.name) << "  SHA-256 " << log.after.sha256.substr(0, short_hash_digits) << "  (from "
-        << printable(log.before.name) << " " << log.before.sha256.substr(0, short_hash_digits) << ")\n";
+    out << "  game   " << printable(log.after.name) << "  SHA-256 " << log.after.sha256.substr(0, short_hash_digits)
+        << "  (from " << printable(log.before.name) << " " << log.before.sha256.substr(0, short_hash_digits) << ")\n";
     std::vector<std::string> roll;
     if (log.roll.letters) roll.push_back("letters \"" + printable(*log.roll.letters) + "\"");
     if (log.roll.seed) roll.push_back("seed " + std::to_string(*log.roll.seed));
@@ -163,10 +163,18 @@ std::string summary_text(const RollFacts& f) {
     return out.str();
 }
 
-std::string spoiler_text(const SpoilerLog& log, bool verbose) {
+std::string spoiler_summary_text(const SpoilerLog& log) {
     std::ostringstream out;
     header_text(out, log);
-    out << "\n" << summary_text(log.facts) << "\n";
+    out << "\n" << summary_text(log.facts);
+    out << "  bytes changed: " << with_commas(log.differing) << ", " << with_commas(log.ledger.unexplained())
+        << " of them unexplained\n";
+    return out.str();
+}
+
+std::string spoiler_text(const SpoilerLog& log, bool verbose) {
+    std::ostringstream out;
+    out << spoiler_summary_text(log) << "\n";
     out << diff_text(log.diff, verbose);
     ledger_text(out, log, verbose);
     return out.str();

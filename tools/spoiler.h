@@ -44,6 +44,8 @@ SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Cata
 
 // The summary alone, as the demo and `rolls` show it.
 std::string summary_text(const RollFacts& facts);
+// The log's header and summary, one screen.
+std::string spoiler_summary_text(const SpoilerLog& log);
 // The whole log; with `verbose` every planet, leader and changed record too.
 std::string spoiler_text(const SpoilerLog& log, bool verbose);
 Json spoiler_json(const SpoilerLog& log);

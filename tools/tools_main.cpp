@@ -15,14 +15,14 @@
 #include <string>
 
 #include "diff.h"
-#include "game_hash.h"
 #include "files.h"
+#include "game_hash.h"
 #include "map.h"
 #include "printable.h"
 #include "roll.h"
 #include "show.h"
-#include "spoiler.h"
 #include "species_json.h"
+#include "spoiler.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ struct ShowOptions {
 
 struct DiffOptions {
     std::string before, after, species;
-    bool json = false, verbose = false;
+    bool json = false, verbose = false, summary = false;
     std::optional<std::string> letters;
     std::optional<int> seed;
     std::optional<std::int64_t> clock;
@@ -94,8 +94,8 @@ int run_show(const ShowOptions& o) {
 }
 
 GameFile game_file(const std::string& path, const SaveGame& game) {
-    const std::string name = path == standard_stream ? std::string("standard input")
-                                                     : std::filesystem::path(path).filename().string();
+    const std::string name =
+        path == standard_stream ? std::string("standard input") : std::filesystem::path(path).filename().string();
     return {name, sha256_hex(to_bytes(game))};
 }
 
@@ -107,7 +107,10 @@ int run_diff(const DiffOptions& o) {
     if (o.clock && !o.seed) roll.seed = seed_of_clock(*o.clock);
     const SpoilerLog log = spoiler_log(before, after, species ? &*species : nullptr, game_file(o.before, before),
                                        game_file(o.after, after), roll);
-    emit(o.json ? spoiler_json(log).dump(2) + "\n" : spoiler_text(log, o.verbose), "");
+    emit(o.json      ? spoiler_json(log).dump(2) + "\n"
+         : o.summary ? spoiler_summary_text(log)
+                     : spoiler_text(log, o.verbose),
+         "");
     return to_bytes(before) == to_bytes(after) ? exit_same : exit_different;
 }
 
@@ -245,6 +248,7 @@ int run_tools(int argc, char** argv) {
                          "The catalogue the run used (species.new), to name imposed species");
     diff_cmd->add_flag("--json", diff.json, "Write the whole log as JSON");
     diff_cmd->add_flag("-v,--verbose", diff.verbose, "Every planet, star, leader and changed record");
+    diff_cmd->add_flag("--summary", diff.summary, "The log's header and summary alone");
     diff_cmd->add_option("--letters", diff.letters, "The letters of the roll, for the log's header");
     auto* diff_clock = diff_cmd->add_option("--clock", diff.clock, "The clock of the roll, for the log's header");
     diff_cmd->add_option("--seed", diff.seed, "The seed of the roll, for the log's header")
