@@ -12,6 +12,7 @@
 #include "platform/memory_disk.h"
 #include "run/driver.h"
 #include "run/memory_run.h"
+#include "run/startup.h"
 #include "sample/generate.h"
 #include "spoiler.h"
 
