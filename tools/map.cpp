@@ -90,9 +90,9 @@ std::string fitted(std::string text, double width, double size) {
     if (text_width(text, size) <= width) return text;
     const std::string ellipsis = "\xE2\x80\xA6";
     while (!text.empty() && text_width(text + ellipsis, size) > width) {
-        text.pop_back();
+        // The last character: its continuation bytes, then its first byte.
         while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-        if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+        if (!text.empty()) text.pop_back();
     }
     return text + ellipsis;
 }

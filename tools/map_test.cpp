@@ -171,6 +171,23 @@ TEST_F(MapTest, NamesAreEscapedSoAnyTextStaysWellFormed) {
               std::string::npos);
 }
 
+TEST_F(MapTest, TextsTooLongForTheirPlaceAreCutAtAWholeCharacter) {
+    std::string title;
+    for (int i = 0; i < 80; ++i) title += "a\xC3\x86";  // an a and Latin-1 Æ as UTF-8 (two bytes)
+    const Svg svg(galaxy_svg(game, title));
+    const std::string shown = first(svg.root(), "title")->GetText();
+    const std::string ellipsis = "\xE2\x80\xA6";
+    ASSERT_GT(shown.size(), ellipsis.size());
+    EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+    const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+    EXPECT_EQ(title.compare(0, kept.size(), kept), 0);
+    EXPECT_NE(static_cast<unsigned char>(title[kept.size()]) & 0xC0, 0x80);  // cut between characters
+    EXPECT_LE(text_width(shown, 15), 640 - 2 * 12);
+    // The longest such cut: one more character would not fit.
+    const std::size_t next = static_cast<unsigned char>(title[kept.size()]) < 0x80 ? 1 : 2;
+    EXPECT_GT(text_width(title.substr(0, kept.size() + next) + ellipsis, 15), 640 - 2 * 12);
+}
+
 // After a run in which every player moved to lookup[slot], slots from
 // n_play on left play, and the record now in slot 7 matches nobody.
 SaveGame moved(const SaveGame& before, const std::array<int, player_count>& lookup, int n_play) {
