@@ -7,7 +7,9 @@ namespace korvane {
 ReplacingFile::Result ReplacingFile::create() {
     const std::string stem = target_ + "." + disk_.process_tag();
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
-        std::string name = stem + (attempt > 0 ? "-" + std::to_string(attempt) : "") + ".tmp";
+        std::string name = stem;
+        if (attempt > 0) name.append("-").append(std::to_string(attempt));
+        name.append(".tmp");
         if (auto file = disk_.create_new(name)) {
             file_ = *file;
             name_ = std::move(name);

@@ -124,9 +124,10 @@ Outcome find_replaced(Disk& disk, std::string_view target, const FileStatus& inp
                       std::optional<FileStatus>& replaced) {
     replaced = disk.status_of(target);
     if (replaced) {
-        if (replaced->identity == input.identity)
-            return stop_with(" " + std::string(target) + " is the same file as " + std::string(input_file) + " \n");
-        return std::nullopt;
+        if (replaced->identity != input.identity) return std::nullopt;
+        std::string text(" ");
+        text.append(target).append(" is the same file as ").append(input_file).append(" \n");
+        return stop_with(std::move(text));
     }
     if (disk.error_code() == ENOENT) return std::nullopt;
     return FatalStop{FatalStop::Report{"stat", disk.error_text()}, "", std::string(fatal_text)};
