@@ -1,7 +1,8 @@
 #include "printable.h"
 
 #include <cstdint>
-#include <cstdio>
+
+#include "platform/format.h"
 
 namespace korvane::tools {
 namespace {
@@ -34,12 +35,6 @@ std::size_t utf8_sequence(std::string_view s, std::size_t at, std::uint32_t& cod
     return length;
 }
 
-std::string escaped(const char* pattern, unsigned value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
-
 }  // namespace
 
 std::string printable(std::string_view text) {
@@ -49,14 +44,14 @@ std::string printable(std::string_view text) {
         std::uint32_t code = 0;
         const std::size_t length = utf8_sequence(text, i, code);
         if (length == 0) {
-            out += escaped("\\x%02X", static_cast<unsigned char>(text[i]));
+            out += format("\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(text[i])));
             ++i;
             continue;
         }
         if (code < 0x20 || code == 0x7F)
-            out += escaped("\\x%02X", code);
+            out += format("\\x%02X", static_cast<unsigned>(code));
         else if (code >= 0x80 && code <= 0x9F)
-            out += escaped("\\u%04X", code);
+            out += format("\\u%04X", static_cast<unsigned>(code));
         else
             out.append(text.substr(i, length));
         i += length;

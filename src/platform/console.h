@@ -48,6 +48,34 @@ inline FatalStop stop_with(std::string printed) {
     return FatalStop{std::nullopt, std::move(printed), std::string(fatal_text)};
 }
 
+// What the run says when a file lets it down: the line it prints, if any,
+// and the fatal text that follows.
+struct FileTrouble {
+    std::string_view line;
+    std::string_view fatal;
+};
+
+inline constexpr FileTrouble input_unopened{"Cannot open input file.\n", fatal_text_no_newline};
+inline constexpr FileTrouble input_unreadable{"Cannot read input file.\n", fatal_text_no_newline};
+inline constexpr FileTrouble input_too_short{"Input file is too short.\n", fatal_text_no_newline};
+inline constexpr FileTrouble output_unwritable{"Cannot write output file.\n", fatal_text};
+inline constexpr FileTrouble species_unopened{"Cannot open species file.\n", fatal_text_no_newline};
+inline constexpr FileTrouble species_unreadable{"Cannot read species file.\n", fatal_text_no_newline};
+inline constexpr FileTrouble species_too_short{"Species file is too short.\n", fatal_text_no_newline};
+// The temporary output cannot be made, or save6.gam's status not learnt: the
+// system's report says it all.
+inline constexpr FileTrouble output_unprepared{"", fatal_text};
+
+// The stop on a file's trouble: the system's report of the failed call, if
+// there is one, then the trouble's texts.
+inline FatalStop file_stop(const FileTrouble& trouble, std::optional<FatalStop::Report> report = std::nullopt) {
+    return FatalStop{std::move(report), std::string(trouble.line), std::string(trouble.fatal)};
+}
+
+inline FatalStop file_stop(const FileTrouble& trouble, std::string_view call, std::string error) {
+    return file_stop(trouble, FatalStop::Report{std::string(call), std::move(error)});
+}
+
 // Shows a stop's report and texts, then its fatal text through msg.
 inline void show(Console& console, const FatalStop& stop) {
     if (stop.report) console.report(stop.report->prefix, stop.report->error);

@@ -63,15 +63,11 @@ s_planet_data* planet_numbered(int number, Planets planets) noexcept {
                                                                       : nullptr;
 }
 
-Outcome count_past_table(int count, const char* count_pattern, const char* limit_text) {
-    return stop_with(format(count_pattern, count) + limit_text);
-}
-
 Outcome check_counts(std::int16_t planet_n, std::int16_t star_n) {
     if (planet_n > static_cast<int>(planet_count))
-        return count_past_table(planet_n, " n_planets = %d \n", " A saved game holds no more than 360 planets \n");
+        return stop_with(format(" n_planets = %d \n", planet_n) + " A saved game holds no more than 360 planets \n");
     if (star_n > static_cast<int>(star_count))
-        return count_past_table(star_n, " n_stars = %d \n", " A saved game holds no more than 72 stars \n");
+        return stop_with(format(" n_stars = %d \n", star_n) + " A saved game holds no more than 72 stars \n");
     return std::nullopt;
 }
 

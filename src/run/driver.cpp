@@ -28,9 +28,7 @@ namespace {
 // temporary file that cannot be created stops the run with the fatal text
 // alone; every later step is a write failure.
 FatalStop output_stop(const ReplacingFile::Failure& failure) {
-    if (failure.call == "fopen")
-        return FatalStop{FatalStop::Report{"fopen", failure.error}, "", std::string(fatal_text)};
-    return cannot_write(failure.call, failure.error);
+    return file_stop(failure.call == "fopen" ? output_unprepared : output_unwritable, failure.call, failure.error);
 }
 
 Outcome stream_header(SectionStream& io, RunState& state, Console& console) {
@@ -130,7 +128,7 @@ Outcome find_replaced(Disk& disk, std::string_view target, const FileStatus& inp
         return stop_with(std::move(text));
     }
     if (disk.error_code() == ENOENT) return std::nullopt;
-    return FatalStop{FatalStop::Report{"stat", disk.error_text()}, "", std::string(fatal_text)};
+    return file_stop(output_unprepared, "stat", disk.error_text());
 }
 
 // The open save5.gam; closed at the latest when the run ends.
@@ -150,7 +148,7 @@ public:
     Outcome close() {
         const bool closed = disk_.close(*file_);
         file_.reset();
-        if (!closed) return cannot_read("fclose", disk_.error_text());
+        if (!closed) return file_stop(input_unreadable, "fclose", disk_.error_text());
         return std::nullopt;
     }
 
@@ -178,12 +176,11 @@ Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, cons
 // Opening, streaming and closing; the output reaches save6.gam only whole.
 Outcome rewrite_game(Disk& disk, std::string_view target, RunState& state, Random& random, Console& console) {
     auto opened = open_input(disk, input_file);
-    if (const auto* report = std::get_if<FatalStop::Report>(&opened))
-        return FatalStop{*report, "Cannot open input file.\n", std::string(fatal_text_no_newline)};
+    if (const auto* report = std::get_if<FatalStop::Report>(&opened)) return file_stop(input_unopened, *report);
     const OpenInput& file = std::get<OpenInput>(opened);
     Input input(disk, file.file);
     // A saved game shorter than its layout is refused before anything of it is shown.
-    if (file.status.size < save_file_size) return input_too_short();
+    if (file.status.size < save_file_size) return file_stop(input_too_short);
     std::optional<FileStatus> replaced;
     if (auto stop = find_replaced(disk, target, file.status, replaced)) return stop;
     return stream_to_output(disk, input, target, replaced, state, random, console);

@@ -56,9 +56,4 @@ private:
     Disk::Handle output_;
 };
 
-// The stops of the stream itself.
-FatalStop input_too_short();
-FatalStop cannot_read(std::string_view prefix, std::string error);
-FatalStop cannot_write(std::string_view prefix, std::string error);
-
 }  // namespace korvane

@@ -7,32 +7,22 @@
 #include "savegame/record.h"
 
 namespace korvane {
-namespace {
-
-FatalStop cannot_read_species(std::string_view prefix, std::string error) {
-    return FatalStop{FatalStop::Report{std::string(prefix), std::move(error)}, "Cannot read species file.\n",
-                     std::string(fatal_text_no_newline)};
-}
-
-}  // namespace
 
 Outcome load_species(Disk& disk, Catalogue& species) {
     auto opened = open_input(disk, species_file);
-    if (const auto* report = std::get_if<FatalStop::Report>(&opened))
-        return FatalStop{*report, "Cannot open species file.\n", std::string(fatal_text_no_newline)};
+    if (const auto* report = std::get_if<FatalStop::Report>(&opened)) return file_stop(species_unopened, *report);
     const Disk::Handle file = std::get<OpenInput>(opened).file;
     for (auto& record : species) {
         if (!disk.read(file, image_of(record))) {
             const int error = disk.error_code();
             const std::string text = disk.error_text();
             disk.close(file);
-            if (error == 0)
-                return FatalStop{std::nullopt, "Species file is too short.\n", std::string(fatal_text_no_newline)};
-            return cannot_read_species("fread", text);
+            if (error == 0) return file_stop(species_too_short);
+            return file_stop(species_unreadable, "fread", text);
         }
     }
     // A failed close is an I/O error like any other: the run stops rather than trust what it read.
-    if (!disk.close(file)) return cannot_read_species("fclose", disk.error_text());
+    if (!disk.close(file)) return file_stop(species_unreadable, "fclose", disk.error_text());
     return std::nullopt;
 }
 
