@@ -1,6 +1,5 @@
 #include "rewrite/planet_pass.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>

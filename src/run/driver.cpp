@@ -1,6 +1,5 @@
 #include "run/driver.h"
 
-#include <array>
 #include <cerrno>
 #include <variant>
 

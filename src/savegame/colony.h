@@ -14,16 +14,10 @@ namespace korvane {
 
 // One population unit: a word of bit-fields, counted from its least
 // significant bit, and a second word. Kept as the raw words so that the
-// reserved bits 11-15 go out exactly as they came in; the accessors only read.
+// reserved bits 11-15 go out exactly as they came in.
 struct Pop_Info {
     le_u16 bits;  // player 0-3, loyalty 4-6, job 7-8, employed 9, conquered 10, reserved 11-15
     le_u16 silly;
-
-    constexpr unsigned player() const noexcept { return bits & 0xFu; }
-    constexpr unsigned loyalty() const noexcept { return (bits >> 4) & 0x7u; }
-    constexpr unsigned job() const noexcept { return (bits >> 7) & 0x3u; }
-    constexpr unsigned employed() const noexcept { return (bits >> 9) & 0x1u; }
-    constexpr unsigned conquered() const noexcept { return (bits >> 10) & 0x1u; }
 };
 
 static_assert(sizeof(Pop_Info) == 4);

@@ -20,12 +20,6 @@ namespace korvane {
 struct Settler_Info {
     le_u16 route;  // source_colony 0-7, dest_planet 8-15
     le_u16 bits;   // player 0-3, eta 4-7, job 8-9, unused 10-15
-
-    constexpr unsigned source_colony() const noexcept { return route & 0xFFu; }
-    constexpr unsigned dest_planet() const noexcept { return (route >> 8) & 0xFFu; }
-    constexpr unsigned player() const noexcept { return bits & 0xFu; }
-    constexpr unsigned eta() const noexcept { return (bits >> 4) & 0xFu; }
-    constexpr unsigned job() const noexcept { return (bits >> 8) & 0x3u; }
 };
 
 static_assert(sizeof(Settler_Info) == 4);

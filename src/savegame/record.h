@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <type_traits>
 
@@ -12,19 +11,6 @@ namespace korvane {
 // A record type is a plain struct whose object representation is its image.
 template <class R>
 concept Record = std::is_trivially_copyable_v<R> && std::is_standard_layout_v<R> && alignof(R) == 1;
-
-// REQUIRES: image.size() == sizeof(R).
-template <Record R>
-R from_image(std::span<const std::byte, sizeof(R)> image) noexcept {
-    R r;
-    std::memcpy(&r, image.data(), sizeof(R));
-    return r;
-}
-
-template <Record R>
-void to_image(const R& r, std::span<std::byte, sizeof(R)> image) noexcept {
-    std::memcpy(image.data(), &r, sizeof(R));
-}
 
 template <Record R>
 std::span<const std::byte, sizeof(R)> image_of(const R& r) noexcept {

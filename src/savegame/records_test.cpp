@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -41,14 +40,19 @@ std::vector<std::byte> varied_image(std::size_t size, std::uint32_t seed) {
     return image;
 }
 
+// The record whose image leads `image`, as the stream reads it.
 template <Record R>
 R decode(const std::vector<std::byte>& image) {
-    return from_image<R>(std::span<const std::byte, sizeof(R)>(image.data(), sizeof(R)));
+    R r;
+    std::copy_n(image.begin(), sizeof(R), image_of(r).begin());
+    return r;
 }
 
+// Writes the record's image over the start of `image`, as the stream writes it.
 template <Record R>
 void encode(const R& r, std::vector<std::byte>& image) {
-    to_image(r, std::span<std::byte, sizeof(R)>(image.data(), sizeof(R)));
+    const auto bytes = image_of(r);
+    std::copy(bytes.begin(), bytes.end(), image.begin());
 }
 
 // ---- Whole images ----------------------------------------------------------
@@ -222,59 +226,6 @@ TEST(RecordField, EncodesIntoItsOwnBytesAndNoOthers) {
             c.write(image, c.value);
             EXPECT_EQ(image, expected);
         }
-    }
-}
-
-// ---- Bit-field words -------------------------------------------------------
-
-TEST(PopInfo, AccessorsReadTheirBitsFromTheLittleEndianWord) {
-    struct Case {
-        std::array<std::uint8_t, 4> image;
-        unsigned player, loyalty, job, employed, conquered, silly;
-    };
-    const Case cases[] = {
-        {{0xDA, 0xFA, 0x34, 0x12}, 10, 5, 1, 1, 0, 0x1234},  // word 0xFADA
-        {{0xFF, 0x07, 0x00, 0x00}, 15, 7, 3, 1, 1, 0},       // every named bit
-        {{0x00, 0xF8, 0xFF, 0xFF}, 0, 0, 0, 0, 0, 0xFFFF},   // only the reserved bits 11-15
-        {{0x00, 0x01, 0x00, 0x00}, 0, 0, 2, 0, 0, 0},        // job's high bit is bit 8, in the second byte
-        {{0x80, 0x04, 0x00, 0x00}, 0, 0, 1, 0, 1, 0},        // job's low bit 7, conquered bit 10
-        {{0x1F, 0x02, 0x00, 0x00}, 15, 1, 0, 1, 0, 0},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::byte> image(4);
-        std::transform(c.image.begin(), c.image.end(), image.begin(), [](std::uint8_t b) { return std::byte{b}; });
-        const Pop_Info p = decode<Pop_Info>(image);
-        SCOPED_TRACE(testing::Message() << "word " << std::hex << unsigned{p.bits});
-        EXPECT_EQ(p.player(), c.player);
-        EXPECT_EQ(p.loyalty(), c.loyalty);
-        EXPECT_EQ(p.job(), c.job);
-        EXPECT_EQ(p.employed(), c.employed);
-        EXPECT_EQ(p.conquered(), c.conquered);
-        EXPECT_EQ(unsigned{p.silly}, c.silly);
-    }
-}
-
-TEST(SettlerInfo, AccessorsReadTheirBitsFromTheTwoWords) {
-    struct Case {
-        std::array<std::uint8_t, 4> image;
-        unsigned source_colony, dest_planet, player, eta, job;
-    };
-    const Case cases[] = {
-        {{0x12, 0x34, 0xA7, 0xFE}, 0x12, 0x34, 7, 10, 2},
-        {{0xFF, 0x00, 0x00, 0xFC}, 255, 0, 0, 0, 0},  // only the unused bits of the second word
-        {{0x00, 0xFF, 0xFF, 0x03}, 0, 255, 15, 15, 3},
-        {{0x01, 0x02, 0x30, 0x01}, 1, 2, 0, 3, 1},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::byte> image(4);
-        std::transform(c.image.begin(), c.image.end(), image.begin(), [](std::uint8_t b) { return std::byte{b}; });
-        const Settler_Info s = decode<Settler_Info>(image);
-        SCOPED_TRACE(testing::Message() << "words " << std::hex << unsigned{s.route} << " " << unsigned{s.bits});
-        EXPECT_EQ(s.source_colony(), c.source_colony);
-        EXPECT_EQ(s.dest_planet(), c.dest_planet);
-        EXPECT_EQ(s.player(), c.player);
-        EXPECT_EQ(s.eta(), c.eta);
-        EXPECT_EQ(s.job(), c.job);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "species/species.h"
 
-#include <algorithm>
 #include <cstring>
 #include <variant>
 
