@@ -20,6 +20,8 @@
 #include "map.h"
 #include "printable.h"
 #include "roll.h"
+#include "rolls.h"
+#include "run/driver.h"
 #include "show.h"
 #include "species_json.h"
 #include "spoiler.h"
@@ -97,6 +99,40 @@ GameFile game_file(const std::string& path, const SaveGame& game) {
     const std::string name =
         path == standard_stream ? std::string("standard input") : std::filesystem::path(path).filename().string();
     return {name, sha256_hex(to_bytes(game))};
+}
+
+struct RollsOptions {
+    std::vector<std::string> letters;
+    std::string dir = ".";
+    std::vector<std::string> where;
+    std::optional<std::string> sort;
+    std::optional<std::size_t> limit;
+    bool json = false, csv = false;
+};
+
+// A file of the directory for a run in memory; a missing one stays missing,
+// as the run would find it.
+std::optional<FileBytes> directory_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    return read_file(path);
+}
+
+int run_rolls(const RollsOptions& o, const RollQuery& query) {
+    const std::filesystem::path dir = o.dir;
+    const MemoryFiles files{directory_file(dir / input_file), directory_file(dir / species_file), std::nullopt};
+    auto rows = explore_rolls(o.letters, files);
+    const auto shown = select_rows(rows, query);
+    add_hashes(shown, o.letters, files);
+    if (o.json)
+        emit(rolls_json(shown, rows.size(), o.letters).dump(2) + "\n", "");
+    else if (o.csv)
+        emit(rolls_csv(shown), "");
+    else
+        emit(rolls_text(shown, rows.size()), "");
+    // Programs read standard output; the count goes to standard error beside it.
+    if (o.json || o.csv) std::cerr << count_line(shown.size(), rows.size());
+    return exit_ok;
 }
 
 int run_diff(const DiffOptions& o) {
@@ -301,6 +337,21 @@ int run_tools(int argc, char** argv) {
     roll_cmd->add_option("-C", roll.dir, "Run in this directory (default: the current one)");
     roll_cmd->add_option("--output", roll.output, "Write this file of the directory instead of save6.gam");
 
+    RollsOptions rolls;
+    auto* rolls_cmd = app.add_subcommand(
+        "rolls", "Every galaxy the game can become: all 1,999 seeds run in memory, one row each, nothing written");
+    rolls_cmd->add_option("LETTERS", rolls.letters, "korvane's command line (put -- before letters that start with -)");
+    rolls_cmd->add_option("-C", rolls.dir, "The directory of save5.gam and species.new (default: the current one)");
+    rolls_cmd->add_option("--where", rolls.where,
+                          "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)");
+    rolls_cmd->add_option("--sort", rolls.sort, "Order by this column; -COLUMN from the highest");
+    rolls_cmd->add_option("--limit", rolls.limit, "Show at most this many rows");
+    auto* rolls_json_flag = rolls_cmd->add_flag("--json", rolls.json, "Write the rows as JSON");
+    rolls_cmd->add_flag("--csv", rolls.csv, "Write the rows as CSV")->excludes(rolls_json_flag);
+    std::string columns_help = "Columns:";
+    for (const auto& c : roll_columns()) columns_help += "\n  " + std::string(c.name) + ": " + std::string(c.about);
+    rolls_cmd->footer(columns_help);
+
     try {
         check_subcommand_words(app, argc, argv);
         app.parse(argc, argv);
@@ -321,8 +372,27 @@ int run_tools(int argc, char** argv) {
     if (*sample_cmd && sample.dir == standard_stream)
         return usage_error("sample writes two files into a directory; '-' is not one", *sample_cmd);
 
+    RollQuery query;
+    if (*rolls_cmd) {
+        for (const auto& text : rolls.where) {
+            std::string error;
+            const auto condition = parse_condition(text, &error);
+            if (!condition) return usage_error("--where " + shortened(error, 200), *rolls_cmd);
+            query.where.push_back(*condition);
+        }
+        if (rolls.sort) {
+            std::string error;
+            const std::string column = rolls.sort->starts_with('-') ? rolls.sort->substr(1) : *rolls.sort;
+            if (!parse_condition(column + "=0", &error) && error.find("is not a column") != std::string::npos)
+                return usage_error("--sort " + shortened(error, 200), *rolls_cmd);
+            query.sort = rolls.sort;
+        }
+        query.limit = rolls.limit;
+    }
+
     const bool diffing = diff_cmd->parsed();
     try {
+        if (*rolls_cmd) return run_rolls(rolls, query);
         if (diffing) return run_diff(diff);
         if (*show_cmd) return run_show(show);
         if (*map_cmd) return run_map(map);

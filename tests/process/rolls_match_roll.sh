@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# `korvane-tools rolls` against `roll --seed`: for a sample of seeds, the row
+# that rolls gives is the spoiler summary of the save6.gam that roll writes
+# at that seed, and its hash is that file's.
+#   rolls_match_roll.sh TOOLS SAMPLE
+set -euo pipefail
+TOOLS=$(realpath "$1")
+SAMPLE=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-rolls.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+checked=0
+for game in 3 11; do
+    "$SAMPLE" "$work/game" "$game" >/dev/null
+    "$TOOLS" rolls -C "$work/game" --json z a >"$work/rows.json" 2>"$work/count"
+    grep -qx "1,999 of 1,999 rolls" "$work/count"
+    for seed in -999 -500 -1 0 1 417 999; do
+        rm -rf "$work/twin"
+        cp -r "$work/game" "$work/twin"
+        "$TOOLS" roll --seed "$seed" -C "$work/twin" z a </dev/null >"$work/roll.out"
+        status=0
+        "$TOOLS" diff "$work/twin/save5.gam" "$work/twin/save6.gam" --species "$work/twin/species.new" --json \
+            >"$work/log.json" || status=$?
+        [ "$status" -eq 1 ] || { echo "FAIL: diff said $status"; exit 1; }
+        python3 - "$work/rows.json" "$work/log.json" "$work/roll.out" "$seed" <<'PY'
+import json, sys
+rows = json.load(open(sys.argv[1]))
+log = json.load(open(sys.argv[2]))
+roll_out = open(sys.argv[3]).read()
+seed = int(sys.argv[4])
+row = [r for r in rows["rows"] if r["seed"] == seed]
+assert len(row) == 1, f"seed {seed}: {len(row)} rows"
+row = row[0]
+assert row["ending"] == "complete", row["ending"]
+assert row["summary"] == log["summary"], f"seed {seed}: the row's summary is not the log's"
+assert row["hash"] == log["after"]["sha256"][:12], f"seed {seed}: hash {row['hash']}"
+assert f"save6.gam: SHA-256 {row['hash']} " in roll_out, f"seed {seed}: roll names another hash"
+assert row["players"] == len(log["summary"]["players"])
+assert row["orion"] == log["summary"]["orion"]["plan"]
+PY
+        checked=$((checked + 1))
+    done
+done
+echo "rolls matched roll --seed in $checked games"

@@ -1,0 +1,292 @@
+#include "rolls.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "diff.h"
+#include "files.h"
+#include "game_hash.h"
+#include "printable.h"
+#include "roll.h"
+#include "run/driver.h"
+#include "spoiler.h"
+
+namespace korvane::tools {
+namespace {
+
+// The stop's own last line: what it says went wrong.
+std::string stop_words(const MemoryRunResult& result) {
+    std::string out = result.out;
+    if (const auto at = out.rfind(fatal_text_no_newline); at != std::string::npos) out.resize(at);
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos) lines.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+    }
+    return lines.empty() ? std::string("stopped") : "stopped: " + lines.back();
+}
+
+const std::vector<Column> columns = {
+    {"seed", "the seed, -999 to 999", true},
+    {"clock", "a clock that gives it: the one roll --seed uses", true},
+    {"ending", "complete, or the stop the run makes", false},
+    {"players", "players in play", true},
+    {"slots", "their slots", false},
+    {"imposed", "how many of them have a species imposed", true},
+    {"species", "the species imposed, SPECIES@SLOT", false},
+    {"standout", "what stands out in the imposed races, by slot", false},
+    {"orion", "kept, or what changed: renamed, re-rolled, asteroid, joined by +", false},
+    {"monsters", "space monster ships removed", true},
+    {"artifacts", "planets that gained artifacts", true},
+    {"gems", "planets that gained gems", true},
+    {"gold", "planets that gained gold", true},
+    {"technologies", "technology applications taken out", true},
+    {"hash", "the first 12 digits of the SHA-256 of its save6.gam", false},
+};
+
+bool numeric(std::string_view column) {
+    for (const auto& c : columns)
+        if (c.name == column) return c.numeric;
+    return false;
+}
+
+bool known(std::string_view column) {
+    return std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.name == column; });
+}
+
+std::optional<long long> number_of(std::string_view text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+template <class T>
+bool compare(const T& a, const std::string& op, const T& b) {
+    if (op == "=") return a == b;
+    if (op == "!=") return a != b;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b;
+    if (op == ">") return a > b;
+    return a >= b;
+}
+
+std::string padded_left(const std::string& s, std::size_t n) {
+    return s.size() >= n ? s : std::string(n - s.size(), ' ') + s;
+}
+std::string padded_right(const std::string& s, std::size_t n) {
+    return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
+}
+
+std::string csv_field(const std::string& s) {
+    if (s.find_first_of(",\"\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (const char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// Each roll allocates and frees a few buffers the size of a saved game. The
+// C library would hand such blocks back to the system at every free and
+// fault them in again at the next roll, which costs more than the rolls:
+// here they stay in the heap from one roll to the next.
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
+}  // namespace
+
+RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
+                     const SaveGame& before, const Catalogue* species) {
+    RollRow row;
+    row.seed = seed;
+    row.clock = clock_for_seed(seed);
+    const MemoryRunResult result = run_in_memory(letters, row.clock, files);
+    if (result.status != exit_complete || !result.output) {
+        row.ending = stop_words(result);
+        return row;
+    }
+    const auto after = game_from_bytes(*result.output);
+    row.ending = "complete";
+    row.facts = roll_facts(diff_games(before, *after, species), before, *after);
+    return row;
+}
+
+void add_hashes(const std::vector<RollRow*>& rows, const std::vector<std::string>& letters, const MemoryFiles& files) {
+    for (RollRow* row : rows) {
+        if (!row->facts) continue;
+        const MemoryRunResult result = run_in_memory(letters, row->clock, files);
+        if (result.output) row->hash = short_hash(*result.output);
+    }
+}
+
+std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files) {
+    keep_freed_memory();
+    // A game that does not load stops every run before anything is compared.
+    const std::optional<SaveGame> before = files.game ? game_from_bytes(*files.game) : std::nullopt;
+    const std::optional<Catalogue> species = files.species ? catalogue_from_bytes(*files.species) : std::nullopt;
+    std::vector<RollRow> rows;
+    rows.reserve(static_cast<std::size_t>(highest_seed - lowest_seed + 1));
+    for (int seed = lowest_seed; seed <= highest_seed; ++seed) {
+        if (before) {
+            rows.push_back(explore_roll(letters, seed, files, *before, species ? &*species : nullptr));
+            continue;
+        }
+        RollRow row;
+        row.seed = seed;
+        row.clock = clock_for_seed(seed);
+        row.ending = stop_words(run_in_memory(letters, row.clock, files));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+const std::vector<Column>& roll_columns() { return columns; }
+
+Cell cell(const RollRow& row, std::string_view column) {
+    if (column == "seed") return {std::to_string(row.seed), row.seed};
+    if (column == "clock") return {std::to_string(row.clock), row.clock};
+    if (column == "ending") return {row.ending, std::nullopt};
+    if (column == "hash") return {row.hash, std::nullopt};
+    if (!row.facts) return {"", std::nullopt};
+    const RollFacts& f = *row.facts;
+    const auto count = [](long long n) { return Cell{std::to_string(n), n}; };
+    if (column == "players") return count(static_cast<long long>(f.players.size()));
+    if (column == "slots") return {slots_text(f), std::nullopt};
+    if (column == "imposed") return count(f.imposed_count());
+    if (column == "species") return {imposed_text(f), std::nullopt};
+    if (column == "standout") return {standout_text(f), std::nullopt};
+    if (column == "orion") return {f.orion.plan(), std::nullopt};
+    if (column == "monsters") return count(f.monsters_removed);
+    if (column == "artifacts") return count(f.artifacts_placed);
+    if (column == "gems") return count(f.gems_placed);
+    if (column == "gold") return count(f.gold_placed);
+    if (column == "technologies") return count(f.technologies_removed);
+    return {"", std::nullopt};
+}
+
+std::optional<Condition> parse_condition(const std::string& text, std::string* error) {
+    const auto at = text.find_first_of("=!<>");
+    if (at == std::string::npos || at == 0) {
+        if (error) *error = "'" + text + "' is not COLUMN=VALUE (or !=, <, <=, >, >=)";
+        return std::nullopt;
+    }
+    std::size_t op_end = at + 1;
+    if (op_end < text.size() && text[op_end] == '=' && text[at] != '=') ++op_end;
+    Condition c{text.substr(0, at), text.substr(at, op_end - at), text.substr(op_end)};
+    if (c.op == "!") {
+        if (error) *error = "'" + text + "': '!' must be '!='";
+        return std::nullopt;
+    }
+    if (!known(c.column)) {
+        if (error) *error = "'" + c.column + "' is not a column (roll --help lists them)";
+        return std::nullopt;
+    }
+    if (numeric(c.column) && !number_of(c.value)) {
+        if (error) *error = "'" + c.column + "' is a number: '" + c.value + "' is not";
+        return std::nullopt;
+    }
+    return c;
+}
+
+bool holds(const Condition& condition, const RollRow& row) {
+    const Cell c = cell(row, condition.column);
+    if (numeric(condition.column)) return c.number && compare(*c.number, condition.op, *number_of(condition.value));
+    return compare(c.text, condition.op, condition.value);
+}
+
+std::vector<RollRow*> select_rows(std::vector<RollRow>& rows, const RollQuery& query) {
+    std::vector<RollRow*> out;
+    for (auto& row : rows)
+        if (std::all_of(query.where.begin(), query.where.end(), [&](const Condition& c) { return holds(c, row); }))
+            out.push_back(&row);
+    if (query.sort) {
+        const bool down = query.sort->starts_with('-');
+        const std::string column = down ? query.sort->substr(1) : *query.sort;
+        // Rows without a value (a stopped run) come last either way.
+        std::stable_sort(out.begin(), out.end(), [&](const RollRow* a, const RollRow* b) {
+            const Cell x = cell(*a, column), y = cell(*b, column);
+            if (numeric(column)) {
+                if (!x.number || !y.number) return x.number.has_value() && !y.number.has_value();
+                return down ? *x.number > *y.number : *x.number < *y.number;
+            }
+            return down ? x.text > y.text : x.text < y.text;
+        });
+    }
+    if (query.limit && out.size() > *query.limit) out.resize(*query.limit);
+    return out;
+}
+
+std::string count_line(std::size_t shown, std::size_t total) {
+    return with_commas(shown) + " of " + with_commas(total) + (total == 1 ? " roll" : " rolls") + "\n";
+}
+
+std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total) {
+    std::ostringstream out;
+    out << " seed  clock  players  imposed  orion             monsters  artifacts  gems  gold  tech  hash"
+           "          species\n";
+    for (const RollRow* r : rows) {
+        out << padded_left(std::to_string(r->seed), 5) << padded_left(std::to_string(r->clock), 7) << "  ";
+        if (!r->facts) {
+            out << printable(r->ending) << "\n";
+            continue;
+        }
+        const auto n = [&](std::string_view column, std::size_t width) {
+            return padded_left(cell(*r, column).text, width);
+        };
+        out << n("players", 7) << n("imposed", 9) << "  " << padded_right(cell(*r, "orion").text, 16)
+            << n("monsters", 10) << n("artifacts", 11) << n("gems", 6) << n("gold", 6) << n("technologies", 6) << "  "
+            << r->hash << "  " << printable(cell(*r, "species").text) << "\n";
+    }
+    out << count_line(rows.size(), total);
+    return out.str();
+}
+
+std::string rolls_csv(const std::vector<RollRow*>& rows) {
+    std::string out;
+    for (std::size_t i = 0; i < columns.size(); ++i) out += std::string(i ? "," : "") + std::string(columns[i].name);
+    out += "\n";
+    for (const RollRow* r : rows) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            out += std::string(i ? "," : "") + csv_field(cell(*r, columns[i].name).text);
+        out += "\n";
+    }
+    return out;
+}
+
+Json rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters) {
+    Json list = Json::array();
+    for (const RollRow* r : rows) {
+        Json row = Json::object();
+        for (const auto& c : columns) {
+            const Cell value = cell(*r, c.name);
+            row[std::string(c.name)] = value.number                                       ? Json(*value.number)
+                                       : (c.numeric || (!r->facts && c.name != "ending")) ? Json(nullptr)
+                                                                                          : Json(value.text);
+        }
+        row["summary"] = r->facts ? facts_json(*r->facts) : Json(nullptr);
+        list.push_back(std::move(row));
+    }
+    Json described = Json::array();
+    for (const auto& c : columns) described.push_back({{"name", c.name}, {"about", c.about}, {"numeric", c.numeric}});
+    return {{"schema", "korvane-rolls"},
+            {"schema_version", rolls_schema_version},
+            {"letters", letters},
+            {"total", total},
+            {"shown", rows.size()},
+            {"columns", described},
+            {"rows", list}};
+}
+
+}  // namespace korvane::tools

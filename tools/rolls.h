@@ -1,0 +1,81 @@
+// `rolls`: every galaxy one saved game, one catalogue and one set of letters
+// can become. The seed comes from the clock as a value from -999 to 999, so
+// there are exactly 1,999 rolls; each is run in memory and told by the same
+// facts as the spoiler log's summary, as a row that can be filtered and sorted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json.h"
+#include "roll_facts.h"
+#include "run/memory_run.h"
+
+namespace korvane::tools {
+
+inline constexpr int rolls_schema_version = 1;
+
+struct RollRow {
+    int seed = 0;
+    std::int64_t clock = 0;          // the clock `roll --seed` uses for it
+    std::string ending;              // "complete", or the first words of the stop
+    std::optional<RollFacts> facts;  // when complete
+    std::string hash;                // the short SHA-256 of its save6.gam, once add_hashes has run
+};
+
+// One roll, run in memory on the files.
+RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
+                     const SaveGame& before, const Catalogue* species);
+
+// All of them, seed -999 first, without their hashes.
+std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files);
+
+// The hashes of the complete rolls among `rows`, each by running it again:
+// a hash costs more than the roll, so only the rows shown get one.
+void add_hashes(const std::vector<RollRow*>& rows, const std::vector<std::string>& letters, const MemoryFiles& files);
+
+// ---- Columns, filters and order ----------------------------------------------
+
+// A cell: a number for the numeric columns of a complete roll, a text otherwise.
+struct Cell {
+    std::string text;
+    std::optional<long long> number;
+};
+
+struct Column {
+    std::string_view name;
+    std::string_view about;
+    bool numeric;
+};
+
+// seed, clock, ending, players, slots, imposed, species, standout, orion,
+// monsters, artifacts, gems, gold, technologies, hash.
+const std::vector<Column>& roll_columns();
+Cell cell(const RollRow& row, std::string_view column);
+
+// One condition of --where: COLUMN OP VALUE with OP one of = != < <= > >=.
+struct Condition {
+    std::string column, op, value;
+};
+// Parses "players>=6"; nothing when it is not a condition on a known column,
+// with the reason in `error`.
+std::optional<Condition> parse_condition(const std::string& text, std::string* error);
+bool holds(const Condition& condition, const RollRow& row);
+
+struct RollQuery {
+    std::vector<Condition> where;     // all must hold
+    std::optional<std::string> sort;  // a column; "-column" sorts downwards
+    std::optional<std::size_t> limit;
+};
+// The rows the query selects, in its order (seed order among equals).
+std::vector<RollRow*> select_rows(std::vector<RollRow>& rows, const RollQuery& query);
+
+std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total);
+std::string rolls_csv(const std::vector<RollRow*>& rows);
+Json rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters);
+// "12 of 1,999 rolls" and what selected them.
+std::string count_line(std::size_t shown, std::size_t total);
+
+}  // namespace korvane::tools

@@ -1,0 +1,171 @@
+#include "rolls.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "files.h"
+#include "roll.h"
+#include "sample/generate.h"
+
+namespace korvane::tools {
+namespace {
+
+MemoryFiles sample_files(std::uint32_t game) {
+    return {to_bytes(make_sample_game(game)), to_bytes(bundled_catalogue()), std::nullopt};
+}
+
+TEST(Rolls, EverySeedOnceEachTheRunOfItsClock) {
+    const MemoryFiles files = sample_files(4);
+    auto rows = explore_rolls({"z"}, files);
+    ASSERT_EQ(rows.size(), 1999u);
+    std::set<int> seeds;
+    for (const auto& row : rows) {
+        seeds.insert(row.seed);
+        EXPECT_EQ(seed_of_clock(row.clock), row.seed);
+        EXPECT_EQ(row.ending, "complete");
+        ASSERT_TRUE(row.facts.has_value());
+    }
+    EXPECT_EQ(seeds.size(), 1999u);
+    EXPECT_EQ(*seeds.begin(), lowest_seed);
+    EXPECT_EQ(*seeds.rbegin(), highest_seed);
+    // The rolls differ: the space has more than a handful of galaxies in it.
+    std::set<std::string> plans;
+    std::set<std::size_t> players;
+    for (const auto& row : rows) {
+        plans.insert(row.facts->orion.plan());
+        players.insert(row.facts->players.size());
+    }
+    EXPECT_GE(plans.size(), 3u);
+    EXPECT_EQ(players, (std::set<std::size_t>{2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(Rolls, AStoppedRunIsARowThatSaysWhy) {
+    MemoryFiles files = sample_files(4);
+    files.species.reset();
+    auto rows = explore_rolls({}, files);
+    ASSERT_EQ(rows.size(), 1999u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.ending, "stopped: Cannot open species file.");
+        EXPECT_FALSE(row.facts.has_value());
+        EXPECT_FALSE(cell(row, "players").number.has_value());
+    }
+}
+
+// A small fixture of rows, made by hand, for the filters and the orders.
+std::vector<RollRow> fixture() {
+    const auto row = [](int seed, int players, int imposed, OrionPlanet planet, bool renamed, int monsters) {
+        RollRow r;
+        r.seed = seed;
+        r.clock = clock_for_seed(seed);
+        r.ending = "complete";
+        RollFacts f;
+        for (int s = 0; s < players; ++s) {
+            PlayerFacts p;
+            p.slot = s;
+            p.imposed = s >= 1 && s <= imposed;
+            p.species = p.imposed ? "Species " + std::to_string(s) : "";
+            f.players.push_back(p);
+        }
+        f.orion.planet = planet;
+        f.orion.renamed = renamed;
+        f.monsters_removed = monsters;
+        r.facts = f;
+        return r;
+    };
+    std::vector<RollRow> rows = {
+        row(-7, 8, 3, OrionPlanet::kept, false, 0), row(-3, 6, 1, OrionPlanet::asteroid, true, 4),
+        row(0, 2, 1, OrionPlanet::kept, false, 4),  row(5, 7, 3, OrionPlanet::rerolled, false, 0),
+        row(12, 6, 3, OrionPlanet::kept, false, 2),
+    };
+    RollRow stopped;
+    stopped.seed = 40;
+    stopped.clock = 40;
+    stopped.ending = "stopped: Cannot open species file.";
+    rows.push_back(stopped);
+    return rows;
+}
+
+TEST(Rolls, FiltersAndOrdersSelectTheirRows) {
+    struct Case {
+        std::vector<std::string> where;
+        std::optional<std::string> sort;
+        std::optional<std::size_t> limit;
+        std::vector<int> seeds;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, std::nullopt, {-7, -3, 0, 5, 12, 40}},
+        {{"players>=6"}, std::nullopt, std::nullopt, {-7, -3, 5, 12}},
+        {{"imposed=3"}, std::nullopt, std::nullopt, {-7, 5, 12}},
+        {{"orion=kept"}, std::nullopt, std::nullopt, {-7, 0, 12}},
+        {{"players>=6", "imposed=3", "orion=kept"}, std::nullopt, std::nullopt, {-7, 12}},
+        {{"orion!=kept"}, std::nullopt, std::nullopt, {-3, 5, 40}},
+        {{"orion=renamed+asteroid"}, std::nullopt, std::nullopt, {-3}},
+        {{"monsters>0", "players<7"}, std::nullopt, std::nullopt, {-3, 0, 12}},
+        {{"ending!=complete"}, std::nullopt, std::nullopt, {40}},
+        {{"seed<=0"}, std::nullopt, std::nullopt, {-7, -3, 0}},
+        {{}, "players", std::nullopt, {0, -3, 12, 5, -7, 40}},
+        {{}, "-players", std::nullopt, {-7, 5, -3, 12, 0, 40}},
+        {{}, "-monsters", 2, {-3, 0}},
+        {{"imposed=3"}, "-seed", 1, {12}},
+        {{}, "orion", std::nullopt, {40, -7, 0, 12, 5, -3}},
+        {{"players>8"}, std::nullopt, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        auto rows = fixture();
+        RollQuery query;
+        for (const auto& w : c.where) {
+            std::string error;
+            const auto condition = parse_condition(w, &error);
+            ASSERT_TRUE(condition.has_value()) << w << ": " << error;
+            query.where.push_back(*condition);
+        }
+        query.sort = c.sort;
+        query.limit = c.limit;
+        std::vector<int> seeds;
+        for (const RollRow* r : select_rows(rows, query)) seeds.push_back(r->seed);
+        EXPECT_EQ(seeds, c.seeds) << ::testing::PrintToString(c.where) << " sort " << c.sort.value_or("-");
+    }
+}
+
+TEST(Rolls, ConditionsThatMeanNothingAreRefusedWithTheReason) {
+    struct Case {
+        std::string text, reason;
+    };
+    const Case cases[] = {
+        {"players", "is not COLUMN=VALUE"}, {"=6", "is not COLUMN=VALUE"},     {"colour=red", "is not a column"},
+        {"players>=many", "is a number"},   {"imposed!3", "'!' must be '!='"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse_condition(c.text, &error).has_value()) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+    }
+}
+
+TEST(Rolls, JsonParsesAndCarriesEveryColumn) {
+    auto rows = fixture();
+    const auto shown = select_rows(rows, {});
+    const Json j = Json::parse(rolls_json(shown, 1999, {"z", "a"}).dump());
+    EXPECT_EQ(j["schema"], "korvane-rolls");
+    EXPECT_EQ(j["schema_version"], rolls_schema_version);
+    EXPECT_EQ(j["total"], 1999);
+    EXPECT_EQ(j["shown"], rows.size());
+    EXPECT_EQ(j["letters"], Json::array({"z", "a"}));
+    ASSERT_EQ(j["rows"].size(), rows.size());
+    for (const auto& row : j["rows"])
+        for (const auto& column : roll_columns()) EXPECT_TRUE(row.contains(std::string(column.name))) << column.name;
+    EXPECT_EQ(j["rows"][0]["players"], 8);
+    EXPECT_EQ(j["rows"][0]["species"], "Species 1@1 Species 2@2 Species 3@3");
+    EXPECT_EQ(j["rows"][1]["orion"], "renamed+asteroid");
+    EXPECT_TRUE(j["rows"][5]["players"].is_null());
+    EXPECT_EQ(j["rows"][5]["ending"], "stopped: Cannot open species file.");
+    const std::string csv = rolls_csv(shown);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "seed,clock,ending,players,slots,imposed,species,standout,orion,monsters,artifacts,gems,gold,"
+              "technologies,hash");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<long>(rows.size() + 1));
+}
+
+}  // namespace
+}  // namespace korvane::tools
