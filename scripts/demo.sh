@@ -55,5 +55,5 @@ echo
 # diff says 1 when the games differ, as diff(1) does.
 "$tools" diff "$dir/save5.gam" "$dir/save6.gam" --species "$dir/species.new" --summary || [ $? -eq 1 ]
 echo
-echo "The whole spoiler log: $tools diff $dir/save5.gam $dir/save6.gam --species $dir/species.new --verbose"
+echo "The whole spoiler log: build/korvane-tools diff $dir/save5.gam $dir/save6.gam --species $dir/species.new -v"
 echo "The galaxy before and after: $dir/map.svg (open it in a browser)"

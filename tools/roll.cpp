@@ -8,6 +8,7 @@
 #include "game_hash.h"
 #include "platform/stdio_console.h"
 #include "platform/system_disk.h"
+#include "printable.h"
 #include "run/driver.h"
 #include "species/species.h"
 #include "state/random.h"
@@ -63,6 +64,9 @@ std::string repeat_command(const std::vector<std::string>& letters, int seed) {
 }
 
 int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now) {
+    std::error_code ec;
+    if (!options.dir.empty() && !fs::is_directory(options.dir, ec))
+        throw ToolError(printable(options.dir.string()) + ": not a directory");
     const std::string output = options.output.empty() ? std::string(output_file) : options.output;
     check_output_name(options.dir.empty() ? fs::path(".") : options.dir, output);
     const std::int64_t clock = options.clock ? *options.clock : options.seed ? clock_for_seed(*options.seed) : now();

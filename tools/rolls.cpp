@@ -190,7 +190,7 @@ std::optional<Condition> parse_condition(const std::string& text, std::string* e
         return std::nullopt;
     }
     if (!known(c.column)) {
-        if (error) *error = "'" + c.column + "' is not a column (roll --help lists them)";
+        if (error) *error = "'" + c.column + "' is not a column (rolls --help lists them)";
         return std::nullopt;
     }
     if (numeric(c.column) && !number_of(c.value)) {

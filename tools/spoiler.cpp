@@ -30,6 +30,14 @@ std::string lines_of(const std::string& lead, const std::vector<std::string>& it
     return out + "\n";
 }
 
+// A line cut to the width, with "..." where it was cut: the summary keeps to one screen.
+std::string one_line(std::string line) {
+    if (line.size() <= width) return line;
+    line.resize(width - 3);
+    if (const auto space = line.rfind(' '); space != std::string::npos && space > width / 2) line.resize(space);
+    return line + "...";
+}
+
 // "a, b; c" as the items "a", "b;" and "c", for lines_of to join again.
 std::vector<std::string> split_items(const std::string& text) {
     std::vector<std::string> out;
@@ -144,7 +152,7 @@ std::string summary_text(const RollFacts& f) {
         line += " home " + (p.home_star.empty() ? std::string("none") : printable(p.home_star));
         if (p.slot == 0) line += " (you)";
         out << line << "\n";
-        if (p.imposed && !p.standout.empty()) out << lines_of("            ", p.standout, 12);
+        if (p.imposed && !p.standout.empty()) out << one_line("            " + join(p.standout)) << "\n";
     }
     std::vector<std::string> left;
     for (const auto& l : f.left) left.push_back(printable(l.name) + " (was slot " + std::to_string(l.from_slot) + ")");

@@ -120,6 +120,8 @@ std::optional<FileBytes> directory_file(const std::filesystem::path& path) {
 
 int run_rolls(const RollsOptions& o, const RollQuery& query) {
     const std::filesystem::path dir = o.dir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
     const MemoryFiles files{directory_file(dir / input_file), directory_file(dir / species_file), std::nullopt};
     auto rows = explore_rolls(o.letters, files);
     const auto shown = select_rows(rows, query);
