@@ -3,23 +3,62 @@
 # browser (when Emscripten and Chromium are there; always under CI), then the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (with clang when it is there, else g++), then a one-minute fuzz run from the
-# seed corpus when clang's libFuzzer is there.
+# seed corpus when clang's libFuzzer is there, and a short one of the tools'
+# fuzz target. It ends with one verdict line that sums up every stage; a
+# stage that ran no test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The stages' results, for the verdict line.
+results=()
+stage=
+stage_start=$SECONDS
+begin() {
+    stage=$1
+    stage_start=$SECONDS
+}
+done_stage() {
+    results+=("$stage: $1 ($((SECONDS - stage_start)) s)")
+    stage=
+}
+verdict() {
+    local status=$? summary=
+    [ ${#results[@]} -eq 0 ] || summary=$(printf ' %s;' "${results[@]}")
+    if [ "$status" -eq 0 ] && [ -z "$stage" ]; then
+        echo "test.sh: PASSED:${summary%;}"
+    else
+        echo "test.sh: FAILED in ${stage:-the end} (status $status):${summary%;}"
+    fi
+}
+trap verdict EXIT
+
+# ctest that fails when no test was found; the summary line gives the count.
+run_ctest() {
+    local log=$1/ctest.log
+    ctest --test-dir "$1" --output-on-failure --no-tests=error -j"$jobs" 2>&1 | tee "$log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
+    tests_passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+    [ -n "$tests_passed" ] && [ "$tests_passed" -gt 0 ]
+}
+
 echo "== Layers and format"
+begin "layers and format"
 python3 scripts/check_layers.py
 clang_format=$(command -v clang-format || command -v clang-format-14)
 git ls-files '*.h' '*.cpp' '*.in' | xargs "$clang_format" --dry-run --Werror
 echo "format: clean"
+done_stage clean
 
 echo "== Normal build and tests (build)"
+begin "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+run_ctest build
+done_stage "$tests_passed tests passed"
 
 echo "== The page in a real browser (build-web)"
+begin "page"
 web_needs=()
 command -v emcmake >/dev/null || web_needs+=(emscripten)
 [ -d /usr/share/nodejs/acorn ] || web_needs+=(node-acorn)
@@ -32,11 +71,13 @@ if [ ${#web_needs[@]} -eq 0 ]; then
     /usr/bin/python3 tests/web/browser_test.py --page build-web/korvane-web/index.html --build build \
         --work build-web/browser-test
     echo "page: built and tested in $((SECONDS - web_start)) s"
+    done_stage "tested in a browser"
 elif [ "${CI:-}" = true ]; then
     echo "the page's test needs ${web_needs[*]}" >&2
     exit 1
 else
     echo "the page's test is skipped: it needs ${web_needs[*]} (apt-get install ${web_needs[*]})"
+    done_stage "skipped, needs ${web_needs[*]}"
 fi
 
 echo "== Windows build (MinGW-w64) and its tests under Wine (build-win)"
@@ -56,15 +97,31 @@ fi
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests (build-asan)"
+begin "sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_WERROR=ON -DKORVANE_BENCH=OFF \
     -DCMAKE_CXX_COMPILER="${clang:-g++}"
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+run_ctest build-asan
+done_stage "$tests_passed tests passed"
+
+# The number of inputs a fuzz run executed, from its figures.
+fuzzed_inputs() { sed -n 's/^stat::number_of_executed_units: *//p' "$1" | tail -n 1; }
 
 if [ -n "$clang" ] && echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
     "$clang" -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null; then
     echo "== Fuzzing complete runs for ${FUZZ_SECONDS:-60} seconds (build-fuzz)"
+    begin "fuzzing runs"
     FUZZ_CXX=$clang bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+    done_stage "$(fuzzed_inputs build-fuzz/fuzz.log) inputs, no finding"
+    echo "== Fuzzing the tools for ${FUZZ_TOOLS_SECONDS:-30} seconds (build-fuzz)"
+    begin "fuzzing the tools"
+    FUZZ_CXX=$clang bash scripts/fuzz.sh "${FUZZ_TOOLS_SECONDS:-30}" 1 tools
+    done_stage "$(fuzzed_inputs build-fuzz/fuzz-tools.log) inputs, no finding"
+elif [ "${CI:-}" = true ]; then
+    echo "the fuzz runs need clang with libFuzzer (clang-14, libclang-rt-14-dev)" >&2
+    begin "fuzzing"
+    exit 1
 else
-    echo "== No clang with libFuzzer: the fuzz run is skipped"
+    echo "== No clang with libFuzzer: the fuzz runs are skipped (apt-get install clang-14 libclang-rt-14-dev)"
+    results+=("fuzzing: skipped, needs clang-14 and libclang-rt-14-dev")
 fi
