@@ -91,10 +91,11 @@ void check_games(const SaveGame& before, const SaveGame& after, const Catalogue&
     if (dump_diff) (void)diff_json(d).dump();
     check_terminal_text("diff", diff_text(d));
 
-    const std::string svg = galaxy_svg({{"before", &before}, {"after", &after}});
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(svg.c_str(), svg.size()) != tinyxml2::XML_SUCCESS)
-        broken(std::string("the map is well-formed XML: ") + doc.ErrorStr(), "");
+    for (const std::string& svg : {galaxy_svg(after, "after"), galaxy_svg(before, after, {}, &catalogue)}) {
+        tinyxml2::XMLDocument doc;
+        if (doc.Parse(svg.c_str(), svg.size()) != tinyxml2::XML_SUCCESS)
+            broken(std::string("the map is well-formed XML: ") + doc.ErrorStr(), "");
+    }
 
     check_round_trip(catalogue);
 }

@@ -19,7 +19,6 @@
 #include "sample/generate.h"
 #include "savegame/codes.h"
 #include "savegame/layout.h"
-#include "xml_check.h"
 
 namespace korvane::tools {
 namespace {
@@ -423,20 +422,6 @@ TEST(TextWidth, WideLettersCountForMoreAndEveryCharacterForSomething) {
     EXPECT_DOUBLE_EQ(text_width("", 10), 0);
     EXPECT_DOUBLE_EQ(text_width("\xC3\xA9", 10), text_width("\xC3\x86", 10));  // one character each, not two
     EXPECT_GT(text_width("\xC3\xA9", 10), 0);
-}
-
-TEST(XmlChecker, RefusesDocumentsThatAreNotWellFormed) {
-    using testing::XmlReader;
-    for (const char* bad :
-         {"<a><b></a></b>", "<a x=1/>", "<a>&nope;</a>", "<a>1 < 2</a>", "<a/><b/>", "<a x=\"1\" x=\"2\"/>", "<a>"}) {
-        XmlReader reader(bad);
-        EXPECT_EQ(reader.parse(), nullptr) << bad;
-        EXPECT_FALSE(reader.error().empty()) << bad;
-    }
-    XmlReader good("<?xml version=\"1.0\"?>\n<a x='1'><!-- c --><b>t &amp; u</b></a>\n");
-    const auto root = good.parse();
-    ASSERT_NE(root, nullptr) << good.error();
-    EXPECT_EQ(root->all("b")[0]->text, "t & u");
 }
 
 }  // namespace
