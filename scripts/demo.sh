@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# The README's first command. Builds everything, makes a scratch directory
-# with a generated start-of-game saved game and the bundled species catalogue,
-# runs Korvane there, draws the galaxy before and after into map.svg, and ends
-# by showing what the run changed.
+# The README's first command. Builds korvane and korvane-tools, makes a
+# scratch directory with a generated start-of-game saved game and the bundled
+# species catalogue, runs Korvane there, shows what the run changed, and ends
+# with the name of the map of the galaxy before and after.
 #   bash scripts/demo.sh [DIR [LETTERS...]]   DIR defaults to scratch/demo;
 #   LETTERS go to korvane (e.g. "d" prints its settings); SEED=n picks another game.
+# The demo writes only into a directory it made itself: a DIR that holds a
+# saved game, a catalogue or a map the demo did not put there is refused.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
 root=$PWD
+
+dir=${1:-scratch/demo}
+case $dir in
+/*) ;;
+*) [ $# -ge 1 ] && dir=$caller/$dir || dir=$root/$dir ;;
+esac
+marker=$dir/.korvane-demo
+if [ -e "$dir" ] && [ ! -f "$marker" ]; then
+  for name in save5.gam species.new save6.gam map.svg; do
+    if [ -e "$dir/$name" ] || [ -L "$dir/$name" ]; then
+      echo "demo.sh: $dir holds a $name that the demo did not make; it is left alone." >&2
+      echo "Give the demo a new or empty directory (bash scripts/demo.sh DIR)." >&2
+      exit 1
+    fi
+  done
+fi
 
 # What the build needs, installed with apt-get when it is missing (as root).
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 [ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
 [ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
@@ -30,8 +48,9 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build
-echo "Building (log in build/demo-build.log) ..."
-if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build -j"$jobs"; } >build/demo-build.log 2>&1; then
+echo "Building korvane and korvane-tools (log in build/demo-build.log) ..."
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+  cmake --build build -j"$jobs" --target korvane korvane-tools; } >build/demo-build.log 2>&1; then
   tail -n 40 build/demo-build.log >&2
   echo "The build failed; the whole log is build/demo-build.log." >&2
   exit 1
@@ -39,8 +58,8 @@ fi
 tools=$root/build/korvane-tools
 korvane=$root/build/korvane
 
-dir=${1:-scratch/demo}
 mkdir -p "$dir"
+echo "made by scripts/demo.sh, which may replace save5.gam, species.new, save6.gam and map.svg here" >"$marker"
 rm -f "$dir/save6.gam" "$dir/map.svg"
 "$tools" sample --seed "${SEED:-1}" -o "$dir" --force
 

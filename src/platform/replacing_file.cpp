@@ -5,7 +5,7 @@
 namespace korvane {
 
 ReplacingFile::Result ReplacingFile::create() {
-    const std::string stem = target_ + "." + disk_.process_tag();
+    const std::string stem = target_ + '.' + disk_.process_tag();
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         std::string name = stem;
         if (attempt > 0) name.append("-").append(std::to_string(attempt));
