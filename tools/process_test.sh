@@ -119,6 +119,10 @@ done
 status=0
 timeout 10 "$TOOL" diff before.gam game/save5.gam >/dev/full 2>err || status=$?
 check_run 2 "standard output: cannot write" "diff >/dev/full" "$status"
+# Standard error on a full device: a note that cannot be written fails the run.
+status=0
+timeout 10 "$TOOL" map before.gam -o noted.svg 2>/dev/full >out || status=$?
+[ "$status" -eq 1 ] || fail "map's note to a full standard error: exit status $status, expected 1"
 # A write refused by a file-size limit leaves the old file whole, and no
 # temporary file beside it (1 KiB is less than a catalogue's 1,420 bytes).
 mkdir limited
