@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "savegame/codes.h"
 #include "savegame/layout.h"
 #include "savegame/text.h"
 #include "state/random.h"
@@ -80,8 +81,6 @@ RunResult run_edited(const std::vector<std::string>& args, const std::function<v
     EXPECT_FALSE(f.disk.any_open());
     return r;
 }
-
-bool is_slot(int v) { return v >= 0 && v < 8; }
 
 bool ends_with(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -218,7 +217,7 @@ TEST(BadInput, ShipCountAtItsLimits) {
             const bool guardian = text_of(ship.d.name) == "Guardian";
             if (s.settings.rename_o != 0 && guardian) continue;
             if (ship.owner >= 9 && !guardian) continue;  // z: monsters removed
-            if (is_slot(ship.owner) && s.lookup[static_cast<std::size_t>(ship.owner)] >= s.n_play) continue;
+            if (is_player_slot(ship.owner) && s.lookup[static_cast<std::size_t>(ship.owner)] >= s.n_play) continue;
             ++survivors;
         }
         EXPECT_EQ(r.out->ship_n, survivors);
@@ -258,7 +257,7 @@ constexpr int edge_values[] = {-128, -1, 0, 7, 8, 127};
 TEST(BadInput, ColonyOwners) {
     for (const int v : edge_values) {
         const RunResult home = run_edited({}, [v](SaveGame& g) { g.colony[3].owner = static_cast<std::int8_t>(v); });
-        if (is_slot(v)) {
+        if (is_player_slot(v)) {
             EXPECT_EQ(home.status, exit_complete) << v;
         } else {
             EXPECT_EQ(home.status, exit_stopped) << v;
@@ -273,7 +272,7 @@ TEST(BadInput, ColonyOwners) {
         ASSERT_EQ(kept.status, exit_complete) << v;
         const auto empty = std::count_if(kept.out->colony.begin(), kept.out->colony.begin() + held_colony_count,
                                          [](const s_colony& c) { return c.owner == -1; });
-        EXPECT_EQ(empty, is_slot(v) ? 2 : 3) << "with p, owner " << v;
+        EXPECT_EQ(empty, is_player_slot(v) ? 2 : 3) << "with p, owner " << v;
 
         for (const int position : {8, 9, 10, 249}) {
             const RunResult spare = run_edited({}, [&](SaveGame& g) {
@@ -312,8 +311,8 @@ TEST(BadInput, PlanetAndStarIndexes) {
             run_edited({}, [v](SaveGame& g) { g.planet[299].colony_index = static_cast<std::int16_t>(v); });
         ASSERT_EQ(planet.status, exit_complete) << v;
         const int now = planet.out->planet[299].colony_index;
-        if (is_slot(v)) {
-            EXPECT_TRUE(now == -1 || is_slot(now)) << v << " became " << now;
+        if (is_player_slot(v)) {
+            EXPECT_TRUE(now == -1 || is_player_slot(now)) << v << " became " << now;
         } else {
             EXPECT_EQ(now, -1) << v;
         }
@@ -342,7 +341,7 @@ TEST(BadInput, StarOwnersAndSettlers) {
         ASSERT_EQ(settler.status, exit_complete) << v;
         const s_star_data& out = settler.out->star[20];
         const s_star_data& in = settler.in.star[20];
-        if (!is_slot(v)) {
+        if (!is_player_slot(v)) {
             EXPECT_EQ(out.colonize_player, v);
             EXPECT_EQ(out.owner, in.owner);
             EXPECT_EQ(out.has_colony, in.has_colony);
@@ -377,7 +376,7 @@ TEST(BadInput, ShipOwners) {
                                             [](const s_ship_data& s) { return text_of(s.d.name) == "Probe"; });
             bool stays = true;
             int owner = v;
-            if (is_slot(v)) {
+            if (is_player_slot(v)) {
                 owner = state.lookup[static_cast<std::size_t>(v)];
                 stays = owner < state.n_play;
             } else if (v >= 9) {

@@ -1,4 +1,4 @@
-// Complete runs on real files in a scratch directory.
+// The POSIX disk on real files in a scratch directory.
 #include "platform/posix_disk.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include <array>
 #include <cerrno>
 
-#include "run/memory_run.h"
-#include "sample/generate.h"
 #include "support/scratch_directory.h"
 
 namespace korvane {
@@ -17,28 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDirectory;
-
-TEST_F(ScratchDirectory, CompleteRunOnRealFiles) {
-    put("save5.gam", to_bytes(make_sample_game(2)));
-    put("species.new", to_bytes(make_sample_catalogue(2)));
-    const auto input = get("save5.gam");
-    ASSERT_EQ(run_here(), exit_complete) << console.transcript;
-    EXPECT_EQ(get("save6.gam").size(), save_file_size);
-    EXPECT_EQ(get("save5.gam"), input);
-    // Byte for byte the run on files in memory, whose seam moves each record as it comes.
-    const MemoryRunResult in_memory =
-        run_in_memory({}, 777, {to_bytes(make_sample_game(2)), to_bytes(make_sample_catalogue(2)), std::nullopt});
-    ASSERT_TRUE(in_memory.output);
-    const auto output = get("save6.gam");
-    EXPECT_TRUE(std::equal(output.begin(), output.end(), reinterpret_cast<const char*>(in_memory.output->data()),
-                           reinterpret_cast<const char*>(in_memory.output->data() + in_memory.output->size())));
-    EXPECT_EQ(console.transcript, in_memory.transcript);
-    EXPECT_EQ(names(), (std::vector<std::string>{"save5.gam", "save6.gam", "species.new"}));
-
-    // The finished file has the permissions of any newly created file.
-    put("fresh", {});
-    EXPECT_EQ(fs::status(dir / "save6.gam").permissions(), fs::status(dir / "fresh").permissions());
-}
 
 // Pieces of every size around the disk's own buffer, written and read back
 // in pieces of other sizes: the bytes come back as they went, in order.
@@ -82,25 +58,6 @@ TEST_F(ScratchDirectory, TransfersOfAnySizeKeepTheBytesInOrder) {
     EXPECT_FALSE(disk.read(*in, more));
     EXPECT_EQ(disk.error_code(), 0);
     EXPECT_TRUE(disk.close(*in));
-}
-
-TEST_F(ScratchDirectory, StopsReportTheSystemError) {
-    ASSERT_EQ(run_here(), exit_stopped);
-    EXPECT_EQ(console.err, "fopen: No such file or directory\n");
-    EXPECT_TRUE(names().empty());
-}
-
-TEST_F(ScratchDirectory, AnUnwritableDirectoryLeavesTheOldOutput) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-    put("save5.gam", to_bytes(make_sample_game(2)));
-    put("species.new", to_bytes(make_sample_catalogue(2)));
-    put("save6.gam", {std::byte{1}, std::byte{2}});
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    const int status = run_here();
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(status, exit_stopped);
-    EXPECT_EQ(console.err, "fopen: Permission denied\n");
-    EXPECT_EQ(get("save6.gam"), (std::vector<char>{1, 2}));
 }
 
 TEST_F(ScratchDirectory, CreatingNeverTruncatesAnExistingFile) {

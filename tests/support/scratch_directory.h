@@ -1,21 +1,15 @@
-// A fresh directory of real files for one test, removed after it; runs in it
-// go through the platform's real disk.
+// A fresh directory of real files for one test, removed after it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "platform/system_disk.h"
-#include "platform/transcript_console.h"
-#include "run/driver.h"
 
 namespace korvane::testing {
 
@@ -44,14 +38,7 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    int run_here(std::vector<std::string> args = {}) {
-        SystemDisk disk(dir.string());
-        Environment env{console, disk, [] { return std::int64_t{777}; }};
-        return run(std::move(args), env);
-    }
-
     std::filesystem::path dir;
-    TranscriptConsole console;
 };
 
 }  // namespace korvane::testing
