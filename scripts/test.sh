@@ -42,12 +42,21 @@ run_ctest() {
     [ -n "$tests_passed" ] && [ "$tests_passed" -gt 0 ]
 }
 
-echo "== Layers and format"
-begin "layers and format"
+echo "== Layers, format and manual pages"
+begin "layers, format and manual pages"
 python3 scripts/check_layers.py
 clang_format=$(command -v clang-format || command -v clang-format-14)
 git ls-files '*.h' '*.cpp' '*.in' | xargs "$clang_format" --dry-run --Werror
 echo "format: clean"
+if command -v mandoc >/dev/null; then
+    mandoc -Tlint -W style man/*.1
+    echo "manual pages: clean under mandoc -Tlint"
+elif [ "${CI:-}" = true ]; then
+    echo "the manual pages' check needs mandoc" >&2
+    exit 1
+else
+    echo "the manual pages' check is skipped: it needs mandoc (apt-get install mandoc)"
+fi
 done_stage clean
 
 echo "== Normal build and tests (build)"
