@@ -92,11 +92,13 @@ fi
 echo "== Windows build (MinGW-w64) and its tests under Wine (build-win)"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
     [ -f /usr/src/googletest/CMakeLists.txt ]; then
+    win_start=$SECONDS
     cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKORVANE_WERROR=ON
     cmake --build build-win -j"$jobs"
     ctest --test-dir build-win --output-on-failure
     bash tests/cross/windows_cross_check.sh build build-win
+    echo "windows: built and tested in $((SECONDS - win_start)) s"
 elif [ "${CI:-}" = true ]; then
     echo "the Windows stage needs g++-mingw-w64-x86-64-posix, wine, wine64 and googletest" >&2
     exit 1
