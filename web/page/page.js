@@ -55,10 +55,14 @@
 
   // Files: the picker and drag and drop both end here.
   async function choose(which, file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    files[which] = { name: file.name, bytes: bytes };
-    $(which + '-info').textContent = 'Chosen: ' + file.name + ' (' + sizeText(bytes) + ').';
-    if (which === 'species') $('species-clear').hidden = false;
+    try {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      files[which] = { name: file.name, bytes: bytes };
+      $(which + '-info').textContent = 'Chosen: ' + file.name + ' (' + sizeText(bytes) + ').';
+      if (which === 'species') $('species-clear').hidden = false;
+    } catch (error) {
+      $(which + '-info').textContent = 'The browser could not read ' + file.name + ': ' + error.message;
+    }
   }
 
   function clearSpecies() {
@@ -154,7 +158,12 @@
     }
     const args = letters();
     const species = files.species === null ? null : files.species.bytes;
-    const result = korvane.roll(args, clock, files.game.bytes, species);
+    let result;
+    try {
+      result = korvane.roll(args, clock, files.game.bytes, species);
+    } catch (error) {
+      return setStatus('Korvane failed in this browser: ' + error.message);
+    }
     document.body.dataset.rolls = String(Number(document.body.dataset.rolls || '0') + 1);
     showResult(result, clock, args);
     setStatus(result.output !== null ? 'Rolled: save6.gam is ready to download.'
