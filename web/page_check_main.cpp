@@ -1,13 +1,26 @@
 // korvane-page-check: the page's roll as a native program, to hold the page
 // to. It runs `korvane ARGS...` at a given clock on a saved game (and a
 // catalogue, else the bundled one) in memory, and writes into a directory
-// what the page shows: console.txt, summary.txt, map.svg, status, and
-// save6.gam when the run completes.
+// what the page shows: console.txt, status, repeat.txt and, when the run
+// makes a game, save6.gam, summary.txt, log.txt and map.svg.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "files.h"
+#include "game_hash.h"
 #include "page_roll.h"
+#include "savegame/layout.h"
+
+namespace {
+
+using namespace korvane;
+
+// The hash the log names a game by: of its first 208,000 bytes.
+std::string sha256_of_game(const FileBytes& bytes) {
+    return tools::sha256_hex(std::span(bytes).first(std::min(bytes.size(), save_file_size)));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"The page's roll, run natively, for comparing the page with", "korvane-page-check"};
@@ -19,21 +32,27 @@ int main(int argc, char** argv) {
     app.add_option("--species", species, "The species catalogue (else the bundled one)");
     app.add_option("--out", out, "The directory to write into (it must exist)")->required();
     app.add_option("ARGS", args, "The arguments of korvane");
-    app.allow_extras(false);
-    app.prefix_command(false);
     CLI11_PARSE(app, argc, argv);
 
-    namespace tools = korvane::tools;
     try {
-        std::optional<korvane::FileBytes> catalogue;
+        std::optional<FileBytes> catalogue;
         if (!species.empty()) catalogue = tools::read_file(species);
-        const auto roll = korvane::web::roll_for_page(args, clock, tools::read_file(game), catalogue);
+        const FileBytes before = tools::read_file(game);
+        const auto roll = web::roll_for_page(args, clock, before, catalogue);
         const std::filesystem::path dir = out;
-        tools::write_text(dir / "console.txt", korvane::web::console_text(roll.run.events));
-        tools::write_text(dir / "summary.txt", roll.summary);
-        tools::write_text(dir / "map.svg", roll.map_svg);
+        tools::write_text(dir / "console.txt", web::console_text(roll.run.events));
         tools::write_text(dir / "status", std::to_string(roll.run.status) + "\n");
-        if (roll.run.status == 0 && roll.run.output) tools::write_file(dir / "save6.gam", *roll.run.output);
+        tools::write_text(dir / "repeat.txt", roll.repeat);
+        if (!roll.made()) return 0;
+        const FileBytes& after = *roll.run.output;
+        tools::write_file(dir / "save6.gam", after);
+        const auto report =
+            web::report_for_page({std::filesystem::path(game).filename().string(), sha256_of_game(before), &before},
+                                 {"save6.gam", sha256_of_game(after), &after}, catalogue, args, clock);
+        if (!report) throw tools::ToolError(game + ": not a whole saved game");
+        tools::write_text(dir / "summary.txt", report->summary);
+        tools::write_text(dir / "log.txt", report->log);
+        tools::write_text(dir / "map.svg", report->map_svg);
     } catch (const tools::ToolError& e) {
         std::cerr << "korvane-page-check: " << e.what() << "\n";
         return 1;

@@ -1,7 +1,6 @@
-// The page's way into the program: one function, `roll`, seen from
-// JavaScript. It takes the arguments, the clock and the chosen files and
-// gives back everything the page shows. Nothing here rewrites anything: the
-// run is the program's own.
+// The page's way into the program, seen from JavaScript: `roll` runs it and
+// `report` tells what the game it made holds. Nothing here rewrites anything:
+// the run is the program's own.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -21,35 +20,53 @@ FileBytes bytes_of(const val& array) {
     return bytes;
 }
 
+std::optional<FileBytes> optional_bytes_of(const val& array) {
+    if (array.isNull() || array.isUndefined()) return std::nullopt;
+    return bytes_of(array);
+}
+
 // A fresh Uint8Array holding a copy of the bytes.
 val array_of(const FileBytes& bytes) {
     const val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
     return val::global("Uint8Array").new_(view);
 }
 
-// args: an array of strings; clock: whole seconds; game: a Uint8Array;
-// species: a Uint8Array, or null for the bundled catalogue.
-val roll(const val& args, double clock, const val& game, const val& species) {
-    const auto letters = emscripten::vecFromJSArray<std::string>(args);
-    std::optional<FileBytes> catalogue;
-    if (!species.isNull() && !species.isUndefined()) catalogue = bytes_of(species);
-    const auto roll =
-        korvane::web::roll_for_page(letters, static_cast<std::int64_t>(std::trunc(clock)), bytes_of(game), catalogue);
+// The page hands over whole seconds it has checked.
+std::int64_t clock_of(double seconds) { return static_cast<std::int64_t>(std::trunc(seconds)); }
 
+// args: an array of strings; game: a Uint8Array; species: a Uint8Array, or
+// null for the bundled catalogue.
+val roll(const val& args, double clock, const val& game, const val& species) {
+    const auto roll = korvane::web::roll_for_page(emscripten::vecFromJSArray<std::string>(args), clock_of(clock),
+                                                  bytes_of(game), optional_bytes_of(species));
     val result = val::object();
     result.set("status", roll.run.status);
     result.set("console", korvane::web::console_text(roll.run.events));
-    result.set("summary", roll.summary);
-    result.set("map", roll.map_svg);
-    result.set("output", roll.run.status == 0 && roll.run.output ? array_of(*roll.run.output) : val::null());
+    result.set("seed", roll.seed);
+    result.set("repeat", roll.repeat);
+    result.set("output", roll.made() ? array_of(*roll.run.output) : val::null());
     return result;
 }
 
-val bundled_species() { return array_of(korvane::web::bundled_species()); }
+// before, after: {name, sha256, bytes}; the rest as for roll. Null when
+// either is not a whole saved game.
+val report(const val& before, const val& after, const val& species, const val& args, double clock) {
+    const FileBytes before_bytes = bytes_of(before["bytes"]), after_bytes = bytes_of(after["bytes"]);
+    const auto report = korvane::web::report_for_page(
+        {before["name"].as<std::string>(), before["sha256"].as<std::string>(), &before_bytes},
+        {after["name"].as<std::string>(), after["sha256"].as<std::string>(), &after_bytes}, optional_bytes_of(species),
+        emscripten::vecFromJSArray<std::string>(args), clock_of(clock));
+    if (!report) return val::null();
+    val result = val::object();
+    result.set("summary", report->summary);
+    result.set("log", report->log);
+    result.set("map", report->map_svg);
+    return result;
+}
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("roll", &roll);
-    emscripten::function("bundledSpecies", &bundled_species);
+    emscripten::function("report", &report);
 }

@@ -2,10 +2,11 @@
 
 #include <memory>
 
-#include "diff.h"
 #include "map.h"
+#include "roll.h"
 #include "savegame/save_game.h"
 #include "species/species.h"
+#include "spoiler.h"
 
 namespace korvane::web {
 namespace {
@@ -16,21 +17,33 @@ std::unique_ptr<SaveGame> game_of(const FileBytes& bytes) {
     return game ? std::make_unique<SaveGame>(*game) : nullptr;
 }
 
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& word : words) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
 }  // namespace
 
 PageRoll roll_for_page(const std::vector<std::string>& args, std::int64_t clock, const FileBytes& game,
                        const std::optional<FileBytes>& species) {
-    const FileBytes& catalogue = species ? *species : bundled_species();
-    PageRoll roll{run_in_memory(args, clock, {game, catalogue, std::nullopt}), {}, {}};
-    if (roll.run.status != 0 || !roll.run.output) return roll;
+    const int seed = tools::seed_of_clock(clock);
+    return {run_in_memory(args, clock, {game, species ? *species : bundled_species(), std::nullopt}), seed,
+            tools::repeat_command(args, seed)};
+}
 
-    const auto before = game_of(game), after = game_of(*roll.run.output);
-    if (!before || !after) return roll;
-    const auto imposed = catalogue_from_bytes(catalogue);
-    roll.summary = tools::diff_text(tools::diff_games(*before, *after, imposed ? &*imposed : nullptr));
-    roll.map_svg =
-        tools::galaxy_svg(*before, *after, {"before: save5.gam", "after: save6.gam"}, imposed ? &*imposed : nullptr);
-    return roll;
+std::optional<PageReport> report_for_page(const ReportGame& before, const ReportGame& after,
+                                          const std::optional<FileBytes>& species, const std::vector<std::string>& args,
+                                          std::int64_t clock) {
+    const auto first = game_of(*before.bytes), second = game_of(*after.bytes);
+    if (!first || !second) return std::nullopt;
+    const auto catalogue = catalogue_from_bytes(species ? *species : bundled_species());
+    const Catalogue* imposed = catalogue ? &*catalogue : nullptr;
+    const tools::SpoilerLog log =
+        tools::spoiler_log(*first, *second, imposed, {before.name, before.sha256}, {after.name, after.sha256},
+                           {joined(args), tools::seed_of_clock(clock), clock});
+    return PageReport{tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
+                      tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed)};
 }
 
 std::string console_text(const std::vector<ConsoleEvent>& events) {

@@ -1,8 +1,11 @@
-// One roll as the page shows it: the program's own run on files held in
-// memory, the console as a terminal would have shown it, and, when the run
-// completes, the summary of what changed and the galaxy before and after.
-// The page and the native check program both go through here, so what the
-// browser shows can be compared with what the native program makes.
+// One roll as the page shows it, in two steps. The roll: the program's own
+// run on files held in memory, the console as a terminal would have shown it,
+// and the tools' command that makes the same galaxy. The report, once the
+// run has made a game: the spoiler log and the galaxy before and after. The
+// report names both games by their SHA-256, which the caller gives (the
+// browser has its own digest). The page and the native check program both
+// go through here, so what the browser shows can be held to what the native
+// tools make.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +19,34 @@ namespace korvane::web {
 
 struct PageRoll {
     MemoryRunResult run;
-    std::string summary;  // what the run changed; empty after a stop
-    std::string map_svg;  // the galaxy before and after; empty after a stop
+    int seed = 0;        // the seed the clock gives
+    std::string repeat;  // the tools' command that makes the same galaxy
+    bool made() const { return run.status == 0 && run.output.has_value(); }
 };
 
 // Runs `korvane ARGS...` at calendar time `clock` on this save5.gam and
 // species.new (the bundled catalogue when none is given).
 PageRoll roll_for_page(const std::vector<std::string>& args, std::int64_t clock, const FileBytes& game,
                        const std::optional<FileBytes>& species);
+
+// What the page tells about a game a roll made.
+struct PageReport {
+    std::string summary;  // the spoiler log's header and summary, one screen
+    std::string log;      // the whole spoiler log
+    std::string map_svg;  // the galaxy before and after
+};
+
+struct ReportGame {
+    std::string name;    // the file's name
+    std::string sha256;  // of its first 208,000 bytes, in lower-case hexadecimal
+    const FileBytes* bytes;
+};
+
+// The report of the roll `args` at `clock` that made `after` from `before`;
+// nothing when either is not a whole saved game.
+std::optional<PageReport> report_for_page(const ReportGame& before, const ReportGame& after,
+                                          const std::optional<FileBytes>& species, const std::vector<std::string>& args,
+                                          std::int64_t clock);
 
 // The console as a terminal shows it: printed texts as they are, each error
 // report with its line end, and each wait answered with Enter, shown as

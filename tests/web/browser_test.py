@@ -10,6 +10,7 @@ usage: browser_test.py --page build-web/korvane-web/index.html --build build --w
 import argparse
 import functools
 import hashlib
+import math
 import http.server
 import os
 import pathlib
@@ -134,9 +135,21 @@ def native_roll(build, work, name, game, species, args, clock):
     return out
 
 
+def seed_of(clock):
+    """The seed korvane draws from at this clock: the low 16 bits of the clock
+    as a signed number, its remainder by 1000 with the sign of the number."""
+    low = clock & 0xFFFF
+    signed = low - 0x10000 if low >= 0x8000 else low
+    return str(int(math.fmod(signed, 1000)))
+
+
+def tools_output(command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=60).stdout
+
+
 def tools_roll(build, work, name, command, game, species):
-    """Runs the command the page shows, as a process in a directory of its own;
-    gives the save6.gam it made, or None."""
+    """Runs the command the page shows, as a process in a directory of its own,
+    and gives that directory."""
     folder = work / "tools" / name.replace(" ", "-").replace(":", "").replace(",", "")
     folder.mkdir(parents=True, exist_ok=True)
     shutil.copyfile(game, folder / "save5.gam")
@@ -144,8 +157,7 @@ def tools_roll(build, work, name, command, game, species):
     words = shlex.split(command)
     words[0:2] = [str(build / "korvane-tools"), "roll", "-C", str(folder)]
     subprocess.run(words, input=b"\n" * 8, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    output = folder / "save6.gam"
-    return output.read_bytes() if output.exists() else None
+    return folder
 
 
 def roll_on_page(driver, url, game, species, switches, deltas, clock):
@@ -189,12 +201,13 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
                    line_diff(expected_console, page_console))
     native_completes = (native / "status").read_text().strip() == "0"
     failures.check(name, "the native run completes as the case says", native_completes == completes)
+    failures.check(name, "seed shown after the roll", text_of(driver, "rolled-seed") == seed_of(clock))
     tools_command = text_of(driver, "tools-command")
-    expected_tools = " ".join(["korvane-tools", "roll", "--clock", str(clock)]
-                              + (["--"] if any(a.startswith("-") for a in args) else []) + args)
-    failures.check(name, "the tools' command shown", tools_command == expected_tools, tools_command)
-    tools_game = tools_roll(build, work, name, tools_command, game, species or build / "species.new")
-    failures.check(name, "the tools' roll completes as the page's", (tools_game is not None) == native_completes)
+    failures.check(name, "the tools' command shown", tools_command == (native / "repeat.txt").read_text(), tools_command)
+    catalogue = species or build / "species.new"
+    tools_dir = tools_roll(build, work, name, tools_command, game, catalogue)
+    tools_game = tools_dir / "save6.gam"
+    failures.check(name, "the tools' roll completes as the page's", tools_game.exists() == native_completes)
 
     if not native_completes:
         failures.check(name, "a stop says so", visible(driver, "stopped"))
@@ -204,20 +217,31 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
         return
 
     failures.check(name, "the stop notice is hidden", not visible(driver, "stopped"))
-    summary = text_of(driver, "summary")
-    failures.check(name, "summary", summary == (native / "summary.txt").read_text(),
-                   line_diff((native / "summary.txt").read_text(), summary))
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.reported === '1';"))
+    # The spoiler log and the map, as the tools write them for the game the tools' roll made.
+    tools = str(build / "korvane-tools")
+    label = ["--letters", " ".join(args), "--clock", str(clock), "--species", str(catalogue), str(game), str(tools_game)]
+    expected = {
+        "summary": tools_output([tools, "diff", "--summary"] + label),
+        "log": tools_output([tools, "diff"] + label),
+    }
+    for element, text in expected.items():
+        page_text = text_of(driver, element)
+        failures.check(name, f"{element} as the tools write it", page_text == text, line_diff(text, page_text))
+        failures.check(name, f"{element} as the native page roll", page_text == (native / f"{element}.txt").read_text())
     failures.check(name, "map drawn", driver.execute_script(
         "const m = document.getElementById('map'); return m.complete && m.naturalWidth > 0;"))
-    for link_id, file in (("download", "save6.gam"), ("map-download", "map.svg")):
+    tools_map = tools_output([tools, "map", "--species", str(catalogue), str(game), str(tools_game)])
+    for link_id, file, same in (("download", "save6.gam", tools_game.read_bytes()),
+                                ("map-download", "map.svg", tools_map.encode()),
+                                ("log-download", "spoiler.txt", expected["log"].encode())):
         link = driver.find_element(By.ID, link_id)
         failures.check(name, f"download named {file}", link.get_attribute("download") == file)
         link.click()
         saved = wait_for_download(downloads, file)
-        failures.check(name, f"{file} byte for byte", saved.read_bytes() == (native / file).read_bytes())
+        failures.check(name, f"{file} as the tools make it", saved.read_bytes() == same)
         if file == "save6.gam":
-            failures.check(name, "the tools' roll makes the same save6.gam", saved.read_bytes() == tools_game)
-            WebDriverWait(driver, 10).until(lambda d: visible(d, "hash-line"))
+            failures.check(name, "save6.gam as the native page roll", saved.read_bytes() == (native / file).read_bytes())
             failures.check(name, "the short hash", text_of(driver, "hash") ==
                            hashlib.sha256(saved.read_bytes()).hexdigest()[:12])
         saved.unlink()

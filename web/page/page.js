@@ -23,22 +23,15 @@
     return ['korvane'].concat(args).join(' ');
   }
 
-  // The roll of the same game with korvane-tools, which takes the letters after "--" when one starts with a dash.
-  function toolsCommand(clock, args) {
-    const words = ['korvane-tools', 'roll', clock < 0 ? '--clock=' + clock : '--clock ' + clock];
-    if (args.some((word) => word.startsWith('-'))) words.push('--');
-    return words.concat(args).join(' ');
-  }
-
-  // The short name players compare: the first 12 hexadecimal digits of the SHA-256.
-  async function showHash(bytes) {
-    $('hash-line').hidden = true;
-    if (!window.crypto || !crypto.subtle) return;
-    const roll = document.body.dataset.rolls;
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-    if (document.body.dataset.rolls !== roll) return;  // a later roll shows its own
-    $('hash').textContent = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('').slice(0, 12);
-    $('hash-line').hidden = false;
+  // The SHA-256 the spoiler log names a game by (of its first 208,000 bytes),
+  // in lower-case hexadecimal. Browsers give a digest only to pages opened
+  // from disk or from a secure address.
+  const gameSize = 208000;
+  const noDigest = 'unavailable';
+  async function sha256(bytes) {
+    if (!window.crypto || !crypto.subtle) return noDigest;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes.subarray(0, gameSize)));
+    return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
   }
 
   function showCommand() {
@@ -117,30 +110,47 @@
     return url;
   }
 
-  function showResult(result, clock, args) {
+  function showRoll(result, clock, args) {
     releaseMade();
     $('rolled-files').textContent = files.game.name + ' with ' +
       (files.species === null ? 'the catalogue that comes with Korvane' : files.species.name);
     $('rolled-clock').textContent = String(clock);
+    $('rolled-seed').textContent = String(result.seed);
     $('rolled-command').textContent = commandLine(args);
-    $('tools-command').textContent = toolsCommand(clock, args);
+    $('tools-command').textContent = result.repeat;
     $('console').textContent = result.console;
     const made = result.output !== null;
     $('stopped').hidden = made;
     $('made').hidden = !made;
+    $('report').hidden = true;
+    $('hash-line').hidden = true;
     if (made) {
       $('download').href = objectUrl(result.output, 'application/octet-stream');
-      showHash(result.output);
-      $('summary').textContent = result.summary;
-      $('map').src = $('map-download').href = objectUrl(result.map, 'image/svg+xml');
     } else {
-      $('hash-line').hidden = true;
       $('download').removeAttribute('href');
-      $('map-download').removeAttribute('href');
-      $('summary').textContent = '';
-      $('map').removeAttribute('src');
     }
     $('result').hidden = false;
+  }
+
+  // The spoiler log and the map of the game a roll made.
+  async function showReport(roll, result, clock, args) {
+    const before = { name: files.game.name, sha256: await sha256(files.game.bytes), bytes: files.game.bytes };
+    const after = { name: 'save6.gam', sha256: await sha256(result.output), bytes: result.output };
+    if (document.body.dataset.rolls !== roll) return;  // a later roll shows its own
+    const species = files.species === null ? null : files.species.bytes;
+    const report = korvane.report(before, after, species, args, clock);
+    if (after.sha256 !== noDigest) {
+      $('hash').textContent = after.sha256.slice(0, 12);
+      $('hash-line').hidden = false;
+    }
+    if (report !== null) {
+      $('summary').textContent = report.summary;
+      $('log').textContent = report.log;
+      $('log-download').href = objectUrl(report.log, 'text/plain');
+      $('map').src = $('map-download').href = objectUrl(report.map, 'image/svg+xml');
+      $('report').hidden = false;
+    }
+    document.body.dataset.reported = roll;
   }
 
   function roll() {
@@ -164,11 +174,15 @@
     } catch (error) {
       return setStatus('Korvane failed in this browser: ' + error.message);
     }
-    document.body.dataset.rolls = String(Number(document.body.dataset.rolls || '0') + 1);
-    showResult(result, clock, args);
+    const roll = String(Number(document.body.dataset.rolls || '0') + 1);
+    document.body.dataset.rolls = roll;
+    showRoll(result, clock, args);
     setStatus(result.output !== null ? 'Rolled: save6.gam is ready to download.'
                                      : 'Korvane stopped; see what it showed below.');
     $('result-heading').focus();
+    if (result.output !== null) {
+      showReport(roll, result, clock, args).catch((error) => setStatus('The report failed: ' + error.message));
+    }
   }
 
   wireFile('game');
