@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game_text.h"
+#include "rewrite/player_pass.h"
 #include "savegame/codes.h"
 #include "state/settings.h"
 
@@ -136,6 +137,17 @@ void count_specials(RollFacts& f, const GameDiff& d) {
     }
 }
 
+// The applications the lock table took out: every one a leader lost (the
+// leaders lose no other), and every one a player lost that the government
+// rules, which reset a few entries of imposed races, do not touch.
+int technologies_taken_out(const GameDiff& d) {
+    std::set<int> from_leaders;
+    for (const auto& l : d.leaders) from_leaders.insert(l.applications_removed.begin(), l.applications_removed.end());
+    return static_cast<int>(std::count_if(d.applications_cleared.begin(), d.applications_cleared.end(), [&](int app) {
+        return from_leaders.contains(app) || !set_by_government_rules(static_cast<std::size_t>(app));
+    }));
+}
+
 }  // namespace
 
 std::string_view orion_planet_name(OrionPlanet planet) {
@@ -180,7 +192,7 @@ RollFacts roll_facts(const GameDiff& d, const SaveGame& before, const SaveGame& 
     f.orion.guardian_removed = d.ships.guardians_removed > 0;
     f.monsters_removed = d.ships.monsters_removed;
     count_specials(f, d);
-    f.technologies_removed = static_cast<int>(d.applications_cleared.size());
+    f.technologies_removed = technologies_taken_out(d);
     return f;
 }
 

@@ -117,7 +117,7 @@ void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
 // Every application a player or leader lost is one the lock table took out
 // or one the government rules set; every application the table took out
 // that a leader held is among them.
-void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d) {
+void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d, const RollFacts& f) {
     // The header pass takes the raid application out of the table when the raid is set.
     const auto locked = [&](int app) {
         const bool raid = app == xenon_raid_application && roll.state.settings.raid_on_ants != 0;
@@ -125,6 +125,19 @@ void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d) {
     };
     const std::set<int> cleared(d.applications_cleared.begin(), d.applications_cleared.end());
     for (const int app : cleared) EXPECT_TRUE(locked(app) || government_entry(app)) << "application " << app;
+    // The count taken out is the locked ones among them: a government entry
+    // that is also locked counts when the lock explains it, which only a
+    // leader's loss shows; so the count lies between the two.
+    int locked_cleared = 0, locked_plain = 0;
+    for (const int app : cleared) {
+        locked_cleared += locked(app);
+        locked_plain += locked(app) && !government_entry(app);
+    }
+    EXPECT_LE(f.technologies_removed, locked_cleared);
+    EXPECT_GE(f.technologies_removed, locked_plain);
+    if (roll.state.settings.tech_lock != 0) {
+        EXPECT_EQ(f.technologies_removed, 0);
+    }
     for (const auto& leader : roll.before.leader)
         for (const int app : applications_of(leader))
             if (locked(app) && app < static_cast<int>(tech_application_count) && leader.tech_application[0] != 0) {
@@ -140,7 +153,7 @@ TEST(RollFacts, FollowTheRunStateOfTheSameClockAndLetters) {
             const Roll roll(c.game, clock, c.letters);
             const GameDiff d = diff_games(roll.before, roll.after, &roll.catalogue);
             expect_facts_follow_the_state(roll, roll_facts(d, roll.before, roll.after));
-            expect_technologies_follow_the_table(roll, d);
+            expect_technologies_follow_the_table(roll, d, roll_facts(d, roll.before, roll.after));
         }
 }
 

@@ -2,6 +2,7 @@
 // each new slot's record.
 #include "rewrite/player_pass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -155,6 +156,14 @@ s_player build_player(int s, const PlayerTable& player, const RelationTables& re
     if (const s_species* sp = imposed_species(state, s)) impose_species(out, *sp, state, random);
     if (state.settings.tech_lock == 0) apply_tech_lock(out, state.tech);
     return out;
+}
+
+bool set_by_government_rules(std::size_t application) noexcept {
+    const auto names = [application](const TechSetting& t) { return t.application == application; };
+    if (std::any_of(government_cleared.begin(), government_cleared.end(), names)) return true;
+    return std::any_of(government_rows.begin(), government_rows.end(), [&](const GovernmentRow& row) {
+        return std::any_of(row.settings.begin(), row.settings.begin() + static_cast<std::ptrdiff_t>(row.count), names);
+    });
 }
 
 }  // namespace korvane

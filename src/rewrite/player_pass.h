@@ -35,6 +35,10 @@ RelationTables draw_relations(Random& random);
 s_player build_player(int s, const PlayerTable& player, const RelationTables& relations, const RunState& state,
                       Random& random);
 
+// True for an entry of tech_applications that the government rules set or
+// clear (for the tools, which tell these apart from the lock table's).
+bool set_by_government_rules(std::size_t application) noexcept;
+
 // The player count to write: n_play when the run reduces the game, else the
 // count read.
 std::int16_t new_player_n(std::int16_t player_n, const RunState& state) noexcept;
