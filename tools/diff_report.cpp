@@ -224,9 +224,10 @@ void tech_text(std::ostream& out, const GameDiff& d, bool verbose) {
 
 void colonies_text(std::ostream& out, const GameDiff& d) {
     const auto names = names_by_before_slot(d);
-    const auto changed = std::count_if(d.colonies.begin(), d.colonies.end(),
-                                       [](const ColonyDiff& c) { return !c.fields.empty() || c.position_after == -1; });
-    out << "\nColonies (" << d.colonies.size() << " moved, changed or removed; " << changed << " changed or removed)\n";
+    const auto removed =
+        std::count_if(d.colonies.begin(), d.colonies.end(), [](const ColonyDiff& c) { return c.position_after == -1; });
+    out << "\nColonies (" << static_cast<long>(d.colonies.size()) - removed << " kept and moved or changed, " << removed
+        << " removed)\n";
     for (const auto& c : d.colonies) {
         if (c.position_before == -1) {
             out << "  new colony on planet " << c.planet << " at position " << c.position_after << "\n";
@@ -237,9 +238,13 @@ void colonies_text(std::ostream& out, const GameDiff& d) {
             out << line << "removed\n";
             continue;
         }
-        line += "position " + std::to_string(c.position_before) + " -> " + std::to_string(c.position_after);
-        std::vector<std::string> what = changes_words(c.fields);
-        out << wrapped(line + (what.empty() ? "" : "; "), what) << "\n";
+        std::vector<std::string> what;
+        if (c.owner_before != c.owner_after)
+            what.push_back("slot " + std::to_string(c.owner_before) + " -> " + std::to_string(c.owner_after));
+        if (c.position_before != c.position_after)
+            what.push_back("position " + std::to_string(c.position_before) + " -> " + std::to_string(c.position_after));
+        for (auto& change : changes_words(c.fields)) what.push_back(std::move(change));
+        out << wrapped(line, what) << "\n";
     }
 }
 
