@@ -69,7 +69,11 @@ expect 1 "missing.gam: cannot open: No such file or directory" show missing.gam
 # (a bound on memory proves it; reading it whole would need gigabytes).
 truncate -s 3G sparse.gam
 status=0
-(ulimit -v 300000 && timeout 10 "$TOOL" show sparse.gam >out 2>err) || status=$?
+# AddressSanitizer reserves terabytes of address space for its shadow: its
+# builds run without the bound (the time bound stays).
+limit=300000
+nm "$TOOL" 2>/dev/null | grep __asan_init >/dev/null && limit=unlimited
+(ulimit -v "$limit" && timeout 10 "$TOOL" show sparse.gam >out 2>err) || status=$?
 check_run 0 "" "show of a 3 GiB sparse file" "$status"
 # A JSON catalogue above the size cap is refused by its size alone.
 truncate -s 50M huge.json
