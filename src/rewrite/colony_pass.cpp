@@ -83,8 +83,7 @@ std::size_t renumber_homes(const HeldColonies& colony, RunState& state, HeldColo
         state.colony_index[k] = -1;
         if (!is_player_slot(home.owner)) continue;  // only with play clear: dropped
         home.owner = state.lookup[static_cast<std::size_t>(home.owner)];
-        // Slots from n_play on leave play; a slot outside 0..7 has no player either.
-        if (!is_player_slot(home.owner) || home.owner >= state.n_play) continue;
+        if (!in_play(home.owner, state)) continue;
         if (const s_species* species = imposed_species(state, home.owner)) note_home_planet(home, *species, state);
         state.colony_index[k] = static_cast<std::int8_t>(written);
         out[written++] = home;

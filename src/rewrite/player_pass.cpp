@@ -125,10 +125,6 @@ void renumber_contacts(PlayerTable& player, const RunState& state) {
     for (s_player& record : player) renumber_record(record, state.lookup);
 }
 
-std::int16_t new_player_n(std::int16_t player_n, const RunState& state) noexcept {
-    return state.settings.play != 0 ? state.n_play : player_n;
-}
-
 RelationTables draw_relations(Random& random) {
     RelationTables t;  // the diagonal stays 0
     // Pairs of the upper triangle row by row, rel then brel for each; the

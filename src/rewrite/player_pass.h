@@ -39,10 +39,6 @@ s_player build_player(int s, const PlayerTable& player, const RelationTables& re
 // clear (for the tools, which tell these apart from the lock table's).
 bool set_by_government_rules(std::size_t application) noexcept;
 
-// The player count to write: n_play when the run reduces the game, else the
-// count read.
-std::int16_t new_player_n(std::int16_t player_n, const RunState& state) noexcept;
-
 // The player pass over the section as read: the count and the eight records,
 // indexed by old slot (renumbered in place). `write` is handed the section's
 // output in file order, the count and then the eight records in new slot
@@ -52,7 +48,7 @@ template <class Write>
 Outcome player_pass(std::int16_t player_n, PlayerTable& player, const RunState& state, Random& random, Write write) {
     renumber_contacts(player, state);
     const RelationTables relations = draw_relations(random);
-    if (auto stop = write(new_player_n(player_n, state))) return stop;
+    if (auto stop = write(count_in_play(player_n, state))) return stop;
     for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
         if (auto stop = write(build_player(slot, player, relations, state, random))) return stop;
     return std::nullopt;

@@ -53,7 +53,7 @@ bool follow_owner(s_ship_data& ship, const RunState& state) noexcept {
     const std::int8_t new_owner = state.lookup[static_cast<std::size_t>(ship.owner)];
     ship.owner = new_owner;
     ship.d.previous_owner = new_owner;
-    return new_owner >= state.n_play;
+    return !in_play(new_owner, state);
 }
 
 }  // namespace

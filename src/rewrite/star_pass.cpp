@@ -34,12 +34,6 @@ void draw_artifact_mark(s_star_data& star, const Settings& settings, Random& ran
     if (lucky && star.system_special == no_special) star.system_special = artifacts_special;
 }
 
-// A new slot stays in play below n_play. A value that is no slot at all
-// (a broken lookup) cannot be given a mask, so it counts as out of play.
-bool stays_in_play(std::int8_t slot, const RunState& state) noexcept {
-    return is_player_slot(slot) && slot < state.n_play;
-}
-
 void settle(s_star_data& star, std::int8_t slot) {
     star.owner = slot;
     star.colonize_player = slot;
@@ -80,7 +74,8 @@ void star_second_sweep(std::int16_t star_n, StarTable& star, RunState& state) {
         // as read. The old owner field is never consulted.
         if (!is_player_slot(s.colonize_player)) continue;
         const std::int8_t slot = state.lookup[static_cast<std::size_t>(s.colonize_player)];
-        if (stays_in_play(slot, state)) {
+        // A value that is no slot cannot be given a mask: it is out of play.
+        if (in_play(slot, state)) {
             settle(s, slot);
         } else {
             release(s, state);

@@ -93,6 +93,16 @@ struct RunState {
     PlanetList artif_planet, rich_planet, large_planet, low_g_planet, normal_g_planet;
 };
 
+// A new slot stays in play below n_play. A value that is no slot at all
+// (a broken lookup) counts as out of play.
+constexpr bool in_play(int slot, const RunState& state) noexcept { return is_player_slot(slot) && slot < state.n_play; }
+
+// A count of players (or of their home colonies) as the output holds it:
+// n_play when the run reduces the game, the count as read otherwise.
+constexpr std::int16_t count_in_play(std::int16_t read, const RunState& state) noexcept {
+    return state.settings.play != 0 ? state.n_play : read;
+}
+
 // The next replacement star name, or nothing when all twenty are taken.
 inline std::optional<std::string_view> take_name(RunState& state) noexcept {
     if (state.name_index < 0 || state.name_index >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
