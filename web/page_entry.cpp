@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "page_roll.h"
+#include "rolls.h"
 
 namespace {
 
@@ -64,9 +65,38 @@ val report(const val& before, const val& after, const val& species, const val& a
     return result;
 }
 
+// Every roll: args, game and species as for roll; where: an array of
+// conditions; sort: a column or ""; limit: 0 for all.
+val rolls(const val& args, const val& game, const val& species, const val& where, const std::string& sort,
+          double limit) {
+    const auto rolls = korvane::web::rolls_for_page(
+        emscripten::vecFromJSArray<std::string>(args), bytes_of(game), optional_bytes_of(species),
+        emscripten::vecFromJSArray<std::string>(where), sort, limit > 0 ? static_cast<std::size_t>(limit) : 0);
+    val result = val::object();
+    result.set("error", rolls.error);
+    result.set("json", rolls.json);
+    result.set("count", rolls.count);
+    return result;
+}
+
+// The columns of the rows: [{name, about, numeric}].
+val roll_columns() {
+    val columns = val::array();
+    for (const auto& c : korvane::tools::roll_columns()) {
+        val column = val::object();
+        column.set("name", std::string(c.name));
+        column.set("about", std::string(c.about));
+        column.set("numeric", c.numeric);
+        columns.call<void>("push", column);
+    }
+    return columns;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("roll", &roll);
     emscripten::function("report", &report);
+    emscripten::function("rolls", &rolls);
+    emscripten::function("rollColumns", &roll_columns);
 }

@@ -1,9 +1,11 @@
 #include "page_roll.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "map.h"
 #include "roll.h"
+#include "rolls.h"
 #include "savegame/save_game.h"
 #include "species/species.h"
 #include "spoiler.h"
@@ -44,6 +46,30 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
                            {joined(args), tools::seed_of_clock(clock), clock});
     return PageReport{tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
                       tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed)};
+}
+
+PageRolls rolls_for_page(const std::vector<std::string>& args, const FileBytes& game,
+                         const std::optional<FileBytes>& species, const std::vector<std::string>& where,
+                         const std::string& sort, std::size_t limit) {
+    tools::RollQuery query;
+    for (const auto& text : where) {
+        std::string error;
+        const auto condition = tools::parse_condition(text, &error);
+        if (!condition) return {error, {}, {}};
+        query.where.push_back(*condition);
+    }
+    if (!sort.empty()) {
+        const std::string column = sort.starts_with('-') ? sort.substr(1) : sort;
+        const auto& columns = tools::roll_columns();
+        if (std::none_of(columns.begin(), columns.end(), [&](const auto& c) { return c.name == column; }))
+            return {column + " is not a column", {}, {}};
+        query.sort = sort;
+    }
+    if (limit > 0) query.limit = limit;
+
+    auto rows = tools::explore_rolls(args, {game, species ? *species : bundled_species(), std::nullopt});
+    const auto shown = tools::select_rows(rows, query);
+    return {{}, tools::rolls_json(shown, rows.size(), args).dump(), tools::count_line(shown.size(), rows.size())};
 }
 
 std::string console_text(const std::vector<ConsoleEvent>& events) {

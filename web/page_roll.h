@@ -48,6 +48,22 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
                                           const std::optional<FileBytes>& species, const std::vector<std::string>& args,
                                           std::int64_t clock);
 
+// Every roll the game can make with these letters, as `korvane-tools rolls`
+// tells them: the rows the query selects, in the tools' JSON. The rows carry
+// no hash: a hash costs a second run, and the page makes one for the roll
+// the player picks.
+struct PageRolls {
+    std::string error;  // why the query was refused; nothing else is set then
+    std::string json;   // the rows shown
+    std::string count;  // "12 of 1,999 rolls"
+};
+
+// `where`: conditions such as "players>=6", all to hold; `sort`: a column,
+// "-column" from the highest, empty for seed order; `limit`: 0 for all.
+PageRolls rolls_for_page(const std::vector<std::string>& args, const FileBytes& game,
+                         const std::optional<FileBytes>& species, const std::vector<std::string>& where,
+                         const std::string& sort, std::size_t limit);
+
 // The console as a terminal shows it: printed texts as they are, each error
 // report with its line end, and each wait answered with Enter, shown as
 // "[Enter]" and the line end the terminal echoes.

@@ -10,6 +10,7 @@ usage: browser_test.py --page build-web/korvane-web/index.html --build build --w
 import argparse
 import functools
 import hashlib
+import json
 import math
 import http.server
 import os
@@ -260,8 +261,8 @@ def check_page_itself(driver, failures, url, work):
     failures.check("page", "every control has a label", unlabelled == [], str(unlabelled))
     # Every control is reached with the Tab key, in order.
     controls = driver.execute_script(
-        "return Array.from(document.querySelectorAll('main input, main select, main button'))"
-        ".filter(e => e.offsetParent !== null).map(e => e.id);")
+        "return Array.from(document.querySelectorAll('main input, main select, main button, main summary'))"
+        ".filter(e => e.checkVisibility()).map(e => e.id);")
     reached = []
     for _ in range(len(controls)):
         ActionChains(driver).send_keys(Keys.TAB).perform()
@@ -303,6 +304,62 @@ def check_drop(driver, failures, url, build, work):
     native = native_roll(build, work, "dropped", game, build / "species.new", [], int(text_of(driver, "rolled-clock")))
     failures.check("drop", "console of the dropped game", text_of(driver, "console") == (native / "console.txt").read_text())
     failures.check("drop", "a stop offers no file", not visible(driver, "made"))
+
+
+def check_explore(driver, failures, url, build, work, games, downloads):
+    """Every roll of a game, selected and sorted on the page as `korvane-tools rolls` does; one of them rolled."""
+    game = games["sample3"]
+    driver.get(url)
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    driver.find_element(By.ID, "game").send_keys(str(game))
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
+    driver.find_element(By.ID, "letter-d").click()
+    driver.find_element(By.ID, "explore-toggle").click()
+    where = driver.find_element(By.ID, "rolls-where")
+
+    def explore(condition, sort, order, limit):
+        where.clear()
+        where.send_keys(condition)
+        Select(driver.find_element(By.ID, "rolls-sort")).select_by_value(sort)
+        Select(driver.find_element(By.ID, "rolls-order")).select_by_value(order)
+        field = driver.find_element(By.ID, "rolls-limit")
+        field.clear()
+        field.send_keys(limit)
+        done = driver.execute_script("return document.body.dataset.explored || '0';")
+        driver.find_element(By.ID, "rolls-run").click()
+        WebDriverWait(driver, 10).until(lambda d: text_of(d, "rolls-status") != "Making all 1,999 galaxies…")
+        return done
+
+    explore("colour=red", "", "", "5")
+    failures.check("rolls", "a condition on no column is refused", "not a column" in text_of(driver, "rolls-status"),
+                   text_of(driver, "rolls-status"))
+    before = explore("players>=6 orion!=kept", "imposed", "-", "5")
+    WebDriverWait(driver, 60).until(
+        lambda d: d.execute_script("return document.body.dataset.explored || '0';") != before)
+    driver.find_element(By.ID, "rolls-download").click()
+    page = json.loads(wait_for_download(downloads, "rolls.json").read_text())
+    (downloads / "rolls.json").unlink()
+
+    folder = work / "rolls"
+    folder.mkdir()
+    shutil.copyfile(game, folder / "save5.gam")
+    shutil.copyfile(build / "species.new", folder / "species.new")
+    tools = json.loads(tools_output([str(build / "korvane-tools"), "rolls", "-C", str(folder), "--where", "players>=6",
+                                     "--where", "orion!=kept", "--sort", "-imposed", "--limit", "5", "--json", "d"]))
+    hashes = [row.pop("hash") for row in tools["rows"]]
+    for row in page["rows"]:
+        row.pop("hash")
+    failures.check("rolls", "the rows as the tools give them", page == tools)
+    table_rows = driver.find_elements(By.CSS_SELECTOR, "#rolls-table tbody tr")
+    failures.check("rolls", "one line of the table per row", len(table_rows) == len(tools["rows"]) > 0)
+    if not table_rows:
+        return
+    first = tools["rows"][0]
+    table_rows[0].find_element(By.TAG_NAME, "button").click()
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.reported === '1';"))
+    failures.check("rolls", "the roll picked is rolled", text_of(driver, "rolled-clock") == str(first["clock"])
+                   and text_of(driver, "rolled-seed") == str(first["seed"]))
+    failures.check("rolls", "the roll picked makes the game the tools list", text_of(driver, "hash") == hashes[0])
 
 
 def check_narrow(driver, failures, work):
@@ -353,6 +410,7 @@ def main():
             check_case(driver, failures, ("served over http",) + CASES[1][1:], served, games, build, work, downloads)
             check_page_itself(driver, failures, page.as_uri(), work)
             check_drop(driver, failures, page.as_uri(), build, work)
+            check_explore(driver, failures, page.as_uri(), build, work, games, downloads)
             roll_on_page(driver, page.as_uri(), games["sample3"], None, ["d"], {}, 99)
             check_narrow(driver, failures, work)
         finally:

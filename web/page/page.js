@@ -9,6 +9,7 @@
   const files = { game: null, species: null };  // {name, bytes} of the chosen files
   let korvane = null;                          // the program, once loaded
   let madeUrls = [];                           // object URLs of the last roll, released on the next
+  let rollsUrl = null;                         // the object URL of the rows shown
 
   const switches = Array.from(document.querySelectorAll('input[data-letter]'));
   const deltas = Array.from(document.querySelectorAll('select[data-delta]'));
@@ -185,6 +186,98 @@
     }
   }
 
+  // Every roll: the tools' rows, as a table with a button to roll each.
+  const shownColumns = ['seed', 'players', 'slots', 'imposed', 'species', 'orion', 'monsters', 'artifacts',
+                        'gems', 'gold', 'technologies', 'ending'];
+
+  function fillColumns() {
+    const columns = korvane.rollColumns();
+    const list = $('rolls-columns');
+    for (const column of columns) {
+      if (column.name !== 'hash') $('rolls-sort').add(new Option(column.name, column.name));
+      const term = document.createElement('dt');
+      term.textContent = column.name;
+      const about = document.createElement('dd');
+      about.textContent = column.about;
+      list.append(term, about);
+    }
+  }
+
+  function cellText(value) {
+    return value === null || value === undefined ? '' : String(value);
+  }
+
+  function showRolls(rows, count) {
+    const head = document.createElement('tr');
+    for (const name of shownColumns.concat([''])) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = name === '' ? 'Roll it' : name;
+      head.append(th);
+    }
+    $('rolls-table').tHead.replaceChildren(head);
+    const body = rows.map((row) => {
+      const tr = document.createElement('tr');
+      for (const name of shownColumns) {
+        const td = document.createElement('td');
+        td.textContent = cellText(row[name]);
+        tr.append(td);
+      }
+      const td = document.createElement('td');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Roll seed ' + row.seed;
+      button.dataset.clock = String(row.clock);
+      button.addEventListener('click', () => {
+        $('clock').value = button.dataset.clock;
+        readClock();
+        roll();
+      });
+      td.append(button);
+      tr.append(td);
+      return tr;
+    });
+    $('rolls-table').tBodies[0].replaceChildren(...body);
+    $('rolls-count').textContent = count.trim();
+    $('rolls-result').hidden = false;
+  }
+
+  function explore() {
+    if (korvane === null) return $('rolls-status').textContent = 'Korvane is still loading; try again in a moment.';
+    if (files.game === null) {
+      $('rolls-status').textContent = 'Choose a saved game (save5.gam) first.';
+      $('game').focus();
+      return;
+    }
+    const limitText = $('rolls-limit').value.trim();
+    if (limitText !== '' && !/^[0-9]+$/.test(limitText)) {
+      $('rolls-status').textContent = 'Show at most: a whole number, or empty for all.';
+      $('rolls-limit').focus();
+      return;
+    }
+    const where = $('rolls-where').value.split(/[\s,]+/).filter((word) => word !== '');
+    const sort = $('rolls-sort').value === '' ? '' : $('rolls-order').value + $('rolls-sort').value;
+    const args = letters();
+    const species = files.species === null ? null : files.species.bytes;
+    $('rolls-status').textContent = 'Making all 1,999 galaxies…';
+    // Let the status show before the work, which holds the page for a moment.
+    setTimeout(() => {
+      const result = korvane.rolls(args, files.game.bytes, species, where, sort, Number(limitText || '0'));
+      if (result.error !== '') {
+        $('rolls-status').textContent = 'Only the rolls where: ' + result.error + '.';
+        $('rolls-where').focus();
+        return;
+      }
+      const rows = JSON.parse(result.json).rows;
+      showRolls(rows, result.count);
+      if (rollsUrl !== null) URL.revokeObjectURL(rollsUrl);
+      rollsUrl = URL.createObjectURL(new Blob([result.json], { type: 'application/json' }));
+      $('rolls-download').href = rollsUrl;
+      $('rolls-status').textContent = result.count.trim() + ' with ' + commandLine(args) + '.';
+      document.body.dataset.explored = String(Number(document.body.dataset.explored || '0') + 1);
+    }, 20);
+  }
+
   wireFile('game');
   wireFile('species');
   $('species-clear').addEventListener('click', clearSpecies);
@@ -196,11 +289,13 @@
     readClock();
   });
   $('roll').addEventListener('click', roll);
+  $('rolls-run').addEventListener('click', explore);
   $('result-heading').tabIndex = -1;
   showCommand();
 
   createKorvane().then((module) => {
     korvane = module;
+    fillColumns();
     document.body.dataset.ready = 'true';
     setStatus('Ready. Choose a saved game, then press Roll.');
   }, (error) => setStatus('Korvane could not start in this browser: ' + error));
