@@ -345,7 +345,8 @@ int run_tools(int argc, char** argv) {
     rolls_cmd->add_option("LETTERS", rolls.letters, "korvane's command line (put -- before letters that start with -)");
     rolls_cmd->add_option("-C", rolls.dir, "The directory of save5.gam and species.new (default: the current one)");
     rolls_cmd->add_option("--where", rolls.where,
-                          "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)");
+                          "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)")
+        ->allow_extra_args(false);
     rolls_cmd->add_option("--sort", rolls.sort, "Order by this column; -COLUMN from the highest");
     rolls_cmd->add_option("--limit", rolls.limit, "Show at most this many rows");
     auto* rolls_json_flag = rolls_cmd->add_flag("--json", rolls.json, "Write the rows as JSON");

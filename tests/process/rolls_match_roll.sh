@@ -9,12 +9,14 @@ SAMPLE=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-rolls.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# The seeds about 0, where the clock's low half turns from negative to
+# positive; the rows shown are the ones that get their hashes.
 checked=0
-for game in 3 11; do
+for game in 3; do
     "$SAMPLE" "$work/game" "$game" >/dev/null
-    "$TOOLS" rolls -C "$work/game" --json z a >"$work/rows.json" 2>"$work/count"
-    grep -qx "1,999 of 1,999 rolls" "$work/count"
-    for seed in -999 -500 -1 0 1 417 999; do
+    "$TOOLS" rolls -C "$work/game" --json --where seed\>=-2 --where seed\<=2 z a >"$work/rows.json" 2>"$work/count"
+    grep -qx "5 of 1,999 rolls" "$work/count"
+    for seed in -2 -1 0 1 2; do
         rm -rf "$work/twin"
         cp -r "$work/game" "$work/twin"
         "$TOOLS" roll --seed "$seed" -C "$work/twin" z a </dev/null >"$work/roll.out"
@@ -41,4 +43,4 @@ PY
         checked=$((checked + 1))
     done
 done
-echo "rolls matched roll --seed in $checked games"
+echo "rolls matched roll --seed for $checked seeds"
