@@ -344,8 +344,9 @@ int run_tools(int argc, char** argv) {
         "rolls", "Every galaxy the game can become: all 1,999 seeds run in memory, one row each, nothing written");
     rolls_cmd->add_option("LETTERS", rolls.letters, "korvane's command line (put -- before letters that start with -)");
     rolls_cmd->add_option("-C", rolls.dir, "The directory of save5.gam and species.new (default: the current one)");
-    rolls_cmd->add_option("--where", rolls.where,
-                          "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)")
+    rolls_cmd
+        ->add_option("--where", rolls.where,
+                     "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)")
         ->allow_extra_args(false);
     rolls_cmd->add_option("--sort", rolls.sort, "Order by this column; -COLUMN from the highest");
     rolls_cmd->add_option("--limit", rolls.limit, "Show at most this many rows");
