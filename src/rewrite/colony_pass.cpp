@@ -80,7 +80,7 @@ std::size_t renumber_homes(const HeldColonies& colony, RunState& state, HeldColo
         // Every home record is adjusted, whatever its owner; one that is then
         // dropped is never written, so this is not seen.
         if (state.settings.homes != 0) adjust_home(home, state);
-        state.colony_index[k] = -1;
+        state.colony_index[k] = static_cast<std::int8_t>(no_colony);
         if (!is_player_slot(home.owner)) continue;  // only with play clear: dropped
         home.owner = state.lookup[static_cast<std::size_t>(home.owner)];
         if (!in_play(home.owner, state)) continue;
@@ -103,7 +103,7 @@ Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& o
 }
 
 Outcome check_tail_colony(const s_colony& record, int position) {
-    if (record.owner == -1) return std::nullopt;
+    if (record.owner == no_player) return std::nullopt;
     return stop_with(std::string(" more than 8 colonies !") +
                      format(" found colony %d on planet %d \n", position, static_cast<int>(record.planet)) +
                      " At the start of a game there should" + " be no more than 8\n!!!");

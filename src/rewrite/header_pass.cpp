@@ -5,6 +5,7 @@
 
 #include "platform/format.h"
 #include "rewrite/tech_lock.h"
+#include "savegame/codes.h"
 #include "savegame/text.h"
 
 namespace korvane {
@@ -17,9 +18,6 @@ constexpr int xenon_raid_application = 52;
 
 // At the start of a game each player has one colony, and there are at most eight.
 constexpr int most_colonies_at_start = 8;
-
-// Difficulty levels below this one (hard) are not what the rewrite is tuned for.
-constexpr int hard_level = 3;
 
 // The description may fill its whole field with no terminating zero, so it
 // is joined as a bounded view rather than handed to a %s.
@@ -60,6 +58,7 @@ Outcome check_colony_count(const s_save_start& header) {
 
 void take_difficulty(const s_save_start& header, RunState& state, Console& console) {
     state.level = header.game_difficulty;
+    // Levels below hard are not what the rewrite is tuned for.
     if (state.level >= hard_level) return;
     console.print(" Korvane is built to work on games at \n");
     console.print(" the hard or impossible levels. \n ");

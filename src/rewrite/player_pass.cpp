@@ -101,7 +101,7 @@ void impose_species(s_player& out, const s_species& sp, const RunState& state, R
     out.picked_evolutionary_upgrade = sp.picked_evolutionary_upgrade;
     out.applied_evolutionary_upgrade = sp.picked_evolutionary_upgrade;
 
-    if (state.level == 4) make_impossible(out, random);
+    if (state.level == impossible_level) make_impossible(out, random);
     // Drawn at every level, so the later draws do not depend on the level.
     if (random.draw(5) == 0) make_repulsive(out, random);
 

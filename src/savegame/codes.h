@@ -13,6 +13,12 @@
 
 namespace korvane {
 
+// ---- The header -----------------------------------------------------------------
+
+// game_difficulty: the hard and impossible levels the run is meant for.
+inline constexpr int hard_level = 3;
+inline constexpr int impossible_level = 4;
+
 // ---- Owners ------------------------------------------------------------------
 
 // Owner fields hold a player slot 0..7, -1 for none (an empty colony record,

@@ -85,12 +85,12 @@ void apply_consequences(RunState& state, Random& random) {
     if (k == 2) s.rename_o = 1;
     if (k == 0) return;
     if (random.draw(2) == 1) {
-        s.new_o_type = 3;
-        s.new_o_climate = static_cast<std::int8_t>(random.draw(10));
-        s.new_o_size = static_cast<std::int8_t>(random.draw(5));
-        s.new_o_mineral = static_cast<std::int8_t>(random.draw(5));
+        s.new_o_type = orion_planet_type;
+        s.new_o_climate = static_cast<std::int8_t>(random.draw(climate_classes));
+        s.new_o_size = static_cast<std::int8_t>(random.draw(size_classes));
+        s.new_o_mineral = static_cast<std::int8_t>(random.draw(mineral_classes));
     } else {
-        s.new_o_type = 1;
+        s.new_o_type = asteroid_type;
     }
 }
 
@@ -109,7 +109,7 @@ std::string settings_summary(const RunState& state) {
     if (s.orion != 0) {
         out += " might modify orion. \n";
         if (s.rename_o != 0) out += " orion will be renamed \n";
-        if (s.new_o_type == 1) out += " Orion is now an asteroid \n";
+        if (s.new_o_type == asteroid_type) out += " Orion is now an asteroid \n";
     }
     return out;
 }
