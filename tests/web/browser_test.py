@@ -362,6 +362,21 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     failures.check("rolls", "the roll picked makes the game the tools list", text_of(driver, "hash") == hashes[0])
 
 
+def check_without_digest(driver, failures, url, games):
+    """A page from a plain http address gets no digest from the browser: the roll and its report still come."""
+    driver.get(url)
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    driver.execute_script("Object.defineProperty(window.crypto, 'subtle', {value: undefined});")
+    driver.find_element(By.ID, "game").send_keys(str(games["sample7"]))
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
+    driver.find_element(By.ID, "roll").click()
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.reported === '1';"))
+    failures.check("no digest", "the log says the hash is unavailable",
+                   "SHA-256 unavailable" in text_of(driver, "summary"), text_of(driver, "summary")[:300])
+    failures.check("no digest", "no short hash is shown", not visible(driver, "hash-line"))
+    failures.check("no digest", "save6.gam is offered", visible(driver, "download"))
+
+
 def check_narrow(driver, failures, work):
     driver.set_window_size(380, 900)
     time.sleep(0.2)
@@ -411,6 +426,7 @@ def main():
             check_page_itself(driver, failures, page.as_uri(), work)
             check_drop(driver, failures, page.as_uri(), build, work)
             check_explore(driver, failures, page.as_uri(), build, work, games, downloads)
+            check_without_digest(driver, failures, page.as_uri(), games)
             roll_on_page(driver, page.as_uri(), games["sample3"], None, ["d"], {}, 99)
             check_narrow(driver, failures, work)
         finally:
