@@ -59,7 +59,10 @@ std::string repeat_command(const std::vector<std::string>& letters, int seed) {
     // Letters after "--", when one of them starts with a dash, are not taken for options.
     if (std::any_of(letters.begin(), letters.end(), [](const std::string& w) { return w.starts_with('-'); }))
         out += " --";
-    for (const auto& word : letters) out += " " + shell_quoted(word);
+    for (const auto& word : letters) {
+        out += ' ';
+        out += shell_quoted(word);
+    }
     return out;
 }
 
