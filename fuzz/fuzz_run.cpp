@@ -27,6 +27,7 @@
 #include "platform/memory_disk.h"
 #include "platform/transcript_console.h"
 #include "run/driver.h"
+#include "run/usage.h"
 #include "sample/generate.h"
 
 namespace korvane::fuzz {
@@ -272,6 +273,14 @@ void check_complete(const Scene& scene, const MemoryDisk& disk, const Transcript
     }
 }
 
+// Asked for help or the version: the text alone, no wait, and no file touched.
+void check_answered(const Scene& scene, const MemoryDisk& disk, const TranscriptConsole& console,
+                    const std::string& text) {
+    require(console.transcript == text, "--help and --version print their text and nothing else", console.transcript);
+    require(disk.calls() == 0, "--help and --version open no file", std::to_string(disk.calls()));
+    require(holds(disk, output_file, scene.old_output), "--help and --version leave save6.gam as it was");
+}
+
 void check_stopped(const Scene& scene, const MemoryDisk& disk, const TranscriptConsole& console) {
     require(ends_with(console.transcript, std::string(fatal_text) + "[wait]") ||
                 ends_with(console.transcript, std::string(fatal_text_no_newline) + "[wait]"),
@@ -337,7 +346,9 @@ void run_scene(const Scene& scene) {
     const long left = others(disk.files.size(), disk.files.contains(std::string(output_file))) -
                       others(files_before, scene.old_output.has_value());
     require(left == (removal_failed ? 1 : 0), "no temporary file is left behind", std::to_string(left));
-    if (status == exit_complete)
+    if (const auto answer = usage_or_version(scene.args); answer && status == exit_complete)
+        check_answered(scene, disk, console, *answer);
+    else if (status == exit_complete)
         check_complete(scene, disk, console);
     else
         check_stopped(scene, disk, console);

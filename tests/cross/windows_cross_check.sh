@@ -87,3 +87,23 @@ status=0
 [ "$status" -eq 1 ] && [ "$(cat "$dir/err")" = "fopen: No such file or directory" ] ||
     { echo "korvane.exe without save5.gam: status $status, $(cat "$dir/err")" >&2; exit 1; }
 echo "korvane.exe: replaces an old save6.gam whole; stops with status 1 when save5.gam is missing"
+
+# One Enter answers one wait, as on Linux: Windows' Enter is "\r\n", which
+# standard input in text mode hands over as one character. A multi-player
+# game waits at its warning and at the closing banner.
+dir=$work/enter
+"$linux/korvane-sample" "$dir" 3 >/dev/null
+printf '\001' | dd of="$dir/save5.gam" bs=1 seek=39 conv=notrunc status=none
+mkfifo "$dir/keys"
+(cd "$dir" && "${wine_run[@]}" "$windows/korvane.exe" <keys >out 2>&1; echo "status $?" >>out) &
+exec 7>"$dir/keys"
+printf '\r\n' >&7
+for ((i = 0; i < 60; i++)); do grep -q 'has altered your galaxy' "$dir/out" && break; sleep 0.5; done
+grep -q 'has altered your galaxy' "$dir/out" || { echo "korvane.exe: no banner after the warning's Enter" >&2; exit 1; }
+sleep 2  # time to end, were the banner's wait answered too
+grep -q '^status' "$dir/out" && { echo "korvane.exe: one Enter answered both waits" >&2; exit 1; }
+printf '\r\n' >&7
+exec 7>&-
+wait
+grep -q '^status 0' "$dir/out" || { echo "korvane.exe: $(tail -1 "$dir/out") after the second Enter" >&2; exit 1; }
+echo "korvane.exe: one Enter for each wait"
