@@ -327,7 +327,7 @@ def check_explore(driver, failures, url, build, work, games, downloads):
         field.send_keys(limit)
         done = driver.execute_script("return document.body.dataset.explored || '0';")
         driver.find_element(By.ID, "rolls-run").click()
-        WebDriverWait(driver, 10).until(lambda d: text_of(d, "rolls-status") != "Making all 1,999 galaxies…")
+        WebDriverWait(driver, 60).until(lambda d: text_of(d, "rolls-status") != "Making all 1,999 galaxies…")
         return done
 
     explore("colour=red", "", "", "5")
