@@ -33,6 +33,7 @@
 #include "sample/generate.h"
 #include "show.h"
 #include "species_json.h"
+#include "spoiler.h"
 
 namespace korvane::tools::fuzz {
 namespace {
@@ -82,14 +83,14 @@ void check_pack(std::string_view text) {
 void check_games(const SaveGame& before, const SaveGame& after, const Catalogue& catalogue, bool dump_diff) {
     // `before` is a generated game, or the one before the patches: `show`
     // of the game under test is enough.
-    const Json summary = show_json(after);
-    (void)summary.dump();  // throws on a text that is not UTF-8
-    check_terminal_text("show", show_text(summary));
-    const GameDiff d = diff_games(before, after, &catalogue);
+    (void)show_json(after).dump();  // throws on a text that is not UTF-8
+    check_terminal_text("show", show_text(after));
+    const SpoilerLog log = spoiler_log(before, after, &catalogue, {"before", ""}, {"after", ""});
+    if (log.ledger.accounted() != log.differing) broken("the spoiler log accounts for every byte that differs", "");
     // The JSON of a diff between unrelated games is a megabyte: it is
     // dumped for patched games only, where it stays small.
-    if (dump_diff) (void)diff_json(d).dump();
-    check_terminal_text("diff", diff_text(d));
+    if (dump_diff) (void)spoiler_json(log).dump();
+    check_terminal_text("diff", spoiler_text(log, dump_diff));
 
     for (const std::string& svg : {galaxy_svg(after, "after"), galaxy_svg(before, after, {}, &catalogue)}) {
         tinyxml2::XMLDocument doc;
