@@ -107,3 +107,26 @@ exec 7>&-
 wait
 grep -q '^status 0' "$dir/out" || { echo "korvane.exe: $(tail -1 "$dir/out") after the second Enter" >&2; exit 1; }
 echo "korvane.exe: one Enter for each wait"
+
+# Ctrl+C at a wait, typed on a terminal (script(1) gives Wine one, and Wine
+# turns the terminal's interrupt into the console's Ctrl+C event): the
+# temporary file goes, save6.gam stays as it was, and the status is the one
+# Windows gives a program ended by Ctrl+C (STATUS_CONTROL_C_EXIT, 0xC000013A,
+# of which a shell sees the low byte, 58).
+dir=$work/ctrl_c
+"$linux/korvane-sample" "$dir" 3 >/dev/null
+printf '\001' | dd of="$dir/save5.gam" bs=1 seek=39 conv=notrunc status=none
+printf 'an older game' >"$dir/save6.gam"
+status=0
+(cd "$dir" && {
+    for ((i = 0; i < 120; i++)); do compgen -G 'save6.gam.*.tmp' >/dev/null && break; sleep 0.25; done
+    compgen -G 'save6.gam.*.tmp' >/dev/null && echo made >../ctrl_c.made
+    sleep 1  # the run is at its warning's wait
+    printf '\003'
+    sleep 5
+} | script -qfec "$(printf '%q ' "${wine_run[@]}" "$windows/korvane.exe")" /dev/null >/dev/null) || status=$?
+[ -f "$work/ctrl_c.made" ] || { echo "korvane.exe made no temporary file before its wait" >&2; exit 1; }
+[ "$status" -eq 58 ] || { echo "korvane.exe after Ctrl+C: status $status" >&2; exit 1; }
+[ "$(cat "$dir/save6.gam")" = "an older game" ] || { echo "korvane.exe after Ctrl+C: save6.gam changed" >&2; exit 1; }
+! compgen -G "$dir/save6.gam.*" >/dev/null || { echo "korvane.exe after Ctrl+C left $(ls "$dir")" >&2; exit 1; }
+echo "korvane.exe: Ctrl+C at a wait removes the temporary file and leaves save6.gam as it was"
