@@ -183,10 +183,14 @@ void races_text(std::ostream& out, const GameDiff& d) {
         if (!p.imposed || !p.in_play) continue;
         if (!any) out << "\nRaces imposed\n";
         any = true;
-        out << "  slot " << p.after_slot << ": " << printable(p.name_after) << " (" << printable(p.race_after) << ")";
-        if (p.imposed->catalogue_index)
-            out << ", catalogue species " << *p.imposed->catalogue_index << " " << quoted(p.imposed->species_name);
-        out << ", in place of " << printable(p.name_before) << "\n";
+        std::vector<std::string> what = {printable(p.name_after) + " (" + printable(p.race_after) + ")"};
+        if (p.imposed->catalogue_index) {
+            std::string species = "catalogue species " + std::to_string(*p.imposed->catalogue_index);
+            if (p.imposed->species_name != p.name_after) species += " " + quoted(p.imposed->species_name);
+            what.push_back(species);
+        }
+        what.push_back("in place of " + printable(p.name_before));
+        out << wrapped("  slot " + std::to_string(p.after_slot) + ": ", what) << "\n";
         if (p.imposed->catalogue_index) {
             const auto adjusted = changes_words(p.imposed->adjusted);
             out << wrapped("      adjusted from the catalogue: ",

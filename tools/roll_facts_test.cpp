@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 #include "byte_ledger.h"
 #include "files.h"
@@ -174,6 +175,28 @@ TEST(ByteLedger, AccountsForEveryByteThatDiffersAndExplainsEachRecord) {
             ++rolls;
         }
     EXPECT_GE(rolls, 100);
+}
+
+// The log is for people: its lines fit 100 columns, its summary one screen.
+TEST(SpoilerLog, LinesFitTheWidthAndTheSummaryOneScreen) {
+    for (const std::uint32_t game : {3u, 21u})
+        for (const auto clock : clocks) {
+            const Roll roll(game, clock, {});
+            const SpoilerLog log =
+                spoiler_log(roll.before, roll.after, &roll.catalogue, {"save5.gam", std::string(64, 'a')},
+                            {"save6.gam", std::string(64, 'b')}, {"z a", -816, 1766577600});
+            for (const bool verbose : {false, true}) {
+                std::istringstream text(spoiler_text(log, verbose));
+                for (std::string line; std::getline(text, line);)
+                    EXPECT_LE(line.size(), 100u) << "game " << game << ", clock " << clock << ": " << line;
+            }
+            const std::string summary = spoiler_summary_text(log);
+            EXPECT_LE(std::count(summary.begin(), summary.end(), '\n'), 40) << summary;
+            EXPECT_NE(summary.find("roll   letters \"z a\", seed -816, clock 1766577600"), std::string::npos)
+                << summary;
+            EXPECT_NE(summary.find("SHA-256 bbbbbbbbbbbb  (from save5.gam aaaaaaaaaaaa)"), std::string::npos)
+                << summary;
+        }
 }
 
 TEST(ByteLedger, ABytePastTheRewrittenFieldsIsNotExplained) {
