@@ -3,8 +3,9 @@
 # korvane-tools, manual pages, the bundled catalogue, README) from a Release
 # build in build-package, and the Windows .zip (korvane.exe, korvane-tools.exe,
 # species.new, README.txt) from a MinGW-w64 Release build in build-package-win,
-# which runs the Windows tool under Wine once to pack the catalogue. Then
-# checks what each holds: static programs, no DLL but the system's.
+# which runs the Windows tool under Wine once to pack the catalogue; both
+# carry the page (build-web/korvane-web) when Emscripten is there. Then
+# checks what each holds: static programs, no DLL but the system's, the page.
 #   bash scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,12 +16,18 @@ log=dist/package.log
 # quietly CMD...: runs it with its output in dist/package.log, shown when it fails.
 quietly() { "$@" >>"$log" 2>&1 || { tail -40 "$log" >&2; exit 1; }; }
 
-quietly cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF
+# The page goes into both packages when Emscripten is there, built on the
+# catalogue of the Linux package.
+web=()
+command -v emcmake >/dev/null && web=(-DKORVANE_WEB_DIR="$PWD/build-web/korvane-web")
+
+quietly cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF "${web[@]}"
 quietly cmake --build build-package -j"$jobs"
+[ ${#web[@]} -eq 0 ] || quietly env KORVANE_NATIVE_BUILD=build-package bash scripts/web.sh
 quietly cpack --config build-package/CPackConfig.cmake -B "$PWD/dist"
 
 quietly cmake -S . -B build-package-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF
+    -DBUILD_TESTING=OFF "${web[@]}"
 quietly cmake --build build-package-win -j"$jobs"
 quietly cpack --config build-package-win/CPackConfig.cmake -B "$PWD/dist"
 rm -rf dist/_CPack_Packages
@@ -54,4 +61,13 @@ for exe in korvane.exe korvane-tools.exe; do
     echo "$exe needs only the system's $dlls"
 done
 cmp -s "$root/share/korvane/species.new" "$wroot/species.new" || { echo "package.sh: the catalogues differ" >&2; exit 1; }
+if [ ${#web[@]} -gt 0 ]; then
+    for f in index.html korvane.js page.js style.css; do
+        cmp -s "build-web/korvane-web/$f" "$root/share/korvane/web/$f" || { echo "package.sh: $tgz lacks web/$f" >&2; exit 1; }
+        cmp -s "build-web/korvane-web/$f" "$wroot/web/$f" || { echo "package.sh: $zip lacks web/$f" >&2; exit 1; }
+    done
+    echo "the page is in both packages"
+else
+    echo "package.sh: no Emscripten (apt-get install emscripten node-acorn): the packages are made without the page"
+fi
 ls -l "$tgz" "$zip"
