@@ -11,6 +11,7 @@
 #include "byte_ledger.h"
 #include "files.h"
 #include "platform/memory_disk.h"
+#include "roll.h"
 #include "run/driver.h"
 #include "run/memory_run.h"
 #include "run/startup.h"
@@ -197,6 +198,16 @@ TEST(SpoilerLog, LinesFitTheWidthAndTheSummaryOneScreen) {
             EXPECT_NE(summary.find("SHA-256 bbbbbbbbbbbb  (from save5.gam aaaaaaaaaaaa)"), std::string::npos)
                 << summary;
         }
+}
+
+TEST(SpoilerLog, AToldRollIsCheckedByRunningItAgain) {
+    const std::int64_t clock = 1766577600;
+    const Roll roll(8, clock, {"z", "a"});
+    const int seed = seed_of_clock(clock);
+    EXPECT_TRUE(roll_makes_game({"z a", seed, std::nullopt}, roll.before, roll.catalogue, roll.after));
+    EXPECT_TRUE(roll_makes_game({"z  a", std::nullopt, clock}, roll.before, roll.catalogue, roll.after));
+    EXPECT_FALSE(roll_makes_game({"z a", seed + 1, std::nullopt}, roll.before, roll.catalogue, roll.after));
+    EXPECT_FALSE(roll_makes_game({"z", seed, std::nullopt}, roll.before, roll.catalogue, roll.after));
 }
 
 TEST(ByteLedger, ABytePastTheRewrittenFieldsIsNotExplained) {

@@ -5,6 +5,9 @@
 #include "game_hash.h"
 #include "game_text.h"
 #include "printable.h"
+#include "roll.h"
+#include "run/memory_run.h"
+#include "species/species.h"
 
 namespace korvane::tools {
 namespace {
@@ -107,6 +110,9 @@ void header_text(std::ostream& out, const SpoilerLog& log) {
     if (log.roll.letters) roll.push_back("letters \"" + printable(*log.roll.letters) + "\"");
     if (log.roll.seed) roll.push_back("seed " + std::to_string(*log.roll.seed));
     if (log.roll.clock) roll.push_back("clock " + std::to_string(*log.roll.clock));
+    if (log.roll_makes_this_game)
+        roll.emplace_back(*log.roll_makes_this_game ? "checked: it makes this game"
+                                                    : "checked: it does NOT make this game");
     out << "  roll   "
         << (roll.empty() ? std::string("not told (diff --letters and --seed or --clock name it)") : join(roll)) << "\n";
 }
@@ -128,6 +134,15 @@ void ledger_text(std::ostream& out, const SpoilerLog& log, bool verbose) {
 }
 
 }  // namespace
+
+bool roll_makes_game(const RollLabel& roll, const SaveGame& before, const Catalogue& species, const SaveGame& after) {
+    std::vector<std::string> args;
+    std::istringstream words(roll.letters.value_or(""));
+    for (std::string word; words >> word;) args.push_back(word);
+    const std::int64_t clock = roll.clock ? *roll.clock : clock_for_seed(roll.seed.value_or(0));
+    const auto result = run_in_memory(args, clock, {to_bytes(before), to_bytes(species), std::nullopt});
+    return result.output && *result.output == to_bytes(after);
+}
 
 SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue* species, GameFile before_file,
                        GameFile after_file, RollLabel roll) {
@@ -243,7 +258,11 @@ Json spoiler_json(const SpoilerLog& log) {
         {"schema", "korvane-spoiler-log"},
         {"schema_version", spoiler_schema_version},
         {"korvane_version", KORVANE_VERSION},
-        {"roll", {{"letters", log.roll.letters}, {"seed", log.roll.seed}, {"clock", log.roll.clock}}},
+        {"roll",
+         {{"letters", log.roll.letters},
+          {"seed", log.roll.seed},
+          {"clock", log.roll.clock},
+          {"makes_this_game", log.roll_makes_this_game}}},
         {"before", file(log.before)},
         {"after", file(log.after)},
         {"summary", facts_json(log.facts)},

@@ -25,6 +25,11 @@ struct RollLabel {
     std::optional<std::int64_t> clock;
 };
 
+// The roll told, run again in memory on the before game and the catalogue:
+// true when it makes exactly the after game. The letters are split at blanks
+// into arguments. REQUIRES: a seed or a clock in the label.
+bool roll_makes_game(const RollLabel& roll, const SaveGame& before, const Catalogue& species, const SaveGame& after);
+
 struct GameFile {
     std::string name;
     std::string sha256;  // of its 208,000 bytes
@@ -36,7 +41,8 @@ struct SpoilerLog {
     GameDiff diff;
     RollFacts facts;
     ByteLedger ledger;
-    int differing = 0;  // bytes that differ, counted over the whole file
+    int differing = 0;                         // bytes that differ, counted over the whole file
+    std::optional<bool> roll_makes_this_game;  // the roll told, run again, gives the after game (when checked)
 };
 
 SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue* species, GameFile before_file,

@@ -143,8 +143,10 @@ int run_diff(const DiffOptions& o) {
     if (!o.species.empty()) species = load_catalogue(o.species);
     RollLabel roll{o.letters, o.seed, o.clock};
     if (o.clock && !o.seed) roll.seed = seed_of_clock(*o.clock);
-    const SpoilerLog log = spoiler_log(before, after, species ? &*species : nullptr, game_file(o.before, before),
-                                       game_file(o.after, after), roll);
+    SpoilerLog log = spoiler_log(before, after, species ? &*species : nullptr, game_file(o.before, before),
+                                 game_file(o.after, after), roll);
+    // A roll told in full is checked: run again, it must make this very game.
+    if (roll.seed && species) log.roll_makes_this_game = roll_makes_game(roll, before, *species, after);
     emit(o.json      ? spoiler_json(log).dump(2) + "\n"
          : o.summary ? spoiler_summary_text(log)
                      : spoiler_text(log, o.verbose),
