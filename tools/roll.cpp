@@ -81,8 +81,11 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     const int status = run(options.letters, env, output);
 
     std::fflush(stdout);
-    print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) +
-          "). The same galaxy again:\n    " + repeat_command(options.letters, seed) + "\n");
+    const std::string again = status == exit_complete
+                                  ? "). The same galaxy again:\n    "
+                                  : "): the run stopped and wrote nothing. The same run again:\n    ";
+    print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) + again +
+          repeat_command(options.letters, seed) + "\n");
     if (status == exit_complete) {
         const fs::path written = options.dir / output;
         print(output + ": SHA-256 " + short_hash(read_file(written)) + " (its first " +
