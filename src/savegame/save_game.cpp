@@ -8,17 +8,35 @@
 namespace korvane {
 namespace {
 
+// Hands each piece of the game to `visit` in file order, the order of the
+// section table; the count words are the std::int16_t members.
+template <class Game, class Visit>
+void each_piece(Game& g, Visit&& visit) {
+    visit(g.header);
+    visit(g.colony);
+    visit(g.planet_n);
+    visit(g.planet);
+    visit(g.star_n);
+    visit(g.star);
+    visit(g.leader);
+    visit(g.player_n);
+    visit(g.player);
+    visit(g.ship_n);
+    visit(g.ship);
+    visit(g.trailer);
+}
+
 class Writer {
 public:
     template <class T>
-    void put(const T& value) {
+    void operator()(const T& value) {
         const auto* p = reinterpret_cast<const std::byte*>(&value);
         out.insert(out.end(), p, p + sizeof(T));
     }
-    void count(std::int16_t n) {
+    void operator()(std::int16_t n) {
         le16 word;
         word = n;
-        put(word);
+        (*this)(word);
     }
     std::vector<std::byte> out;
 };
@@ -27,14 +45,14 @@ class Reader {
 public:
     explicit Reader(std::span<const std::byte> in) : in_(in) {}
     template <class T>
-    void get(T& value) {
+    void operator()(T& value) {
         std::memcpy(&value, in_.data() + at_, sizeof(T));
         at_ += sizeof(T);
     }
-    std::int16_t count() {
+    void operator()(std::int16_t& n) {
         le16 word;
-        get(word);
-        return word;
+        (*this)(word);
+        n = word;
     }
 
 private:
@@ -47,18 +65,7 @@ private:
 std::vector<std::byte> to_bytes(const SaveGame& g) {
     Writer w;
     w.out.reserve(save_file_size);
-    w.put(g.header);
-    w.put(g.colony);
-    w.count(g.planet_n);
-    w.put(g.planet);
-    w.count(g.star_n);
-    w.put(g.star);
-    w.put(g.leader);
-    w.count(g.player_n);
-    w.put(g.player);
-    w.count(g.ship_n);
-    w.put(g.ship);
-    w.put(g.trailer);
+    each_piece(g, w);
     return std::move(w.out);
 }
 
@@ -66,18 +73,7 @@ std::optional<SaveGame> game_from_bytes(std::span<const std::byte> image) {
     if (image.size() < save_file_size) return std::nullopt;
     SaveGame g;
     Reader r(image);
-    r.get(g.header);
-    r.get(g.colony);
-    g.planet_n = r.count();
-    r.get(g.planet);
-    g.star_n = r.count();
-    r.get(g.star);
-    r.get(g.leader);
-    g.player_n = r.count();
-    r.get(g.player);
-    g.ship_n = r.count();
-    r.get(g.ship);
-    r.get(g.trailer);
+    each_piece(g, r);
     return g;
 }
 
