@@ -83,6 +83,15 @@ std::string padded_right(const std::string& s, std::size_t n) {
     return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
 }
 
+// A row of the table cut to 100 columns, "..." where the species were cut:
+// --csv and --json give them whole.
+std::string within_width(std::string line) {
+    constexpr std::size_t width = 100;
+    if (line.size() <= width) return line;
+    line.resize(width - 3);
+    return line + "...";
+}
+
 std::string csv_field(const std::string& s) {
     if (s.find_first_of(",\"\n") == std::string::npos) return s;
     std::string out = "\"";
@@ -234,20 +243,22 @@ std::string count_line(std::size_t shown, std::size_t total) {
 
 std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total) {
     std::ostringstream out;
-    out << " seed  clock  players  imposed  orion             monsters  artifacts  gems  gold  tech  hash"
-           "          species\n";
+    out << " seed  clock  players  imposed  orion              monsters  art  gems  gold  tech  hash\n";
     for (const RollRow* r : rows) {
-        out << padded_left(std::to_string(r->seed), 5) << padded_left(std::to_string(r->clock), 7) << "  ";
+        const std::string lead = padded_left(std::to_string(r->seed), 5) + padded_left(std::to_string(r->clock), 7);
         if (!r->facts) {
-            out << printable(r->ending) << "\n";
+            out << within_width(lead + "  " + printable(r->ending)) << "\n";
             continue;
         }
         const auto n = [&](std::string_view column, std::size_t width) {
             return padded_left(cell(*r, column).text, width);
         };
-        out << n("players", 7) << n("imposed", 9) << "  " << padded_right(cell(*r, "orion").text, 16)
-            << n("monsters", 10) << n("artifacts", 11) << n("gems", 6) << n("gold", 6) << n("technologies", 6) << "  "
-            << r->hash << "  " << printable(cell(*r, "species").text) << "\n";
+        out << lead << n("players", 9) << n("imposed", 9) << "  " << padded_right(cell(*r, "orion").text, 17)
+            << n("monsters", 10) << n("artifacts", 5) << n("gems", 6) << n("gold", 6) << n("technologies", 6) << "  "
+            << r->hash << "\n";
+        // The species imposed, by name, on a line of their own.
+        if (r->facts->imposed_count() > 0)
+            out << within_width("              " + printable(cell(*r, "species").text)) << "\n";
     }
     out << count_line(rows.size(), total);
     return out.str();
