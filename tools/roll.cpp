@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "game_hash.h"
+#include "platform/process.h"
 #include "platform/stdio_console.h"
 #include "platform/system_disk.h"
 #include "printable.h"
@@ -75,6 +76,9 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     const std::int64_t clock = options.clock ? *options.clock : options.seed ? clock_for_seed(*options.seed) : now();
     const int seed = seed_of_clock(clock);
 
+    // The process is readied as korvane's is: an interruption removes the
+    // temporary file, a reader that leaves does not end the run.
+    if (!prepare_process()) return exit_stopped;
     StdioConsole console;
     SystemDisk disk(options.dir.string());
     Environment env{console, disk, [clock] { return clock; }};
@@ -91,7 +95,10 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
         print(output + ": SHA-256 " + short_hash(read_file(written)) + " (its first " +
               std::to_string(short_hash_digits) + " digits)\n");
     }
+    // A reader of the console that left early changes nothing for korvane's
+    // run, so it changes nothing for its status here either.
     std::fflush(stdout);
+    std::clearerr(stdout);
     return status;
 }
 
