@@ -41,9 +41,11 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
     if (!first || !second) return std::nullopt;
     const auto catalogue = catalogue_from_bytes(species ? *species : bundled_species());
     const Catalogue* imposed = catalogue ? &*catalogue : nullptr;
-    const tools::SpoilerLog log =
-        tools::spoiler_log(*first, *second, imposed, {before.name, before.sha256}, {after.name, after.sha256},
-                           {joined(args), tools::seed_of_clock(clock), clock});
+    const tools::RollLabel roll{joined(args), tools::seed_of_clock(clock), clock};
+    tools::SpoilerLog log =
+        tools::spoiler_log(*first, *second, imposed, {before.name, before.sha256}, {after.name, after.sha256}, roll);
+    // As the tools' diff does for a roll told in full: run again, it must make this very game.
+    if (imposed) log.roll_makes_this_game = tools::roll_makes_game(roll, *first, *imposed, *second);
     return PageReport{tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
                       tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed)};
 }
