@@ -8,7 +8,7 @@
 # stage that ran no test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # The stages' results, for the verdict line.
 results=()
