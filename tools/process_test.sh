@@ -127,6 +127,16 @@ check_run 2 "standard output: cannot write" "diff >/dev/full" "$status"
 status=0
 timeout 10 "$TOOL" map before.gam -o noted.svg 2>/dev/full >out || status=$?
 [ "$status" -eq 1 ] || fail "map's note to a full standard error: exit status $status, expected 1"
+# A reader that leaves: the tool ends quietly by SIGPIPE, as Unix tools do.
+python3 -c 'import sys; sys.stdout.buffer.write((b"abc" * 70000)[:208000])' >noise.gam
+status=0
+(timeout 10 "$TOOL" diff --json before.gam noise.gam 2>err | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}") || status=$?
+[ "$status" -eq 141 ] || fail "diff into a pipe closed early: exit status $status, expected 141 (SIGPIPE)"
+[ ! -s err ] || fail "diff into a pipe closed early said: $(head -c 300 err)"
+# Standard descriptors closed at start are the null device, as for korvane.
+status=0
+timeout 10 "$TOOL" show before.gam >&- 2>err || status=$?
+check_run 0 "" "show with standard output closed" "$status"
 # A write refused by a file-size limit leaves the old file whole, and no
 # temporary file beside it (1 KiB is less than a catalogue's 1,420 bytes).
 mkdir limited

@@ -18,6 +18,7 @@
 #include "files.h"
 #include "game_hash.h"
 #include "map.h"
+#include "platform/process.h"
 #include "printable.h"
 #include "roll.h"
 #include "rolls.h"
@@ -266,7 +267,10 @@ int checked_exit(int status) {
     return status;
 }
 
-int run_tools(int argc, char** argv) {
+// What SIGPIPE did when the process started.
+using SignalHandler = void (*)(int);
+
+int run_tools(int argc, char** argv, SignalHandler pipe_before) {
     CLI::App app{
         "Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
         "author species catalogues, put the bundled catalogue in place, and make a sample game.",
@@ -375,6 +379,13 @@ int run_tools(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usage_error(shortened(e.what(), 200), innermost(app));
     }
+#ifdef SIGPIPE
+    // A reader that leaves ends a tool quietly, as it ends any Unix tool;
+    // roll is korvane's run, which a closed console never stops.
+    if (!roll_cmd->parsed()) std::signal(SIGPIPE, pipe_before);
+#else
+    (void)pipe_before;
+#endif
     if (*sample_cmd && sample.dir == standard_stream)
         return usage_error("sample writes two files into a directory; '-' is not one", *sample_cmd);
 
@@ -421,9 +432,19 @@ int main(int argc, char** argv) {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    SignalHandler pipe_before = SIG_DFL;
+#ifdef SIGPIPE
+    pipe_before = std::signal(SIGPIPE, SIG_DFL);
+#endif
+    // As korvane does: standard descriptors found closed are opened on the
+    // null device, and an interruption removes a temporary file.
+    if (!prepare_process()) {
+        note("cannot open the null device");
+        return exit_problem;
+    }
     int status = exit_problem;
     try {
-        status = run_tools(argc, argv);
+        status = run_tools(argc, argv, pipe_before);
     } catch (const ToolError& e) {
         note(e.what());
     } catch (const std::bad_alloc&) {
