@@ -66,15 +66,18 @@ expect 1 "missing.gam: cannot open: No such file or directory" show missing.gam
 
 # ---- Inputs read no further than needed ----------------------------------
 # A 3 GiB sparse file: the 208,000 bytes of a game are read, nothing more
-# (a bound on memory proves it; reading it whole would need gigabytes).
+# (the peak of resident memory proves it; reading it whole would take
+# gigabytes; a sanitizer build takes some tens of megabytes of its own).
 truncate -s 3G sparse.gam
-status=0
-# AddressSanitizer reserves terabytes of address space for its shadow: its
-# builds run without the bound (the time bound stays).
-limit=300000
-nm "$TOOL" 2>/dev/null | grep __asan_init >/dev/null && limit=unlimited
-(ulimit -v "$limit" && timeout 10 "$TOOL" show sparse.gam >out 2>err) || status=$?
+peak_kib() {  # COMMAND...: runs it; prints its status and its peak resident memory in KiB
+    python3 -c '
+import resource, subprocess, sys
+status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=open("err", "w"), timeout=20).returncode
+print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+}
+read -r status peak < <(peak_kib "$TOOL" show sparse.gam)
 check_run 0 "" "show of a 3 GiB sparse file" "$status"
+[ "$peak" -lt 300000 ] || fail "show of a 3 GiB sparse file took $peak KiB of memory"
 # A JSON catalogue above the size cap is refused by its size alone.
 truncate -s 50M huge.json
 expect 1 "huge.json: 52,428,800 bytes; at most 1,048,576 are read" species pack huge.json -o packed.new
