@@ -321,7 +321,7 @@ private:
     void enter() {
         if (keys_.size() == max_json_depth)
             throw Refused{"lists and objects are nested more than " + std::to_string(max_json_depth) +
-                          " deep; a catalogue needs 3"};
+                          " deep; a catalogue needs 4"};
         keys_.emplace_back();
     }
 

@@ -253,6 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRefusal{"huge token", std::string(10'000'000, 'x'), "not valid JSON: "}),
     [](const ::testing::TestParamInfo<TextRefusal>& info) { return name_of(info.param.what); });
 
+TEST(HostileCatalogueText, NestingUpToTheBoundIsRead) {
+    const auto result = catalogue_from_text(nested(max_json_depth));
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0], "a catalogue is an object with a list \"species\" of 20 species");
+}
+
 TEST(SpeciesValidation, ShortensLongValuesAndEscapesControlsInMessages) {
     const std::string huge(10'000'000, 'Q');
     const auto result = catalogue_from_json(edited([&](Json& d) {
