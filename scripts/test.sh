@@ -33,10 +33,11 @@ verdict() {
 }
 trap verdict EXIT
 
-# ctest that fails when no test was found; the summary line gives the count.
+# ctest in build directory $1 (with $2 jobs, default all), failing when no
+# test was found; the summary line gives the count.
 run_ctest() {
     local log=$1/ctest.log
-    ctest --test-dir "$1" --output-on-failure --no-tests=error -j"$jobs" 2>&1 | tee "$log"
+    ctest --test-dir "$1" --output-on-failure --no-tests=error -j"${2:-$jobs}" 2>&1 | tee "$log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
     tests_passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
     [ -n "$tests_passed" ] && [ "$tests_passed" -gt 0 ]
@@ -90,20 +91,23 @@ else
 fi
 
 echo "== Windows build (MinGW-w64) and its tests under Wine (build-win)"
+begin "windows"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
     [ -f /usr/src/googletest/CMakeLists.txt ]; then
     win_start=$SECONDS
     cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKORVANE_WERROR=ON
     cmake --build build-win -j"$jobs"
-    ctest --test-dir build-win --output-on-failure
+    run_ctest build-win 1
     bash tests/cross/windows_cross_check.sh build build-win
     echo "windows: built and tested in $((SECONDS - win_start)) s"
+    done_stage "$tests_passed tests passed under Wine, cross-checked"
 elif [ "${CI:-}" = true ]; then
     echo "the Windows stage needs g++-mingw-w64-x86-64-posix, wine, wine64 and googletest" >&2
     exit 1
 else
     echo "skipped: needs g++-mingw-w64-x86-64-posix, wine, wine64 and googletest (apt-get install them)"
+    done_stage "skipped, needs mingw-w64, wine and googletest"
 fi
 
 clang=$(command -v clang++ || command -v clang++-14 || true)
