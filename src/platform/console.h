@@ -16,6 +16,9 @@ public:
     virtual void report(std::string_view prefix, std::string_view error) = 0;
     // Makes the output visible, then reads one character and discards it.
     virtual void wait() = 0;
+    // Pushes out what was printed; the system's text when some of it was
+    // lost (a full disk, a closed pipe), nothing when it all went out.
+    virtual std::optional<std::string> deliver() { return std::nullopt; }
 };
 
 // Shows a text and waits for one character.

@@ -12,6 +12,7 @@ public:
     // Standard output is flushed first so the console shows texts in the order they were made.
     void report(std::string_view prefix, std::string_view error) override;
     void wait() override;
+    std::optional<std::string> deliver() override;
 };
 
 }  // namespace korvane

@@ -189,8 +189,13 @@ Outcome rewrite_game(Disk& disk, std::string_view target, RunState& state, Rando
 
 int run(std::vector<std::string> args, Environment& env, std::string_view output) {
     // Asked for help or the version: nothing else is done, no file opened.
+    // The text is all this run makes, so losing it is a failure.
     if (const auto text = usage_or_version(args)) {
         env.console.print(*text);
+        if (const auto lost = env.console.deliver()) {
+            env.console.report("fwrite", *lost);
+            return exit_stopped;
+        }
         return exit_complete;
     }
     Random random(seed_from_time(env.clock()));

@@ -29,6 +29,15 @@ for args in '--help' '--version' 'd --help' '--version lzp' 'l --help --version'
     echo "ok: korvane $args: $(head -1 "$work/stdout")"
 done
 
+# The text is all they make: a full standard output is a failure, said on standard error.
+for args in --help --version; do
+    status=0
+    (cd "$dir" && exec "$KORVANE" $args </dev/null >/dev/full 2>"$work/stderr") || status=$?
+    [ "$status" -eq 1 ] && grep -qx 'fwrite: No space left on device' "$work/stderr" ||
+        fail "korvane $args >/dev/full: status $status, reported $(cat "$work/stderr")"
+done
+echo "ok: --help and --version to a full disk fail and say so"
+
 # Letters, not words: each of these runs (and, with no files, stops at the catalogue).
 for word in -h help lhp --HELP --help=yes -version; do
     status=0
