@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "json.h"
+#include "savegame/codes.h"
 #include "savegame/save_game.h"
 #include "state/run_state.h"
 
@@ -94,6 +95,10 @@ struct StarDiff {
     int owner_before = -1, owner_after = -1;
     int special_before = 0, special_after = 0;
     std::vector<FieldChange> fields;  // every other numeric field that differs (masks, ...)
+    bool monsters_cleared() const {
+        return special_before == space_monsters_special && special_after != space_monsters_special;
+    }
+    bool artifacts_marked() const { return special_before != artifacts_special && special_after == artifacts_special; }
 };
 
 struct RemovedShip {

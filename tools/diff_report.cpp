@@ -114,11 +114,6 @@ std::string before_player(const std::map<int, std::string>& names, int slot) {
     return it == names.end() ? "slot " + std::to_string(slot) : it->second + " (was slot " + std::to_string(slot) + ")";
 }
 
-std::string padded(std::string s, std::size_t n) {
-    if (s.size() < n) s.resize(n, ' ');
-    return s;
-}
-
 void players_text(std::ostream& out, const GameDiff& d) {
     const auto in_play =
         std::count_if(d.players.begin(), d.players.end(), [](const PlayerDiff& p) { return p.in_play; });
@@ -340,8 +335,8 @@ void stars_text(std::ostream& out, const GameDiff& d, bool verbose) {
     for (const auto& s : d.stars) {
         renamed += s.renamed;
         released += s.released;
-        cleared += s.special_before == space_monsters_special && s.special_after != space_monsters_special;
-        marked += s.special_before != artifacts_special && s.special_after == artifacts_special;
+        cleared += s.monsters_cleared();
+        marked += s.artifacts_marked();
     }
     out << "\nStars (" << d.stars.size() << " changed: " << renamed << " renamed, " << released << " released, "
         << cleared << " cleared of space monsters, " << marked << " marked with artifacts)\n";

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bundled_catalogue.h"
+#include "game_text.h"
 #include "platform/replacing_file.h"
 #include "platform/system_disk.h"
 #include "printable.h"
@@ -51,15 +52,6 @@ InputBytes read_standard_input(std::size_t limit) {
 }
 
 }  // namespace
-
-std::string with_commas(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 InputBytes read_input(const fs::path& path, std::size_t limit) {
     if (path == standard_stream) return read_standard_input(limit);

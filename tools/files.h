@@ -81,7 +81,4 @@ std::vector<std::filesystem::path> write_sample(const std::filesystem::path& dir
 // species.new is replaced only with `force`. Returns the path written.
 std::filesystem::path write_bundled_catalogue(const std::filesystem::path& dir, bool force);
 
-// "208,000".
-std::string with_commas(std::uint64_t n);
-
 }  // namespace korvane::tools

@@ -83,4 +83,13 @@ std::string star_name_of_planet(const SaveGame& game, int planet);
 std::string join(const std::vector<std::string>& parts, std::string_view separator = ", ");
 std::string join_numbers(const std::vector<int>& numbers, std::string_view separator = ", ");
 
+// "208,000".
+std::string with_commas(std::uint64_t n);
+
+// A text filled with blanks on the right to `width` characters.
+std::string padded(std::string text, std::size_t width);
+
+// "1 star", "3 stars".
+std::string count_of(int n, std::string_view one, std::string_view many);
+
 }  // namespace korvane::tools

@@ -240,8 +240,8 @@ Changes changes_of(const SaveGame& after, const GameDiff& d) {
     for (const StarDiff& sd : d.stars) {
         StarChanges* s = at(sd.star);
         if (!s) continue;
-        s->monsters_removed = sd.special_before == space_monsters_special && sd.special_after != space_monsters_special;
-        if (sd.special_after == artifacts_special && sd.special_before != artifacts_special) s->artifacts_placed = true;
+        s->monsters_removed = sd.monsters_cleared();
+        if (sd.artifacts_marked()) s->artifacts_placed = true;
         if (sd.renamed) s->old_name = sd.name_before;
     }
     c.monster_ships = d.ships.monsters_removed;
@@ -468,10 +468,6 @@ std::vector<std::string> caption_lines(const std::vector<std::string>& phrases) 
     }
     for (auto& l : lines) l = fitted(l, width, caption_size);
     return lines;
-}
-
-std::string count_of(int n, std::string_view one, std::string_view many) {
-    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::vector<std::string> game_phrases(const PanelView& p) {

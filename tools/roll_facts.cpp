@@ -131,9 +131,8 @@ void count_specials(RollFacts& f, const GameDiff& d) {
             f.gold_placed += field.after == gold_special;
         }
     for (const auto& s : d.stars) {
-        f.monster_stars_cleared +=
-            s.special_before == space_monsters_special && s.special_after != space_monsters_special;
-        f.artifact_stars += s.special_before != artifacts_special && s.special_after == artifacts_special;
+        f.monster_stars_cleared += s.monsters_cleared();
+        f.artifact_stars += s.artifacts_marked();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "diff.h"
 #include "files.h"
 #include "game_hash.h"
+#include "game_text.h"
 #include "printable.h"
 #include "roll.h"
 #include "run/driver.h"

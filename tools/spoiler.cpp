@@ -51,24 +51,6 @@ std::vector<std::string> split_items(const std::string& text) {
     return out;
 }
 
-std::string padded(std::string s, std::size_t n) {
-    if (s.size() < n) s.resize(n, ' ');
-    return s;
-}
-
-std::string with_commas(long long n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
-std::string count_of(int n, std::string_view one, std::string_view many) {
-    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 std::string delta_text(std::optional<int> d) {
     if (!d) return "?";
     return (*d > 0 ? "+" : "") + std::to_string(*d);

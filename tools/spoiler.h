@@ -48,7 +48,7 @@ struct SpoilerLog {
 SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue* species, GameFile before_file,
                        GameFile after_file, RollLabel roll = {});
 
-// The summary alone, as the demo and `rolls` show it.
+// The summary alone, without the log's header.
 std::string summary_text(const RollFacts& facts);
 // The log's header and summary, one screen.
 std::string spoiler_summary_text(const SpoilerLog& log);
