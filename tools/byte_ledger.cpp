@@ -89,14 +89,14 @@ std::string why_leader(const GameDiff& d, std::size_t i) {
     return {};
 }
 
-// The rewritten parts of a player record that differ; nothing when a part no
-// run rewrites differs too.
+// The rewritten parts of a player record that differ; nothing for a record
+// carried from no player, since the match already asks that every part no run
+// rewrites is equal.
 std::string why_player(const GameDiff& d, const SaveGame& before, const SaveGame& after, std::size_t slot) {
     const PlayerDiff& p = d.players[slot];
     if (p.before_slot == -1) return {};
     const s_player& b = before.player[static_cast<std::size_t>(p.before_slot)];
     const s_player& a = after.player[slot];
-    if (!carried_from(b, a)) return {};
     std::vector<std::string> parts;
     if (p.before_slot != static_cast<int>(slot)) parts.push_back("the record of slot " + std::to_string(p.before_slot));
     if (b.name != a.name || b.race_name != a.race_name) parts.emplace_back("name and race name");
