@@ -98,7 +98,6 @@ struct Section {
     std::size_t offset;
     std::size_t record_size;
     std::size_t count;
-    bool is_count_word = false;
 
     constexpr std::size_t size() const noexcept { return record_size * count; }
     constexpr std::size_t end() const noexcept { return offset + size(); }
@@ -123,14 +122,14 @@ enum class SectionId : std::size_t {
 inline constexpr std::array<Section, 12> sections = {{
     {"header", header_offset, header_record_size, 1},
     {"colonies", colonies_offset, colony_record_size, colony_count},
-    {"planet_n", planet_n_offset, count_word_size, 1, true},
+    {"planet_n", planet_n_offset, count_word_size, 1},
     {"planets", planets_offset, planet_record_size, planet_count},
-    {"star_n", star_n_offset, count_word_size, 1, true},
+    {"star_n", star_n_offset, count_word_size, 1},
     {"stars", stars_offset, star_record_size, star_count},
     {"leaders", leaders_offset, leader_record_size, leader_count},
-    {"player_n", player_n_offset, count_word_size, 1, true},
+    {"player_n", player_n_offset, count_word_size, 1},
     {"players", players_offset, player_record_size, player_count},
-    {"ship_n", ship_n_offset, count_word_size, 1, true},
+    {"ship_n", ship_n_offset, count_word_size, 1},
     {"ships", ships_offset, ship_record_size, ship_count},
     {"trailer", trailer_offset, trailer_record_size, 1},
 }};
