@@ -265,12 +265,10 @@ void check_complete(const Scene& scene, const MemoryDisk& disk, const Transcript
             "ship records 101 to 500 and the trailer are copied");
     // A call that fails must stop the run, unless it found a temporary name
     // taken, and the run took the next, or it found no save6.gam to replace.
-    if (scene.fail_at > 0 && scene.fail_at <= disk.calls()) {
-        const std::string& call = failed_call(scene, disk);
+    if (const std::string call = failed_call(scene, disk); !call.empty())
         require(
             (call == "create_new" && scene.fail_error == EEXIST) || (call == "status_of" && scene.fail_error == ENOENT),
             "a failed call stops the run", call);
-    }
 }
 
 // Asked for help or the version: the text alone, no wait, and no file touched.
@@ -306,8 +304,7 @@ std::string describe(const Checked& run) {
     for (const auto& a : scene.args) text += " [" + printable(a) + "]";
     text += "\nfailing call " + std::to_string(scene.fail_at) + " of " + std::to_string(disk.calls()) + " with error " +
             std::to_string(scene.fail_error);
-    if (scene.fail_at > 0 && scene.fail_at <= disk.calls())
-        text += " (" + disk.call_log()[static_cast<std::size_t>(scene.fail_at - 1)] + ")";
+    if (const std::string call = failed_call(scene, disk); !call.empty()) text += " (" + call + ")";
     text += "\nfiles after the run:";
     for (const auto& [name, bytes] : disk.files) text += " " + name + " (" + std::to_string(bytes.size()) + ")";
     const std::string& shown = run.console->transcript;
