@@ -117,6 +117,9 @@ dir=$work/ctrl_c
 "$linux/korvane-sample" "$dir" 3 >/dev/null
 printf '\001' | dd of="$dir/save5.gam" bs=1 seek=39 conv=notrunc status=none
 printf 'an older game' >"$dir/save6.gam"
+# script(1) runs its command through $SHELL, or /bin/sh when that is unset;
+# the terminal's interrupt reaches that shell too, and a shell other than
+# bash dies of it at once, so the command replaces the shell with exec.
 status=0
 (cd "$dir" && {
     for ((i = 0; i < 120; i++)); do compgen -G 'save6.gam.*.tmp' >/dev/null && break; sleep 0.25; done
@@ -124,7 +127,7 @@ status=0
     sleep 1  # the run is at its warning's wait
     printf '\003'
     sleep 5
-} | script -qfec "$(printf '%q ' "${wine_run[@]}" "$windows/korvane.exe")" /dev/null >/dev/null) || status=$?
+} | script -qfec "exec $(printf '%q ' "${wine_run[@]}" "$windows/korvane.exe")" /dev/null >/dev/null) || status=$?
 [ -f "$work/ctrl_c.made" ] || { echo "korvane.exe made no temporary file before its wait" >&2; exit 1; }
 [ "$status" -eq 58 ] || { echo "korvane.exe after Ctrl+C: status $status" >&2; exit 1; }
 [ "$(cat "$dir/save6.gam")" = "an older game" ] || { echo "korvane.exe after Ctrl+C: save6.gam changed" >&2; exit 1; }
