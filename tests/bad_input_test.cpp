@@ -274,7 +274,7 @@ TEST(BadInput, ColonyOwners) {
                                          [](const s_colony& c) { return c.owner == -1; });
         EXPECT_EQ(empty, is_player_slot(v) ? 2 : 3) << "with p, owner " << v;
 
-        for (const int position : {8, 9, 10, 249}) {
+        for (const int position : {8, 9, 10, 32, 249}) {  // 32: the first of the second transfer
             const RunResult spare = run_edited({}, [&](SaveGame& g) {
                 g.colony[static_cast<std::size_t>(position)].owner = static_cast<std::int8_t>(v);
                 g.colony[static_cast<std::size_t>(position)].planet = 77;

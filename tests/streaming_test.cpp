@@ -46,8 +46,8 @@ private:
 };
 
 // The largest transfer is the star block (72 records of 113 bytes), the
-// largest section read in one piece; the players, the largest section held,
-// move one record at a time.
+// largest table a pass holds whole; longer runs (the players, the ships, the
+// colonies) move in pieces no larger.
 TEST(Streaming, NoTransferIsLargerThanTheStarBlock) {
     for (const auto& args :
          {std::vector<std::string>{}, std::vector<std::string>{"l"}, std::vector<std::string>{"zaho"}}) {

@@ -39,17 +39,12 @@ Outcome stream_header(SectionStream& io, RunState& state, Console& console) {
 
 Outcome stream_colonies(SectionStream& io, RunState& state) {
     HeldColonies held, out;
-    for (auto& record : held)
-        if (auto stop = io.read(record)) return stop;
+    if (auto stop = io.read(held)) return stop;
     if (auto stop = colony_pass(held, state, out)) return stop;
-    for (const auto& record : out)
-        if (auto stop = io.write(record)) return stop;
-    s_colony buffer;
-    for (int position = held_colony_count; position < static_cast<int>(colony_count); ++position) {
-        if (auto stop = io.copy(buffer)) return stop;
-        if (auto stop = check_tail_colony(buffer, position)) return stop;
-    }
-    return std::nullopt;
+    if (auto stop = io.write(out)) return stop;
+    return io.copy_run<s_colony>(colony_count - held_colony_count, [](const s_colony& record, std::size_t n) {
+        return check_tail_colony(record, static_cast<int>(held_colony_count + n));
+    });
 }
 
 Outcome stream_planets_and_stars(SectionStream& io, RunState& state, Random& random) {
@@ -78,8 +73,7 @@ Outcome stream_players(SectionStream& io, const RunState& state, Random& random)
     std::int16_t player_n = 0;
     PlayerTable player;
     if (auto stop = io.read(player_n)) return stop;
-    for (auto& record : player)
-        if (auto stop = io.read(record)) return stop;
+    if (auto stop = io.read(player)) return stop;
     return player_pass(player_n, player, state, random, [&io](const auto& piece) { return io.write(piece); });
 }
 
@@ -88,16 +82,11 @@ Outcome stream_ships(SectionStream& io, const RunState& state) {
     if (auto stop = io.read(ship_n)) return stop;
     if (auto stop = check_ship_count(ship_n)) return stop;
     HeldShips ship;
-    for (auto& record : ship)
-        if (auto stop = io.read(record)) return stop;
+    if (auto stop = io.read(ship)) return stop;
     ship_pass(ship, ship_n, state);
     if (auto stop = io.write(ship_n)) return stop;
-    for (const auto& record : ship)
-        if (auto stop = io.write(record)) return stop;
-    s_ship_data buffer;
-    for (std::size_t i = held_ship_count; i < ship_count; ++i)
-        if (auto stop = io.copy(buffer)) return stop;
-    return std::nullopt;
+    if (auto stop = io.write(ship)) return stop;
+    return io.copy_run<s_ship_data>(ship_count - held_ship_count);
 }
 
 Outcome stream_trailer(SectionStream& io) {
