@@ -143,6 +143,13 @@ s_player carried_part(s_player p) {
     return p;
 }
 
+// The before-record an after-record was carried from: every field that no
+// rule rewrites (histories, designs, finances, ...) is equal.
+bool carried_from(const s_player& before, const s_player& after) {
+    const s_player b = carried_part(before), a = carried_part(after);
+    return std::memcmp(&b, &a, sizeof b) == 0;
+}
+
 }  // namespace
 
 SlotMatch match_players(const SaveGame& before, const SaveGame& after) {
@@ -461,11 +468,6 @@ std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& aft
 }
 
 }  // namespace
-
-bool carried_from(const s_player& before, const s_player& after) {
-    const s_player b = carried_part(before), a = carried_part(after);
-    return std::memcmp(&b, &a, sizeof b) == 0;
-}
 
 std::string_view kind_name(PlanetKind kind) {
     switch (kind) {

@@ -148,10 +148,6 @@ Json diff_json(const GameDiff& diff);
 // The changes section by section; with `verbose` every planet, star and leader.
 std::string diff_text(const GameDiff& diff, bool verbose = false);
 
-// The before-slot whose record an after-record was carried from: every field
-// that no rule rewrites (histories, designs, finances, ...) is equal.
-bool carried_from(const s_player& before, const s_player& after);
-
 // Which player is which across a run: for each after-slot, the before-slot
 // its record was carried from. This is the one matching every tool uses.
 struct SlotMatch {

@@ -149,14 +149,14 @@ void relations_text(std::ostream& out, const GameDiff& d) {
         std::any_of(rows.begin(), rows.end(), [](const PlayerDiff* p) { return p->relations_changed; });
     out << "\nRelations after the run" << (redrawn ? "" : " (as before)") << ", row toward column\n";
     out << "        ";
-    for (const auto* c : rows) out << padded("", 6 - std::to_string(c->after_slot).size()) << c->after_slot;
+    for (const auto* c : rows) out << right_aligned(std::to_string(c->after_slot), 6);
     out << "\n";
     for (const auto* r : rows) {
         out << "  " << padded(std::to_string(r->after_slot), 6);
         for (const auto* c : rows) {
             const std::string v =
                 r == c ? "-" : std::to_string(r->relations_after[static_cast<std::size_t>(c->after_slot)]);
-            out << padded("", 6 - v.size()) << v;
+            out << right_aligned(v, 6);
         }
         out << "\n";
     }

@@ -193,6 +193,11 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
+std::string right_aligned(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
 std::string count_of(int n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }

@@ -89,6 +89,10 @@ std::string with_commas(std::uint64_t n);
 // A text filled with blanks on the right to `width` characters.
 std::string padded(std::string text, std::size_t width);
 
+// A text with blanks before it up to `width` characters, for numbers in
+// columns; a longer text is left whole.
+std::string right_aligned(std::string text, std::size_t width);
+
 // "1 star", "3 stars".
 std::string count_of(int n, std::string_view one, std::string_view many);
 

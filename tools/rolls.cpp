@@ -77,13 +77,6 @@ bool compare(const T& a, const std::string& op, const T& b) {
     return a >= b;
 }
 
-std::string padded_left(const std::string& s, std::size_t n) {
-    return s.size() >= n ? s : std::string(n - s.size(), ' ') + s;
-}
-std::string padded_right(const std::string& s, std::size_t n) {
-    return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
-}
-
 // A row of the table cut to 100 columns, "..." where the species were cut:
 // --csv and --json give them whole.
 std::string within_width(std::string line) {
@@ -246,15 +239,15 @@ std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total) {
     std::ostringstream out;
     out << " seed  clock  players  imposed  orion              monsters  art  gems  gold  tech  hash\n";
     for (const RollRow* r : rows) {
-        const std::string lead = padded_left(std::to_string(r->seed), 5) + padded_left(std::to_string(r->clock), 7);
+        const std::string lead = right_aligned(std::to_string(r->seed), 5) + right_aligned(std::to_string(r->clock), 7);
         if (!r->facts) {
             out << within_width(lead + "  " + printable(r->ending)) << "\n";
             continue;
         }
         const auto n = [&](std::string_view column, std::size_t width) {
-            return padded_left(cell(*r, column).text, width);
+            return right_aligned(cell(*r, column).text, width);
         };
-        out << lead << n("players", 9) << n("imposed", 9) << "  " << padded_right(cell(*r, "orion").text, 17)
+        out << lead << n("players", 9) << n("imposed", 9) << "  " << padded(cell(*r, "orion").text, 17)
             << n("monsters", 10) << n("artifacts", 5) << n("gems", 6) << n("gold", 6) << n("technologies", 6) << "  "
             << r->hash << "\n";
         // The species imposed, by name, on a line of their own.

@@ -104,8 +104,8 @@ void ledger_text(std::ostream& out, const SpoilerLog& log, bool verbose) {
         << " accounted for below, " << with_commas(log.ledger.unexplained()) << " unexplained)\n";
     out << "  section        bytes  records\n";
     for (const auto& s : log.ledger.by_section())
-        out << "  " << padded(s.section, 13) << padded("", 7 - std::min<std::size_t>(7, with_commas(s.bytes).size()))
-            << with_commas(s.bytes) << padded("", 9 - std::to_string(s.records).size()) << s.records << "\n";
+        out << "  " << padded(s.section, 13) << right_aligned(with_commas(s.bytes), 7)
+            << right_aligned(std::to_string(s.records), 9) << "\n";
     if (!verbose) {
         out << "  (--verbose gives every record with its bytes and the change that explains them)\n";
         return;

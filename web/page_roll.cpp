@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "map.h"
 #include "roll.h"
@@ -12,6 +13,9 @@
 
 namespace korvane::web {
 namespace {
+
+// How the console shows a wait that was answered.
+constexpr std::string_view enter_mark = "[Enter]";
 
 // The games are large (208,000 bytes each): they live on the heap.
 std::unique_ptr<SaveGame> game_of(const FileBytes& bytes) {

@@ -68,7 +68,6 @@ PageRolls rolls_for_page(const std::vector<std::string>& args, const FileBytes& 
 // report with its line end, and each wait answered with Enter, shown as
 // "[Enter]" and the line end the terminal echoes.
 std::string console_text(const std::vector<ConsoleEvent>& events);
-inline constexpr std::string_view enter_mark = "[Enter]";
 
 // The species.new packed from the bundled catalogue when the page was built.
 const FileBytes& bundled_species();

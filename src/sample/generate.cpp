@@ -178,7 +178,7 @@ void set_ships(SaveGame& g, Dice& dice) {
         const int kind = dice.below(10);
         if (kind == 0) {
             set_text(s.d.name, pick<const char*>(dice, {"Monster", "Amoeba", "Crystal"}));
-            s.owner = static_cast<std::int8_t>(dice.between(9, 12));
+            s.owner = static_cast<std::int8_t>(dice.between(first_monster_owner, first_monster_owner + 3));
         } else {
             set_text(s.d.name, made_up_name(dice, 15));
             s.owner = static_cast<std::int8_t>(dice.between(0, 7));
@@ -186,7 +186,7 @@ void set_ships(SaveGame& g, Dice& dice) {
     }
     if (g.ship_n > 0) {
         set_text(g.ship[0].d.name, guardian_name);
-        g.ship[0].owner = 10;
+        g.ship[0].owner = first_monster_owner + 1;
     }
 }
 
