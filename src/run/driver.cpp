@@ -89,10 +89,7 @@ Outcome stream_ships(SectionStream& io, const RunState& state) {
     return io.copy_run<s_ship_data>(ship_count - held_ship_count);
 }
 
-Outcome stream_trailer(SectionStream& io) {
-    s_save_end trailer;
-    return io.copy(trailer);
-}
+Outcome stream_trailer(SectionStream& io) { return io.copy_run<s_save_end>(1); }
 
 Outcome stream_game(SectionStream& io, RunState& state, Random& random, Console& console) {
     if (auto stop = stream_header(io, state, console)) return stop;

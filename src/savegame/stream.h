@@ -58,13 +58,6 @@ public:
     }
     Outcome write(std::int16_t count);
 
-    // Reads a record and writes it unchanged.
-    template <Record R>
-    Outcome copy(R& buffer) {
-        if (auto stop = read(buffer)) return stop;
-        return write(buffer);
-    }
-
     // Copies the next `count` records unchanged, a transfer at a time;
     // `check(record, n)` sees the n-th of them (from 0) before it is
     // written, and the first stop it returns ends the copy.
