@@ -81,9 +81,9 @@ TEST(FaultInjection, ACompleteRunMakesTheseCalls) {
         if (had_output) f.disk.files["save6.gam"] = Bytes(3, std::byte{1});
         ASSERT_EQ(f.run(), exit_complete);
         const auto& log = f.disk.call_log();
-        std::vector<std::string> expected_first{"open_read", "status"};
-        expected_first.insert(expected_first.end(), species_count, "read");
-        expected_first.insert(expected_first.end(), {"close", "open_read", "status", "status_of", "create_new"});
+        std::vector<std::string> expected_first{
+            "open_read", "status", "read",      "close",        // species.new, read in one piece
+            "open_read", "status", "status_of", "create_new"};  // save5.gam, save6.gam, the temporary
         if (had_output) expected_first.push_back("copy_permissions");
         const std::vector<std::string> last{"write", "flush", "sync", "close", "close", "rename", "sync_directory"};
         ASSERT_GT(log.size(), expected_first.size() + last.size());

@@ -42,7 +42,8 @@ TEST(FilesFound, AnInputThatIsNotARegularFileIsRefusedAtItsOpen) {
         EXPECT_EQ(f.disk.files, before) << c.file;
         EXPECT_FALSE(f.disk.any_open());
         const auto& log = f.disk.call_log();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "read"), std::string(c.file) == "save5.gam" ? species_count : 0);
+        // Nothing of the refused file is read; the catalogue before it, in one read.
+        EXPECT_EQ(std::count(log.begin(), log.end(), "read"), std::string(c.file) == "save5.gam" ? 1 : 0);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "species/species.h"
 
 #include <cstring>
+#include <span>
 #include <variant>
-
-#include "savegame/record.h"
 
 namespace korvane {
 
@@ -11,14 +10,12 @@ Outcome load_species(Disk& disk, Catalogue& species) {
     auto opened = open_input(disk, species_file);
     if (const auto* report = std::get_if<FatalStop::Report>(&opened)) return file_stop(species_unopened, *report);
     const Disk::Handle file = std::get<OpenInput>(opened).file;
-    for (auto& record : species) {
-        if (!disk.read(file, image_of(record))) {
-            const int error = disk.error_code();
-            const std::string text = disk.error_text();
-            disk.close(file);
-            if (error == 0) return file_stop(species_too_short);
-            return file_stop(species_unreadable, "fread", text);
-        }
+    if (!disk.read(file, std::as_writable_bytes(std::span(species)))) {
+        const int error = disk.error_code();
+        const std::string text = disk.error_text();
+        disk.close(file);
+        if (error == 0) return file_stop(species_too_short);
+        return file_stop(species_unreadable, "fread", text);
     }
     // A failed close is an I/O error like any other: the run stops rather than trust what it read.
     if (!disk.close(file)) return file_stop(species_unreadable, "fclose", disk.error_text());
