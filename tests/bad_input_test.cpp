@@ -149,7 +149,7 @@ void run_count_cases(const std::vector<CountCase>& cases, const std::function<vo
 // The header's colony count: at most 8; with players reshuffled it becomes
 // the number of players kept, otherwise it is copied.
 TEST(BadInput, ColonyCountAtItsLimits) {
-    const int kept = state_for(123).n_play;
+    const int kept = state_for(123).players_in_play;
     auto becomes = [](int v) { return [v](const RunResult& r) { EXPECT_EQ(r.out->header.current_colony_count, v); }; };
     const std::string too_many = " At the start of a game there should be no more than 8!!!\n";
     std::vector<CountCase> cases;
@@ -215,9 +215,10 @@ TEST(BadInput, ShipCountAtItsLimits) {
         for (int i = 0; i < 88; ++i) {
             const s_ship_data& ship = r.in.ship[static_cast<std::size_t>(i)];
             const bool guardian = text_of(ship.d.name) == "Guardian";
-            if (s.settings.rename_o != 0 && guardian) continue;
+            if (s.settings.rename_orion && guardian) continue;
             if (ship.owner >= 9 && !guardian) continue;  // z: monsters removed
-            if (is_player_slot(ship.owner) && s.lookup[static_cast<std::size_t>(ship.owner)] >= s.n_play) continue;
+            if (is_player_slot(ship.owner) && s.slot_of_old[static_cast<std::size_t>(ship.owner)] >= s.players_in_play)
+                continue;
             ++survivors;
         }
         EXPECT_EQ(r.out->ship_n, survivors);
@@ -238,7 +239,7 @@ TEST(BadInput, ShipCountAtItsLimits) {
 // player_n is never used as a bound: with players reshuffled it becomes the
 // number kept, otherwise it is copied, whatever it held.
 TEST(BadInput, PlayerCountIsRewrittenOrCopied) {
-    const int kept = state_for(123).n_play;
+    const int kept = state_for(123).players_in_play;
     std::vector<CountCase> cases;
     for (const int v : {-1, 0, 8, 9, 32767}) {
         cases.push_back({"player_n", v, {}, "", [kept](const RunResult& r) { EXPECT_EQ(r.out->player_n, kept); }});
@@ -298,7 +299,8 @@ TEST(BadInput, ColonyOwners) {
 TEST(BadInput, PlanetAndStarIndexes) {
     for (const int v : {-32768, -128, -1, 0, 7, 8, 127, 299, 300, 359, 360, 32767}) {
         // A home colony's planet, for an imposed species to fit.
-        const std::int64_t clock = clock_where([](const RunState& s) { return s.spec_lookup[s.lookup[2]] != -1; });
+        const std::int64_t clock =
+            clock_where([](const RunState& s) { return s.species_of_slot[s.slot_of_old[2]] != -1; });
         const RunResult colony = run_edited(
             {}, [v](SaveGame& g) { g.colony[2].planet = static_cast<std::int16_t>(v); }, {}, clock);
         ASSERT_EQ(colony.status, exit_complete) << v;
@@ -328,7 +330,7 @@ TEST(BadInput, PlanetAndStarIndexes) {
 // A star's owner is never consulted; its settler (colonize_player) is: a
 // player slot follows its player, any other value leaves the star as read.
 TEST(BadInput, StarOwnersAndSettlers) {
-    const std::int64_t clock = clock_where([](const RunState& s) { return s.n_play < 8; });
+    const std::int64_t clock = clock_where([](const RunState& s) { return s.players_in_play < 8; });
     const RunState state = state_for(clock);
     for (const int v : edge_values) {
         const RunResult owner = run_edited(
@@ -347,8 +349,8 @@ TEST(BadInput, StarOwnersAndSettlers) {
             EXPECT_EQ(out.has_colony, in.has_colony);
             continue;
         }
-        const int slot = state.lookup[static_cast<std::size_t>(v)];
-        if (slot < state.n_play) {
+        const int slot = state.slot_of_old[static_cast<std::size_t>(v)];
+        if (slot < state.players_in_play) {
             EXPECT_EQ(out.owner, slot) << v;
             EXPECT_EQ(out.has_colony, static_cast<std::int8_t>(1u << slot)) << v;
         } else {
@@ -377,8 +379,8 @@ TEST(BadInput, ShipOwners) {
             bool stays = true;
             int owner = v;
             if (is_player_slot(v)) {
-                owner = state.lookup[static_cast<std::size_t>(v)];
-                stays = owner < state.n_play;
+                owner = state.slot_of_old[static_cast<std::size_t>(v)];
+                stays = owner < state.players_in_play;
             } else if (v >= 9) {
                 stays = !remove_monsters;
             }
@@ -405,7 +407,7 @@ TEST(BadInput, ApplicationNumbersAndGovernmentCodes) {
         }
     }
     const std::int64_t clock = clock_where([](const RunState& s) {
-        return std::any_of(s.spec_lookup.begin(), s.spec_lookup.end(), [](std::int8_t x) { return x != -1; });
+        return std::any_of(s.species_of_slot.begin(), s.species_of_slot.end(), [](std::int8_t x) { return x != -1; });
     });
     for (const int v : edge_values) {
         const RunResult r = run_edited(
@@ -463,8 +465,8 @@ TEST(BadInput, DescriptionFillingItsField) {
 // replaced by a new name that keeps the old bytes after its zero.
 TEST(BadInput, NamesFillingTheirFields) {
     const std::int64_t clock = clock_where([](const RunState& s) {
-        return s.n_play < 8 &&
-               std::any_of(s.spec_lookup.begin(), s.spec_lookup.end(), [](std::int8_t x) { return x != -1; });
+        return s.players_in_play < 8 &&
+               std::any_of(s.species_of_slot.begin(), s.species_of_slot.end(), [](std::int8_t x) { return x != -1; });
     });
     const RunResult r = run_edited(
         {},
@@ -516,7 +518,7 @@ TEST(BadInput, NamesFillingTheirFields) {
 TEST(BadInput, AGuardianNameFillingItsFieldIsNoGuardian) {
     // Orion renamed, and monsters kept (a Guardian that is no Guardian would be one).
     const std::int64_t clock =
-        clock_where([](const RunState& s) { return s.settings.rename_o != 0 && s.settings.monst == 0; });
+        clock_where([](const RunState& s) { return s.settings.rename_orion && !s.settings.remove_monsters; });
     const RunResult guardian = run_edited({}, {}, {}, clock);
     ASSERT_EQ(guardian.status, exit_complete);
     const auto is_named = [](const SaveGame& g, std::string_view name) {

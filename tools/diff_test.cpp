@@ -419,8 +419,10 @@ struct RealRun {
         Random random(seed_from_time(clock));
         EXPECT_FALSE(build_run_state(state, random, {}, species_only).has_value());
     }
-    bool dropped(int old_slot) const { return state.lookup[static_cast<std::size_t>(old_slot)] >= n_play(); }
-    int n_play() const { return state.settings.play ? state.n_play : 8; }
+    bool dropped(int old_slot) const {
+        return state.slot_of_old[static_cast<std::size_t>(old_slot)] >= players_in_play();
+    }
+    int players_in_play() const { return state.settings.reduce_players ? state.players_in_play : 8; }
 };
 
 class RealRunDiff : public ::testing::TestWithParam<std::int64_t> {};
@@ -430,10 +432,10 @@ TEST_P(RealRunDiff, PlayersSpeciesAndColoniesFollowTheRunsDecisions) {
     const GameDiff d = diff_games(run.before, run.after, &run.catalogue);
     for (std::size_t s = 0; s < player_count; ++s) {
         const PlayerDiff& p = d.players[s];
-        EXPECT_EQ(p.before_slot, run.state.rev_lookup[s]) << "slot " << s;
+        EXPECT_EQ(p.before_slot, run.state.old_of_slot[s]) << "slot " << s;
         EXPECT_TRUE(p.certain);
-        EXPECT_EQ(p.in_play, static_cast<int>(s) < run.n_play());
-        const int species = run.state.spec_lookup[s];
+        EXPECT_EQ(p.in_play, static_cast<int>(s) < run.players_in_play());
+        const int species = run.state.species_of_slot[s];
         ASSERT_EQ(p.imposed.has_value(), species != no_species) << "slot " << s;
         if (species == no_species) continue;
         EXPECT_EQ(p.imposed->catalogue_index, species);
@@ -449,10 +451,10 @@ TEST_P(RealRunDiff, PlayersSpeciesAndColoniesFollowTheRunsDecisions) {
         if (run.dropped(c.owner_before)) {
             EXPECT_EQ(c.position_after, -1) << "planet " << c.planet;
         } else {
-            EXPECT_EQ(c.owner_after, run.state.lookup[static_cast<std::size_t>(c.owner_before)]);
+            EXPECT_EQ(c.owner_after, run.state.slot_of_old[static_cast<std::size_t>(c.owner_before)]);
         }
     }
-    const bool colony_count_changes = run.n_play() != 8;
+    const bool colony_count_changes = run.players_in_play() != 8;
     EXPECT_EQ(std::count_if(d.header.fields.begin(), d.header.fields.end(),
                             [](const FieldChange& f) { return f.field == "current_colony_count"; }),
               colony_count_changes ? 1 : 0);
@@ -475,9 +477,9 @@ TEST_P(RealRunDiff, StarsAndShipsOfDroppedPlayersAreTheOnesReleasedAndRemoved) {
     for (int i = 0; i < run.before.ship_n; ++i) {
         const s_ship_data& s = run.before.ship[static_cast<std::size_t>(i)];
         if (is_guardian(s))
-            guardians += run.state.settings.rename_o != 0;
+            guardians += run.state.settings.rename_orion;
         else if (is_monster(s))
-            monsters += run.state.settings.monst != 0;
+            monsters += run.state.settings.remove_monsters;
         else if (is_player_slot(s.owner) && run.dropped(s.owner))
             ++expected_by_slot[static_cast<std::size_t>(s.owner)];
     }
@@ -491,10 +493,10 @@ TEST_P(RealRunDiff, StarsAndShipsOfDroppedPlayersAreTheOnesReleasedAndRemoved) {
 TEST_P(RealRunDiff, LeadersLoseExactlyTheLockedApplications) {
     const RealRun run(3, GetParam());
     const GameDiff d = diff_games(run.before, run.after, &run.catalogue);
-    const bool locking = run.state.settings.tech_lock == 0;
+    const bool locking = run.state.settings.apply_tech_lock;
     const auto locked = [&](int app) {
         return app < static_cast<int>(tech_application_count) && (run.state.tech[static_cast<std::size_t>(app)] == 0 ||
-                                                                  (app == 52 && run.state.settings.raid_on_ants != 0));
+                                                                  (app == 52 && run.state.settings.remove_xenon_raids));
     };
     std::map<int, std::vector<int>> reported;
     for (const auto& l : d.leaders) {

@@ -6,7 +6,7 @@
 
 #include "files.h"
 #include "game_hash.h"
-#include "platform/process.h"
+#include "platform/process_guard.h"
 #include "platform/stdio_console.h"
 #include "platform/system_disk.h"
 #include "printable.h"

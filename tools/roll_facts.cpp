@@ -76,9 +76,9 @@ OrionPlanet orion_planet_fate(const SaveGame& before, const SaveGame& after, con
     const Settings plan;
     const bool free = p.colony_index == no_colony;
     const bool kept =
-        p.climate == (free ? moved(plan.new_o_climate, deltas.climate, top_climate) : plan.new_o_climate) &&
-        p.size == (free ? moved(plan.new_o_size, deltas.size, top_size) : plan.new_o_size) &&
-        p.mineral_class == (free ? moved(plan.new_o_mineral, deltas.mineral, top_mineral) : plan.new_o_mineral);
+        p.climate == (free ? moved(plan.orion_climate, deltas.climate, top_climate) : plan.orion_climate) &&
+        p.size == (free ? moved(plan.orion_size, deltas.size, top_size) : plan.orion_size) &&
+        p.mineral_class == (free ? moved(plan.orion_mineral, deltas.mineral, top_mineral) : plan.orion_mineral);
     return kept ? OrionPlanet::kept : OrionPlanet::rerolled;
 }
 

@@ -37,7 +37,9 @@ struct Roll {
         Random random(seed_from_time(clock));
         EXPECT_FALSE(build_run_state(state, random, letters, species_only).has_value());
     }
-    int n_play() const { return state.settings.play != 0 ? state.n_play : static_cast<int>(player_count); }
+    int players_in_play() const {
+        return state.settings.reduce_players ? state.players_in_play : static_cast<int>(player_count);
+    }
 };
 
 struct Case {
@@ -65,11 +67,12 @@ bool government_entry(int application) { return std::set<int>{42, 44, 65, 77, 86
 
 void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
     const Settings& s = roll.state.settings;
-    ASSERT_EQ(static_cast<int>(f.players.size()), roll.n_play());
+    ASSERT_EQ(static_cast<int>(f.players.size()), roll.players_in_play());
     for (const auto& p : f.players) {
         const auto slot = static_cast<std::size_t>(p.slot);
-        EXPECT_EQ(p.from_slot, roll.n_play() == 8 && s.play == 0 ? p.slot : roll.state.rev_lookup[slot]);
-        const int species = roll.state.spec_lookup[slot];
+        EXPECT_EQ(p.from_slot,
+                  roll.players_in_play() == 8 && !s.reduce_players ? p.slot : roll.state.old_of_slot[slot]);
+        const int species = roll.state.species_of_slot[slot];
         EXPECT_EQ(p.imposed, species != no_species) << "slot " << p.slot;
         if (p.imposed) {
             EXPECT_EQ(p.species, text(roll.catalogue[static_cast<std::size_t>(species)].name));
@@ -79,41 +82,42 @@ void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
     std::set<int> left, expected_left;
     for (const auto& l : f.left) left.insert(l.from_slot);
     for (int old = 0; old < static_cast<int>(player_count); ++old)
-        if (roll.state.lookup[static_cast<std::size_t>(old)] >= roll.n_play() && s.play != 0) expected_left.insert(old);
+        if (roll.state.slot_of_old[static_cast<std::size_t>(old)] >= roll.players_in_play() && s.reduce_players)
+            expected_left.insert(old);
     EXPECT_EQ(left, expected_left);
 
     const Settings defaults;
-    const OrionPlanet planet = s.new_o_type == asteroid_type ? OrionPlanet::asteroid
-                               : s.new_o_climate == defaults.new_o_climate && s.new_o_size == defaults.new_o_size &&
-                                       s.new_o_mineral == defaults.new_o_mineral
+    const OrionPlanet planet = s.orion_type == asteroid_type ? OrionPlanet::asteroid
+                               : s.orion_climate == defaults.orion_climate && s.orion_size == defaults.orion_size &&
+                                       s.orion_mineral == defaults.orion_mineral
                                    ? OrionPlanet::kept
                                    : OrionPlanet::rerolled;
     EXPECT_EQ(f.orion.planet, planet);
-    EXPECT_EQ(f.orion.renamed, s.rename_o != 0);
-    EXPECT_EQ(f.orion.guardian_removed, s.rename_o != 0);
+    EXPECT_EQ(f.orion.renamed, s.rename_orion);
+    EXPECT_EQ(f.orion.guardian_removed, s.rename_orion);
 
     int monsters = 0;
     for (int i = 0; i < roll.before.ship_n; ++i) monsters += is_monster(roll.before.ship[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(f.monsters_removed, s.monst != 0 ? monsters : 0);
-    if (s.monst == 0) {
+    EXPECT_EQ(f.monsters_removed, s.remove_monsters ? monsters : 0);
+    if (!s.remove_monsters) {
         EXPECT_EQ(f.monster_stars_cleared, 0);
     }
-    if (s.gem == 0) {
+    if (!s.add_gems) {
         EXPECT_EQ(f.gems_placed, 0);
     }
-    if (s.gold == 0) {
+    if (!s.add_gold) {
         EXPECT_EQ(f.gold_placed, 0);
     }
-    if (s.artif == 0) {
+    if (!s.add_artifacts) {
         EXPECT_EQ(f.artifact_stars, 0);
     }
-    if (s.artif == 0 && f.imposed_count() == 0) {
+    if (!s.add_artifacts && f.imposed_count() == 0) {
         EXPECT_EQ(f.artifacts_placed, 0);
     }
 
-    EXPECT_EQ(f.deltas.size, s.size_d);
-    EXPECT_EQ(f.deltas.climate, s.climate_d);
-    EXPECT_EQ(f.deltas.mineral, s.mineral_d);
+    EXPECT_EQ(f.deltas.size, s.size_delta);
+    EXPECT_EQ(f.deltas.climate, s.climate_delta);
+    EXPECT_EQ(f.deltas.mineral, s.mineral_delta);
 }
 
 // Every application a player or leader lost is one the lock table took out
@@ -122,8 +126,8 @@ void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
 void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d, const RollFacts& f) {
     // The header pass takes the raid application out of the table when the raid is set.
     const auto locked = [&](int app) {
-        const bool raid = app == xenon_raid_application && roll.state.settings.raid_on_ants != 0;
-        return roll.state.settings.tech_lock == 0 && (roll.state.tech[static_cast<std::size_t>(app)] == 0 || raid);
+        const bool raid = app == xenon_raid_application && roll.state.settings.remove_xenon_raids;
+        return roll.state.settings.apply_tech_lock && (roll.state.tech[static_cast<std::size_t>(app)] == 0 || raid);
     };
     const std::set<int> cleared(d.applications_cleared.begin(), d.applications_cleared.end());
     for (const int app : cleared) EXPECT_TRUE(locked(app) || government_entry(app)) << "application " << app;
@@ -137,7 +141,7 @@ void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d, c
     }
     EXPECT_LE(f.technologies_removed, locked_cleared);
     EXPECT_GE(f.technologies_removed, locked_plain);
-    if (roll.state.settings.tech_lock != 0) {
+    if (!roll.state.settings.apply_tech_lock) {
         EXPECT_EQ(f.technologies_removed, 0);
     }
     for (const auto& leader : roll.before.leader)

@@ -18,7 +18,7 @@
 #include "files.h"
 #include "game_hash.h"
 #include "map.h"
-#include "platform/process.h"
+#include "platform/process_guard.h"
 #include "printable.h"
 #include "roll.h"
 #include "rolls.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/process.h"
+#include "platform/process_guard.h"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/process.h"
+#include "platform/process_guard.h"
 
 namespace korvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/process.h"
+#include "platform/process_guard.h"
 #include "platform/windows_text.h"
 
 namespace korvane {

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/process_guard.h"
 #include "platform/windows_text.h"
 
 namespace korvane {

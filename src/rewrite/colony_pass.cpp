@@ -33,7 +33,7 @@ Outcome check_spare_records(const HeldColonies& colony) {
 // without a valid owner cannot be renumbered. A game kept at its own players
 // simply drops such a colony (see renumber_homes).
 Outcome check_home_owners(const HeldColonies& colony, const Settings& settings) {
-    if (settings.play == 0) return std::nullopt;
+    if (!settings.reduce_players) return std::nullopt;
     for (std::size_t position = 0; position < home_colony_count; ++position) {
         if (is_player_slot(colony[position].owner)) continue;
         return stop_with(format(" home colony %d has no owner \n", static_cast<int>(position)) +
@@ -45,11 +45,11 @@ Outcome check_home_owners(const HeldColonies& colony, const Settings& settings) 
 // Moves the home climate into the home range and shifts industry by the
 // mineral delta.
 void adjust_home(s_colony& home, const RunState& state) {
-    const HomeClimate moved = moved_home_climate(home.climate, state.settings.climate_d);
+    const HomeClimate moved = moved_home_climate(home.climate, state.settings.climate_delta);
     home.climate = moved.climate;
     home.food2_per_farmer = food2_of(moved.food_class);
     home.industry_per_worker =
-        shifted(home.industry_per_worker, state.settings.mineral_d, lowest_industry, highest_industry);
+        shifted(home.industry_per_worker, state.settings.mineral_delta, lowest_industry, highest_industry);
 }
 
 // Notes the home planet for the planet pass, which fits it to the imposed
@@ -57,17 +57,17 @@ void adjust_home(s_colony& home, const RunState& state) {
 void note_home_planet(s_colony& home, const s_species& species, RunState& state) {
     const std::int16_t planet = home.planet;
     if (species.profile.low_g_world != 0)
-        state.low_g_planet.append(planet);
+        state.low_g_planets.append(planet);
     else
-        state.normal_g_planet.append(planet);
+        state.normal_g_planets.append(planet);
     if (home.climate == terran_climate) {
         home.climate = lowest_home_climate;
         home.food2_per_farmer = food2_of(lowest_home_climate);
         state.terran_planet = planet;
     }
-    if (species.profile.rich_home_world != 0) state.rich_planet.append(planet);
-    if (species.profile.ancient_home_world != 0) state.artif_planet.append(planet);
-    if (species.profile.large_home_world != 0) state.large_planet.append(planet);
+    if (species.profile.rich_home_world != 0) state.rich_planets.append(planet);
+    if (species.profile.ancient_home_world != 0) state.artifact_planets.append(planet);
+    if (species.profile.large_home_world != 0) state.large_planets.append(planet);
 }
 
 // Writes the kept home colonies packed from position 0, in their old order,
@@ -79,10 +79,10 @@ std::size_t renumber_homes(const HeldColonies& colony, RunState& state, HeldColo
         s_colony home = colony[k];
         // Every home record is adjusted, whatever its owner; one that is then
         // dropped is never written, so this is not seen.
-        if (state.settings.homes != 0) adjust_home(home, state);
+        if (state.settings.adjust_homes) adjust_home(home, state);
         state.colony_index[k] = static_cast<std::int8_t>(no_colony);
-        if (!is_player_slot(home.owner)) continue;  // only with play clear: dropped
-        home.owner = state.lookup[static_cast<std::size_t>(home.owner)];
+        if (!is_player_slot(home.owner)) continue;  // only with reduce_players off: dropped
+        home.owner = state.slot_of_old[static_cast<std::size_t>(home.owner)];
         if (!in_play(home.owner, state)) continue;
         if (const s_species* species = imposed_species(state, home.owner)) note_home_planet(home, *species, state);
         state.colony_index[k] = static_cast<std::int8_t>(written);

@@ -46,10 +46,10 @@ HeldColonies start_colonies() {
 // Everyone stays in play, in place, without adjustment or species.
 RunState plain_state() {
     RunState state;
-    state.settings.homes = 0;
-    state.settings.play = 1;
-    state.settings.climate_d = 0;
-    state.settings.mineral_d = 0;
+    state.settings.adjust_homes = false;
+    state.settings.reduce_players = true;
+    state.settings.climate_delta = 0;
+    state.settings.mineral_delta = 0;
     state.colony_index.fill(99);  // not a value the pass writes: shows which entries it set
     return state;
 }
@@ -59,11 +59,11 @@ using testing::first_difference;
 std::vector<std::int16_t> listed(const PlanetList& list) { return {list.items().begin(), list.items().end()}; }
 
 void expect_no_home_planets(const RunState& state) {
-    EXPECT_TRUE(listed(state.low_g_planet).empty());
-    EXPECT_TRUE(listed(state.normal_g_planet).empty());
-    EXPECT_TRUE(listed(state.rich_planet).empty());
-    EXPECT_TRUE(listed(state.artif_planet).empty());
-    EXPECT_TRUE(listed(state.large_planet).empty());
+    EXPECT_TRUE(listed(state.low_g_planets).empty());
+    EXPECT_TRUE(listed(state.normal_g_planets).empty());
+    EXPECT_TRUE(listed(state.rich_planets).empty());
+    EXPECT_TRUE(listed(state.artifact_planets).empty());
+    EXPECT_TRUE(listed(state.large_planets).empty());
     EXPECT_EQ(state.terran_planet, 0);
 }
 
@@ -96,7 +96,7 @@ TEST(ColonyPass, EveryoneInPlayKeepsAllEightInPlaceAndFillsWithRecordNine) {
 TEST(ColonyPass, ExactlyTheColoniesOfSlotsInPlayAreKeptPackedInTheirOldOrder) {
     constexpr std::array<std::int8_t, 8> lookup = {0, 5, 3, 1, 7, 2, 6, 4};
     struct Case {
-        std::int8_t n_play;
+        std::int8_t players_in_play;
         std::array<std::int8_t, 8> colony_index;
     };
     const Case cases[] = {
@@ -105,11 +105,11 @@ TEST(ColonyPass, ExactlyTheColoniesOfSlotsInPlayAreKeptPackedInTheirOldOrder) {
         {8, {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.n_play));
+        SCOPED_TRACE(static_cast<int>(c.players_in_play));
         const HeldColonies in = start_colonies();
         RunState state = plain_state();
-        state.lookup = lookup;
-        state.n_play = c.n_play;
+        state.slot_of_old = lookup;
+        state.players_in_play = c.players_in_play;
         HeldColonies out{};
 
         EXPECT_FALSE(colony_pass(in, state, out).has_value());
@@ -122,7 +122,7 @@ TEST(ColonyPass, ExactlyTheColoniesOfSlotsInPlayAreKeptPackedInTheirOldOrder) {
             EXPECT_EQ(first_difference(out[static_cast<std::size_t>(c.colony_index[k])], expected), -1)
                 << "colony " << k;
         }
-        expect_empty_from(out, in, static_cast<std::size_t>(c.n_play));
+        expect_empty_from(out, in, static_cast<std::size_t>(c.players_in_play));
     }
 }
 
@@ -131,8 +131,8 @@ TEST(ColonyPass, NewSlotComesFromTheRecordsOwnerNotItsPosition) {
     constexpr std::array<std::int8_t, 8> owners = {0, 2, 4, 6, 1, 3, 5, 7};
     for (std::size_t k = 0; k < 8; ++k) in[k].owner = owners[k];
     RunState state = plain_state();
-    state.lookup = {0, 5, 3, 1, 7, 2, 6, 4};
-    state.n_play = 2;
+    state.slot_of_old = {0, 5, 3, 1, 7, 2, 6, 4};
+    state.players_in_play = 2;
     HeldColonies out{};
 
     EXPECT_FALSE(colony_pass(in, state, out).has_value());
@@ -151,10 +151,10 @@ TEST(ColonyPass, OutputMayBeTheHeldTableItself) {
     const HeldColonies in = start_colonies();
     auto run = [&](bool in_place) {
         RunState state = plain_state();
-        state.settings.homes = 1;
-        state.settings.climate_d = 2;
-        state.lookup = {0, 5, 3, 1, 7, 2, 6, 4};
-        state.n_play = 3;
+        state.settings.adjust_homes = true;
+        state.settings.climate_delta = 2;
+        state.slot_of_old = {0, 5, 3, 1, 7, 2, 6, 4};
+        state.players_in_play = 3;
         HeldColonies table = in;
         HeldColonies separate{};
         colony_pass(table, state, in_place ? table : separate);
@@ -170,7 +170,7 @@ TEST(ColonyPass, OutputMayBeTheHeldTableItself) {
 TEST(ColonyPass, HomeClimateMovesToClassEightOrNineWithItsFood) {
     struct Case {
         std::int8_t climate;
-        std::int8_t climate_d;
+        std::int8_t climate_delta;
         std::int8_t climate_out;
         std::int8_t food2_out;
     };
@@ -193,12 +193,12 @@ TEST(ColonyPass, HomeClimateMovesToClassEightOrNineWithItsFood) {
         {127, 3, 8, 4},  // the sum wraps in its signed byte, and is then raised to 8
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "climate " << int{c.climate} << " delta " << int{c.climate_d});
+        SCOPED_TRACE(::testing::Message() << "climate " << int{c.climate} << " delta " << int{c.climate_delta});
         HeldColonies in = start_colonies();
         in[4].climate = c.climate;
         RunState state = plain_state();
-        state.settings.homes = 1;
-        state.settings.climate_d = c.climate_d;
+        state.settings.adjust_homes = true;
+        state.settings.climate_delta = c.climate_delta;
         HeldColonies out{};
 
         EXPECT_FALSE(colony_pass(in, state, out).has_value());
@@ -214,19 +214,19 @@ TEST(ColonyPass, HomeClimateMovesToClassEightOrNineWithItsFood) {
 TEST(ColonyPass, HomeIndustryShiftsByTheMineralDeltaWithinOneToFive) {
     struct Case {
         std::int8_t industry;
-        std::int8_t mineral_d;
+        std::int8_t mineral_delta;
         std::int8_t industry_out;
     };
     const Case cases[] = {{5, 2, 5}, {1, -2, 1}, {3, 2, 5}, {3, -2, 1}, {4, 1, 5}, {2, -1, 1},
                           {3, 0, 3}, {0, 0, 1},  {9, 0, 5}, {-1, 2, 1}, {4, -2, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "industry " << int{c.industry} << " delta " << int{c.mineral_d});
+        SCOPED_TRACE(::testing::Message() << "industry " << int{c.industry} << " delta " << int{c.mineral_delta});
         HeldColonies in = start_colonies();
         in[6].industry_per_worker = c.industry;
         in[6].climate = 9;
         RunState state = plain_state();
-        state.settings.homes = 1;
-        state.settings.mineral_d = c.mineral_d;
+        state.settings.adjust_homes = true;
+        state.settings.mineral_delta = c.mineral_delta;
         HeldColonies out{};
 
         EXPECT_FALSE(colony_pass(in, state, out).has_value());
@@ -244,8 +244,8 @@ TEST(ColonyPass, WithoutHomeAdjustmentClimateFoodAndIndustryStayAsRead) {
     in[1].industry_per_worker = 9;
     in[2].climate = 5;  // no species imposed: stays terran
     RunState state = plain_state();
-    state.settings.climate_d = 3;
-    state.settings.mineral_d = -2;
+    state.settings.climate_delta = 3;
+    state.settings.mineral_delta = -2;
     HeldColonies out{};
 
     EXPECT_FALSE(colony_pass(in, state, out).has_value());
@@ -257,7 +257,7 @@ TEST(ColonyPass, WithoutHomeAdjustmentClimateFoodAndIndustryStayAsRead) {
 
 TEST(ColonyPass, TerranHomeOfAnImposedSpeciesBecomesClassEight) {
     struct Case {
-        std::int8_t homes;
+        bool adjust_homes;
         bool imposed;
         std::int16_t planet;
         std::int8_t climate_out;
@@ -265,19 +265,19 @@ TEST(ColonyPass, TerranHomeOfAnImposedSpeciesBecomesClassEight) {
         std::int16_t terran_planet;
     };
     const Case cases[] = {
-        {0, true, 42, 8, 4, 42}, {1, true, 42, 8, 4, 42},  {0, true, 300, 8, 4, 300},
-        {1, false, 42, 5, 6, 0}, {0, false, 42, 5, -1, 0},
+        {false, true, 42, 8, 4, 42}, {true, true, 42, 8, 4, 42},   {false, true, 300, 8, 4, 300},
+        {true, false, 42, 5, 6, 0},  {false, false, 42, 5, -1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "homes " << int{c.homes} << " imposed " << c.imposed << " planet " << c.planet);
+                     << "homes " << c.adjust_homes << " imposed " << c.imposed << " planet " << c.planet);
         HeldColonies in = start_colonies();
         in[2].climate = 5;
         in[2].planet = c.planet;
         RunState state = plain_state();
-        state.settings.homes = c.homes;
-        state.settings.climate_d = -3;
-        if (c.imposed) state.spec_lookup[2] = 4;
+        state.settings.adjust_homes = c.adjust_homes;
+        state.settings.climate_delta = -3;
+        if (c.imposed) state.species_of_slot[2] = 4;
         HeldColonies out{};
 
         EXPECT_FALSE(colony_pass(in, state, out).has_value());
@@ -285,7 +285,7 @@ TEST(ColonyPass, TerranHomeOfAnImposedSpeciesBecomesClassEight) {
         EXPECT_EQ(out[2].climate, c.climate_out);
         EXPECT_EQ(out[2].food2_per_farmer, c.food2_out < 0 ? in[2].food2_per_farmer : c.food2_out);
         EXPECT_EQ(state.terran_planet, c.terran_planet);
-        EXPECT_EQ(listed(state.normal_g_planet),
+        EXPECT_EQ(listed(state.normal_g_planets),
                   c.imposed ? std::vector<std::int16_t>{c.planet} : std::vector<std::int16_t>{});
     }
 }
@@ -297,10 +297,10 @@ TEST(ColonyPass, HomePlanetsAreListedByTheTraitsOfTheSpeciesOnTheNewSlot) {
     in[4].climate = 5;
     in[3].climate = 5;  // its new slot has no species: not terran
     RunState state = plain_state();
-    state.lookup = {0, 3, 1, 2, 5, 4, 7, 6};
-    state.n_play = 6;
+    state.slot_of_old = {0, 3, 1, 2, 5, 4, 7, 6};
+    state.players_in_play = 6;
     // Indexed by new slot. Slot 6 leaves play: its entry must not be consulted.
-    state.spec_lookup = {no_species, 7, no_species, 2, 11, 0, 5, no_species};
+    state.species_of_slot = {no_species, 7, no_species, 2, 11, 0, 5, no_species};
     state.species[7].profile.low_g_world = 1;
     state.species[7].profile.rich_home_world = -1;  // any value but 0 counts
     state.species[0].profile.low_g_world = 2;
@@ -315,11 +315,11 @@ TEST(ColonyPass, HomePlanetsAreListedByTheTraitsOfTheSpeciesOnTheNewSlot) {
     EXPECT_FALSE(colony_pass(in, state, out).has_value());
 
     // Colony -> new slot -> species: 1 -> 3 -> 2, 2 -> 1 -> 7, 4 -> 5 -> 0, 5 -> 4 -> 11; 6 and 7 leave play.
-    EXPECT_EQ(listed(state.low_g_planet), (std::vector<std::int16_t>{300, 8}));
-    EXPECT_EQ(listed(state.normal_g_planet), (std::vector<std::int16_t>{17, 123}));
-    EXPECT_EQ(listed(state.rich_planet), (std::vector<std::int16_t>{300, 8}));
-    EXPECT_EQ(listed(state.artif_planet), (std::vector<std::int16_t>{8, 123}));
-    EXPECT_EQ(listed(state.large_planet), (std::vector<std::int16_t>{8, 123}));
+    EXPECT_EQ(listed(state.low_g_planets), (std::vector<std::int16_t>{300, 8}));
+    EXPECT_EQ(listed(state.normal_g_planets), (std::vector<std::int16_t>{17, 123}));
+    EXPECT_EQ(listed(state.rich_planets), (std::vector<std::int16_t>{300, 8}));
+    EXPECT_EQ(listed(state.artifact_planets), (std::vector<std::int16_t>{8, 123}));
+    EXPECT_EQ(listed(state.large_planets), (std::vector<std::int16_t>{8, 123}));
     EXPECT_EQ(state.terran_planet, 8);  // two terran homes: the later colony's planet
     EXPECT_EQ(state.colony_index, (std::array<std::int8_t, 8>{0, 1, 2, 3, 4, 5, -1, -1}));
     for (std::size_t k : {2u, 4u}) {
@@ -385,7 +385,7 @@ TEST(ColonyPass, ColonyInRecordEightOrNineStopsTheRunBeforeAnythingChanges) {
         in[8].owner = c.owner8;
         in[9].owner = c.owner9;
         RunState state = plain_state();
-        state.spec_lookup[1] = 0;
+        state.species_of_slot[1] = 0;
         in[1].climate = 5;
         HeldColonies out{};
 
@@ -429,8 +429,8 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerStopsAReducedGame) {
         HeldColonies in = start_colonies();
         for (const auto& [position, owner] : c.owners) in[position].owner = owner;
         RunState state = plain_state();
-        state.settings.play = 1;
-        state.n_play = 5;
+        state.settings.reduce_players = true;
+        state.players_in_play = 5;
         HeldColonies out{};
 
         const Outcome outcome = colony_pass(in, state, out);
@@ -451,9 +451,9 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerIsDroppedWhenPlayersStayAsThey) {
     in[5].owner = 9;  // not a slot: must never be looked up
     in[5].climate = 5;
     RunState state = plain_state();
-    state.settings.play = 0;
-    state.settings.homes = 1;
-    for (std::size_t slot = 1; slot < 8; ++slot) state.spec_lookup[slot] = static_cast<std::int8_t>(slot);
+    state.settings.reduce_players = false;
+    state.settings.adjust_homes = true;
+    for (std::size_t slot = 1; slot < 8; ++slot) state.species_of_slot[slot] = static_cast<std::int8_t>(slot);
     for (auto& species : state.species) species.profile.low_g_world = 1;
     HeldColonies out{};
 
@@ -468,7 +468,7 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerIsDroppedWhenPlayersStayAsThey) {
         EXPECT_EQ(first_difference(out[p], expected), -1) << "position " << p;
     }
     expect_empty_from(out, in, 6);
-    EXPECT_EQ(listed(state.low_g_planet), (std::vector<std::int16_t>{17, 42, 8, 200, 64}));
+    EXPECT_EQ(listed(state.low_g_planets), (std::vector<std::int16_t>{17, 42, 8, 200, 64}));
     EXPECT_EQ(state.terran_planet, 0);  // the dropped terran homes are not noted
 }
 

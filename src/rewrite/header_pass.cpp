@@ -67,7 +67,7 @@ void take_difficulty(const s_save_start& header, RunState& state, Console& conso
 
 void apply_settings(s_save_start& header, RunState& state) {
     header.current_colony_count = count_in_play(header.current_colony_count, state);
-    if (state.settings.raid_on_ants != 0) {
+    if (state.settings.remove_xenon_raids) {
         header.xenons_exist_flag = 0;
         remove_application(state.tech, xenon_raid_application);
     }

@@ -56,8 +56,8 @@ s_save_start start_header() {
 
 RunState quiet_state() {
     RunState state;
-    state.settings.play = 0;
-    state.settings.raid_on_ants = 0;
+    state.settings.reduce_players = false;
+    state.settings.remove_xenon_raids = false;
     state.tech.fill(1);
     return state;
 }
@@ -261,26 +261,26 @@ TEST(HeaderPass, BothWarningsComeInOrderEachWithItsOwnWait) {
 
 TEST(HeaderPass, PlayAndRaidSettingsEditOnlyTheirFields) {
     struct Case {
-        std::int8_t play;
-        std::int8_t raid_on_ants;
-        std::int8_t n_play;
+        bool reduce_players;
+        bool remove_xenon_raids;
+        std::int8_t players_in_play;
         std::int16_t count_as_read;
         std::int16_t count_written;
         std::int8_t xenons_written;
     };
     const Case cases[] = {
-        {0, 0, 5, 8, 8, 1}, {0, 0, 5, 3, 3, 1}, {1, 0, 5, 8, 5, 1}, {1, 0, 5, -4, 5, 1}, {-1, 0, 2, 7, 2, 1},
-        {1, 0, 8, 8, 8, 1}, {0, 1, 5, 8, 8, 0}, {1, 1, 3, 6, 3, 0}, {0, -5, 5, 8, 8, 0},
+        {false, false, 5, 8, 8, 1}, {false, false, 5, 3, 3, 1}, {true, false, 5, 8, 5, 1}, {true, false, 5, -4, 5, 1},
+        {true, false, 2, 7, 2, 1},  {true, false, 8, 8, 8, 1},  {false, true, 5, 8, 8, 0}, {true, true, 3, 6, 3, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "play " << int{c.play} << " raid " << int{c.raid_on_ants} << " n_play "
-                                          << int{c.n_play} << " count " << c.count_as_read);
+        SCOPED_TRACE(::testing::Message() << "play " << c.reduce_players << " raid " << c.remove_xenon_raids
+                                          << " players " << int{c.players_in_play} << " count " << c.count_as_read);
         s_save_start header = start_header();
         header.current_colony_count = c.count_as_read;
         RunState state = quiet_state();
-        state.settings.play = c.play;
-        state.settings.raid_on_ants = c.raid_on_ants;
-        state.n_play = c.n_play;
+        state.settings.reduce_players = c.reduce_players;
+        state.settings.remove_xenon_raids = c.remove_xenon_raids;
+        state.players_in_play = c.players_in_play;
         state.tech[51] = 0;  // removed by the lock table: stays removed
         const auto tech_as_built = state.tech;
         TranscriptConsole console;
@@ -293,7 +293,7 @@ TEST(HeaderPass, PlayAndRaidSettingsEditOnlyTheirFields) {
         EXPECT_EQ(first_difference(header, expected), -1);
 
         auto expected_tech = tech_as_built;
-        if (c.raid_on_ants != 0) expected_tech[52] = 0;
+        if (c.remove_xenon_raids) expected_tech[52] = 0;
         EXPECT_EQ(state.tech, expected_tech);
         EXPECT_EQ(console.transcript, description_line);
     }

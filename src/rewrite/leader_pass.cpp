@@ -138,10 +138,10 @@ void maybe_give_fixed_name(LeaderTable& leader, Random& random) {
 }  // namespace
 
 void leader_pass(LeaderTable& leader, const RunState& state, Random& random) {
-    if (state.settings.tech_lock == 0) {
+    if (state.settings.apply_tech_lock) {
         for (s_leader_data& l : leader) lock_leader_technology(l, state.tech);
     }
-    if (state.settings.leaders != 0) reroll_skills(leader, random);
+    if (state.settings.reroll_leaders) reroll_skills(leader, random);
     maybe_give_fixed_name(leader, random);
 }
 

@@ -44,10 +44,10 @@ TechTable table_removing(std::initializer_list<int> removed) {
     return tech;
 }
 
-RunState run_with(std::int8_t tech_lock, std::int8_t leaders, TechTable tech = table_removing({})) {
+RunState run_with(bool apply_tech_lock, bool reroll_leaders, TechTable tech = table_removing({})) {
     RunState state;
-    state.settings.tech_lock = tech_lock;
-    state.settings.leaders = leaders;
+    state.settings.apply_tech_lock = apply_tech_lock;
+    state.settings.reroll_leaders = reroll_leaders;
     state.tech = tech;
     return state;
 }
@@ -103,7 +103,7 @@ TEST(LeaderPassTechLock, RemovedApplicationsLeaveAndTheRestPackToTheFront) {
     for (std::size_t k = 0; k < lock_cases.size(); ++k) want[k * 6].tech_application = lock_cases[k].locked;
 
     ScriptedRandom random{no_rename};
-    leader_pass(leader, run_with(0, 0, tech), random);
+    leader_pass(leader, run_with(true, false, tech), random);
 
     for (std::size_t k = 0; k < lock_cases.size(); ++k) {
         SCOPED_TRACE(lock_cases[k].what);
@@ -117,7 +117,7 @@ TEST(LeaderPassTechLock, LastApplicationOfTheTableCanBeRemoved) {
     LeaderTable leader = varied_leaders();
     leader[66].tech_application = {211, 212, 0};
     ScriptedRandom random{no_rename};
-    leader_pass(leader, run_with(0, 0, table_removing({211})), random);
+    leader_pass(leader, run_with(true, false, table_removing({211})), random);
     EXPECT_EQ(leader[66].tech_application, (std::array<std::uint8_t, 3>{212, 0, 0}));
 }
 
@@ -125,7 +125,7 @@ TEST(LeaderPassTechLock, LockSwitchedOffKeepsEveryApplicationAsRead) {
     LeaderTable leader = leaders_for(lock_cases);
     const LeaderTable want = leader;
     ScriptedRandom random{no_rename};
-    leader_pass(leader, run_with(1, 0, table_removing({3, 9, 11, 40})), random);
+    leader_pass(leader, run_with(false, false, table_removing({3, 9, 11, 40})), random);
     expect_same_records(leader, want);
     EXPECT_EQ(random.taken(), 1u);
 }
@@ -151,7 +151,7 @@ TEST(LeaderPassSkills, StageAMovesBits8And9OfATypeZeroLeaderToTheDrawnSkills) {
 
         // Stage A; stages B and C skipped; no rename.
         ScriptedRandom random{coin(0), five(one), five(two), coin(1), coin(1), no_rename};
-        leader_pass(leader, run_with(1, 1), random);
+        leader_pass(leader, run_with(false, true), random);
 
         expect_same_records(leader, want);
         EXPECT_EQ(random.left(), 0u);  // a type-0 leader takes no coin of its own
@@ -170,7 +170,7 @@ TEST(LeaderPassSkills, StageBMovesBits4And5OfATypeZeroLeaderToTheDrawnSkills) {
         want[66].general_skills = general_one[one];
 
         ScriptedRandom random{coin(1), coin(0), five(one), five(two), coin(1), no_rename};
-        leader_pass(leader, run_with(1, 1), random);
+        leader_pass(leader, run_with(false, true), random);
 
         expect_same_records(leader, want);
         EXPECT_EQ(random.left(), 0u);
@@ -191,7 +191,7 @@ TEST(LeaderPassSkills, StageCMovesSpecialBits4And5OfTypeZeroLeadersOnly) {
         want[9].special_skills = special_two[two];
 
         ScriptedRandom random{coin(1), coin(1), coin(0), five(one), five(two), no_rename};
-        leader_pass(leader, run_with(1, 1), random);
+        leader_pass(leader, run_with(false, true), random);
 
         expect_same_records(leader, want);
         EXPECT_EQ(random.left(), 0u);
@@ -219,7 +219,7 @@ TEST(LeaderPassSkills, LeaderOfAnotherTypeCanTradeGeneralBitsForSpecialBits6And7
         leader[12].general_skills = high_bits | 0x0300;
         ScriptedRandom random{coin(0),           five(3), five(3), coin(c.coin_bit8),
                               coin(c.coin_bit9), coin(1), coin(1), no_rename};
-        leader_pass(leader, run_with(1, 1), random);
+        leader_pass(leader, run_with(false, true), random);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[12].general_skills), c.general);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[12].special_skills), c.special);
         EXPECT_EQ(random.left(), 0u);
@@ -231,7 +231,7 @@ TEST(LeaderPassSkills, StageBGivesLeadersOfAnotherTypeTheSameSpecialBits6And7) {
     leader[1].type = 1;
     leader[1].general_skills = 0x0030;
     ScriptedRandom random{coin(1), coin(0), five(2), five(2), coin(1), coin(1), coin(1), no_rename};
-    leader_pass(leader, run_with(1, 1), random);
+    leader_pass(leader, run_with(false, true), random);
     EXPECT_EQ(static_cast<std::uint32_t>(leader[1].general_skills), 0u);
     EXPECT_EQ(static_cast<std::uint32_t>(leader[1].special_skills), 0x00C0u);
     EXPECT_EQ(random.left(), 0u);
@@ -246,7 +246,7 @@ TEST(LeaderPassSkills, TopMaskSetsBit15AndNoHigherBit) {
         leader[6].special_skills = high | 0x0020;  // stage C, two
         ScriptedRandom random{coin(0), five(1), five(4), coin(0), five(1),
                               five(4), coin(0), five(0), five(4), no_rename};
-        leader_pass(leader, run_with(1, 1), random);
+        leader_pass(leader, run_with(false, true), random);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[4].general_skills), high | 0x8000u);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[5].general_skills), high | 0x8000u);
         EXPECT_EQ(static_cast<std::uint32_t>(leader[6].special_skills), high | 0x8000u);
@@ -263,7 +263,7 @@ TEST(LeaderPassSkills, ReRollSwitchedOffTakesOnlyTheNameCoin) {
     }
     LeaderTable want = leader;
     ScriptedRandom random{no_rename};
-    leader_pass(leader, run_with(1, 0), random);
+    leader_pass(leader, run_with(false, false), random);
     expect_same_records(leader, want);
     EXPECT_EQ(random.taken(), 1u);
 }
@@ -303,7 +303,7 @@ TEST(LeaderPassSkills, RandomValuesComeInStageOrderThenLeaderOrderThenBitOrder) 
     want[66].general_skills = 0x0400;
 
     ScriptedRandom random{values};
-    leader_pass(leader, run_with(1, 1), random);
+    leader_pass(leader, run_with(false, true), random);
 
     expect_same_records(leader, want);
     EXPECT_EQ(random.taken(), 17u);
@@ -320,7 +320,7 @@ TEST(LeaderPassSkills, SkippedStagesTakeOnlyTheirCoin) {
     want[3].special_skills = 0x0080;
 
     ScriptedRandom random{coin(1), coin(0), five(2), five(1), coin(0), coin(1), coin(1), coin(1)};
-    leader_pass(leader, run_with(1, 1), random);
+    leader_pass(leader, run_with(false, true), random);
 
     expect_same_records(leader, want);
     EXPECT_EQ(random.left(), 0u);
@@ -329,7 +329,7 @@ TEST(LeaderPassSkills, SkippedStagesTakeOnlyTheirCoin) {
 // ---- Fixed name -----------------------------------------------------------------
 
 TEST(LeaderPassName, CoinOf0WritesUlvekOverTheFirstSixBytesOfLeader65Only) {
-    for (const std::int8_t leaders : {std::int8_t{0}, std::int8_t{1}}) {
+    for (const bool leaders : {false, true}) {
         SCOPED_TRACE(static_cast<int>(leaders));
         LeaderTable leader = varied_leaders();
         for (auto& b : leader[65].name) b = 'x';
@@ -338,10 +338,10 @@ TEST(LeaderPassName, CoinOf0WritesUlvekOverTheFirstSixBytesOfLeader65Only) {
         std::memcpy(want[65].name.data(), ulvek, 6);
 
         std::vector<int> values;
-        if (leaders != 0) values = {coin(1), coin(1), coin(1)};
+        if (leaders) values = {coin(1), coin(1), coin(1)};
         values.push_back(coin(0));
         ScriptedRandom random{values};
-        leader_pass(leader, run_with(0, leaders), random);
+        leader_pass(leader, run_with(true, leaders), random);
 
         expect_same_records(leader, want);
         EXPECT_EQ(leader[65].name[5], 0);
@@ -354,7 +354,7 @@ TEST(LeaderPassName, CoinOf1KeepsEveryName) {
     LeaderTable leader = varied_leaders();
     const LeaderTable want = leader;
     ScriptedRandom random{no_rename};
-    leader_pass(leader, run_with(1, 0), random);
+    leader_pass(leader, run_with(false, false), random);
     expect_same_records(leader, want);
 }
 

@@ -80,11 +80,11 @@ void fit_listed(const PlanetList& list, Planets planets, Change change) {
 }
 
 void fit_home_planets(Planets planets, const RunState& state) {
-    fit_listed(state.artif_planet, planets, [](s_planet_data& p) { p.planet_special = artifacts_special; });
-    fit_listed(state.large_planet, planets, [](s_planet_data& p) { p.size = large_home_size; });
-    fit_listed(state.rich_planet, planets, [](s_planet_data& p) { p.mineral_class = rich_home_minerals; });
-    fit_listed(state.low_g_planet, planets, [](s_planet_data& p) { p.gravity_class = low_gravity; });
-    fit_listed(state.normal_g_planet, planets, [](s_planet_data& p) { p.gravity_class = normal_gravity; });
+    fit_listed(state.artifact_planets, planets, [](s_planet_data& p) { p.planet_special = artifacts_special; });
+    fit_listed(state.large_planets, planets, [](s_planet_data& p) { p.size = large_home_size; });
+    fit_listed(state.rich_planets, planets, [](s_planet_data& p) { p.mineral_class = rich_home_minerals; });
+    fit_listed(state.low_g_planets, planets, [](s_planet_data& p) { p.gravity_class = low_gravity; });
+    fit_listed(state.normal_g_planets, planets, [](s_planet_data& p) { p.gravity_class = normal_gravity; });
 }
 
 // ---- The terran planet --------------------------------------------------------------
@@ -96,14 +96,14 @@ void make_terran(Planets planets, const RunState& state) {
 
 // ---- First planet sweep -------------------------------------------------------------
 
-// The Orion planet takes the run's plan in every run, whatever the setting orion.
+// The Orion planet takes the run's plan in every run, whatever plan_orion says.
 void reset_orion_planet(s_planet_data& planet, const RunState& state) {
     const Settings& settings = state.settings;
     if (planet.star_index != orion_star || planet.planet_type != orion_planet_type) return;
-    planet.planet_type = settings.new_o_type;
-    set_climate(planet, settings.new_o_climate);
-    planet.size = settings.new_o_size;
-    planet.mineral_class = settings.new_o_mineral;
+    planet.planet_type = settings.orion_type;
+    set_climate(planet, settings.orion_climate);
+    planet.size = settings.orion_size;
+    planet.mineral_class = settings.orion_mineral;
     planet.planet_special = no_special;
 }
 
@@ -114,30 +114,30 @@ bool wins_special(std::int8_t flag, Random& random) { return flag != 0 && random
 // A free planet: monsters, the deltas, then artifacts, gems and gold.
 void shift_free_planet(s_planet_data& planet, s_star_data* star, const RunState& state, Random& random) {
     const Settings& s = state.settings;
-    if (s.monst != 0 && star != nullptr && star->system_special == space_monsters_special) reroll(planet, random);
+    if (s.remove_monsters && star != nullptr && star->system_special == space_monsters_special) reroll(planet, random);
 
-    planet.size = shifted(planet.size, s.size_d, 0, top_size);
-    set_climate(planet, shifted(planet.climate, s.climate_d, 0, top_climate));
-    planet.mineral_class = shifted(planet.mineral_class, s.mineral_d, 0, top_mineral);
+    planet.size = shifted(planet.size, s.size_delta, 0, top_size);
+    set_climate(planet, shifted(planet.climate, s.climate_delta, 0, top_climate));
+    planet.mineral_class = shifted(planet.mineral_class, s.mineral_delta, 0, top_mineral);
 
     // Marking the star as well keeps a star to one artifact planet.
-    if (wins_special(s.artif, random) && planet.planet_special == no_special && star != nullptr &&
+    if (wins_special(s.add_artifacts, random) && planet.planet_special == no_special && star != nullptr &&
         star->system_special == no_special) {
         star->system_special = artifacts_special;
         planet.planet_special = artifacts_special;
     }
-    if (wins_special(s.gem, random) && planet.planet_special == no_special) planet.planet_special = gems_special;
-    if (wins_special(s.gold, random) && planet.planet_special == no_special) planet.planet_special = gold_special;
+    if (wins_special(s.add_gems, random) && planet.planet_special == no_special) planet.planet_special = gems_special;
+    if (wins_special(s.add_gold, random) && planet.planet_special == no_special) planet.planet_special = gold_special;
 }
 
 // A home planet: the deltas only, with no draws.
 void shift_home_planet(s_planet_data& planet, const RunState& state) {
     const Settings& s = state.settings;
-    planet.size = shifted(planet.size, s.size_d, smallest_home_size, top_size);
-    const HomeClimate moved = moved_home_climate(planet.climate, s.climate_d);
+    planet.size = shifted(planet.size, s.size_delta, smallest_home_size, top_size);
+    const HomeClimate moved = moved_home_climate(planet.climate, s.climate_delta);
     planet.climate = moved.climate;
     planet.food_per_farmer = food_of(moved.food_class);
-    planet.mineral_class = shifted(planet.mineral_class, s.mineral_d, 0, top_mineral);
+    planet.mineral_class = shifted(planet.mineral_class, s.mineral_delta, 0, top_mineral);
 }
 
 void first_planet_sweep(Planets planets, Stars stars, const RunState& state, Random& random) {
@@ -146,7 +146,7 @@ void first_planet_sweep(Planets planets, Stars stars, const RunState& state, Ran
         // Any value but -1 counts as a colony, as the colony section holds it.
         if (p.colony_index == no_colony) {
             shift_free_planet(p, star_of(p, stars), state, random);
-        } else if (state.settings.homes != 0) {
+        } else if (state.settings.adjust_homes) {
             shift_home_planet(p, state);
         }
     }

@@ -37,12 +37,13 @@ TEST(PlanetStageCounts, CountsPastTheTablesStopTheRunAndChangeNothing) {
         g.planet_n = c.planet_n;
         g.star_n = c.star_n;
         // Everything on, so any rule that ran would leave a mark or take a draw.
-        g.state.settings.homes = 1;
-        g.state.settings.monst = g.state.settings.artif = g.state.settings.gem = g.state.settings.gold = 1;
-        g.state.settings.size_d = g.state.settings.climate_d = g.state.settings.mineral_d = 1;
-        g.state.settings.rename_o = 1;
+        g.state.settings.adjust_homes = true;
+        g.state.settings.remove_monsters = g.state.settings.add_artifacts = g.state.settings.add_gems =
+            g.state.settings.add_gold = true;
+        g.state.settings.size_delta = g.state.settings.climate_delta = g.state.settings.mineral_delta = 1;
+        g.state.settings.rename_orion = true;
         g.state.terran_planet = 2;
-        g.state.large_planet.append(1);
+        g.state.large_planets.append(1);
         g.planet[0].star_index = 0;
         g.planet[0].planet_type = 3;
         g.star[1].colonize_player = 2;
@@ -57,7 +58,7 @@ TEST(PlanetStageCounts, CountsPastTheTablesStopTheRunAndChangeNothing) {
         EXPECT_FALSE(stop->report.has_value());
         EXPECT_EQ(first_changed_record(g.planet, before.planet), -1);
         EXPECT_EQ(first_changed_record(g.star, before.star), -1);
-        EXPECT_EQ(g.state.name_index, 0);
+        EXPECT_EQ(g.state.names_taken, 0);
         EXPECT_EQ(random.taken(), 0u);
     }
 }
@@ -66,7 +67,7 @@ TEST(PlanetStageCounts, FullTablesAreVisitedToTheLastRecord) {
     Galaxy g;
     g.planet_n = 360;
     g.star_n = 72;
-    g.state.settings.climate_d = 1;
+    g.state.settings.climate_delta = 1;
     g.star[71].colonize_player = 3;
     ScriptedRandom random{};
 
@@ -85,14 +86,15 @@ TEST(PlanetStageCounts, NegativeOrZeroCountsLeaveEveryRecordAlone) {
         Galaxy g;
         g.planet_n = n;
         g.star_n = n;
-        g.state.settings.homes = 1;
-        g.state.settings.monst = g.state.settings.artif = g.state.settings.gem = g.state.settings.gold = 1;
-        g.state.settings.climate_d = 2;
-        g.state.settings.rename_o = 1;
+        g.state.settings.adjust_homes = true;
+        g.state.settings.remove_monsters = g.state.settings.add_artifacts = g.state.settings.add_gems =
+            g.state.settings.add_gold = true;
+        g.state.settings.climate_delta = 2;
+        g.state.settings.rename_orion = true;
         // The lists and the terran planet name planets that are not in use.
         g.state.terran_planet = 3;
-        g.state.artif_planet.append(0);
-        g.state.rich_planet.append(1);
+        g.state.artifact_planets.append(0);
+        g.state.rich_planets.append(1);
         g.star[0].colonize_player = 0;
         const Galaxy before = g;
         ScriptedRandom random{};
@@ -101,7 +103,7 @@ TEST(PlanetStageCounts, NegativeOrZeroCountsLeaveEveryRecordAlone) {
 
         EXPECT_EQ(first_changed_record(g.planet, before.planet), -1);
         EXPECT_EQ(first_changed_record(g.star, before.star), -1);
-        EXPECT_EQ(g.state.name_index, 0);
+        EXPECT_EQ(g.state.names_taken, 0);
         EXPECT_EQ(random.taken(), 0u);
     }
 }
@@ -112,18 +114,18 @@ TEST(PlanetStageHomeFitting, EachListSetsItsFieldInListOrder) {
     Galaxy g;
     g.planet_n = 5;
     // Planet 1 is in both gravity lists: the normal-gravity list comes last and wins.
-    g.state.artif_planet.append(1);
-    g.state.large_planet.append(1);
-    g.state.large_planet.append(2);
-    g.state.rich_planet.append(2);
-    g.state.low_g_planet.append(3);
-    g.state.low_g_planet.append(1);
-    g.state.normal_g_planet.append(1);
+    g.state.artifact_planets.append(1);
+    g.state.large_planets.append(1);
+    g.state.large_planets.append(2);
+    g.state.rich_planets.append(2);
+    g.state.low_g_planets.append(3);
+    g.state.low_g_planets.append(1);
+    g.state.normal_g_planets.append(1);
     // Numbers that are not planets in use are passed over.
-    g.state.large_planet.append(5);
-    g.state.large_planet.append(359);
-    g.state.large_planet.append(-1);
-    g.state.large_planet.append(1000);
+    g.state.large_planets.append(5);
+    g.state.large_planets.append(359);
+    g.state.large_planets.append(-1);
+    g.state.large_planets.append(1000);
     Galaxy expected = g;
     expected.planet[1].planet_special = 10;
     expected.planet[1].size = 3;
@@ -144,7 +146,7 @@ TEST(PlanetStageHomeFitting, EmptyListsAndNoTerranPlanetChangeNothing) {
     g.planet_n = 4;
     g.planet[0].climate = 5;  // planet 0 would be the terran planet if 0 did not mean none
     g.planet[0].colony_index = 0;
-    g.state.rich_planet.count = -3;  // a count below zero holds no planets
+    g.state.rich_planets.count = -3;  // a count below zero holds no planets
     const Galaxy before = g;
     ScriptedRandom random{};
 
@@ -156,18 +158,19 @@ TEST(PlanetStageHomeFitting, EmptyListsAndNoTerranPlanetChangeNothing) {
 
 TEST(PlanetStageTerran, TerranPlanetIsClass8AndMovesOnlyUpWithHomesOn) {
     struct Case {
-        std::int8_t homes, climate_d, climate, food;
+        bool adjust_homes;
+        std::int8_t climate_delta, climate, food;
     };
     const std::vector<Case> cases = {
-        {1, 1, 9, 3},                               // made class 8 as the terran planet, then the home rule adds 1
-        {1, 3, 9, 3}, {1, 0, 8, 2}, {1, -3, 8, 2},  // the home rule never goes below 8
-        {0, 3, 8, 2},
+        {true, 1, 9, 3},  // made class 8 as the terran planet, then the home rule adds 1
+        {true, 3, 9, 3},  {true, 0, 8, 2}, {true, -3, 8, 2},  // the home rule never goes below 8
+        {false, 3, 8, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "homes " << int{c.homes} << " climate_d " << int{c.climate_d});
+        SCOPED_TRACE(::testing::Message() << "homes " << c.adjust_homes << " climate_delta " << int{c.climate_delta});
         Galaxy g;
-        g.state.settings.homes = c.homes;
-        g.state.settings.climate_d = c.climate_d;
+        g.state.settings.adjust_homes = c.adjust_homes;
+        g.state.settings.climate_delta = c.climate_delta;
         g.state.terran_planet = 2;
         // As read the planet still has class 5; the home rule notes the 8 it was given.
         g.planet[2].colony_index = 2;
@@ -186,21 +189,21 @@ TEST(PlanetStageTerran, TerranPlanetIsClass8AndMovesOnlyUpWithHomesOn) {
 // ---- First planet sweep: deltas -------------------------------------------------------
 
 struct DeltaCase {
-    std::int8_t size, size_d, climate, climate_d, mineral, mineral_d;
+    std::int8_t size, size_delta, climate, climate_delta, mineral, mineral_delta;
     std::int8_t want_size, want_climate, want_food, want_mineral;
 };
 
 void check_deltas(const std::vector<DeltaCase>& cases, std::int16_t colony) {
     for (const DeltaCase& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "size " << int{c.size} << "+" << int{c.size_d} << " climate " << int{c.climate} << "+"
-                     << int{c.climate_d} << " mineral " << int{c.mineral} << "+" << int{c.mineral_d});
+                     << "size " << int{c.size} << "+" << int{c.size_delta} << " climate " << int{c.climate} << "+"
+                     << int{c.climate_delta} << " mineral " << int{c.mineral} << "+" << int{c.mineral_delta});
         Galaxy g;
         g.planet_n = 1;
-        g.state.settings.homes = 1;
-        g.state.settings.size_d = c.size_d;
-        g.state.settings.climate_d = c.climate_d;
-        g.state.settings.mineral_d = c.mineral_d;
+        g.state.settings.adjust_homes = true;
+        g.state.settings.size_delta = c.size_delta;
+        g.state.settings.climate_delta = c.climate_delta;
+        g.state.settings.mineral_delta = c.mineral_delta;
         g.planet[0].colony_index = colony;
         g.planet[0].planet_type = 1;  // an asteroid is shifted like any planet
         g.planet[0].size = c.size;
@@ -252,13 +255,13 @@ TEST(PlanetStageHomePlanets, DeltasKeepHomePlanetsAtSize1AndClass8Or9) {
 }
 
 TEST(PlanetStageHomePlanets, HomePlanetsTakeNoDrawsAndWithHomesOffStayAsRead) {
-    for (const std::int8_t homes : {std::int8_t{0}, std::int8_t{1}}) {
-        SCOPED_TRACE(int{homes});
+    for (const bool homes : {false, true}) {
+        SCOPED_TRACE(homes);
         Galaxy g;
         g.planet_n = 2;
-        g.state.settings.homes = homes;
-        g.state.settings.monst = g.state.settings.gem = g.state.settings.gold = 1;
-        g.state.settings.size_d = g.state.settings.climate_d = g.state.settings.mineral_d = -1;
+        g.state.settings.adjust_homes = homes;
+        g.state.settings.remove_monsters = g.state.settings.add_gems = g.state.settings.add_gold = true;
+        g.state.settings.size_delta = g.state.settings.climate_delta = g.state.settings.mineral_delta = -1;
         g.star[1].system_special = 9;  // monsters, but only free planets are re-rolled
         for (int k = 0; k < 2; ++k) {
             g.planet[k].colony_index = static_cast<std::int16_t>(k);
@@ -266,7 +269,7 @@ TEST(PlanetStageHomePlanets, HomePlanetsTakeNoDrawsAndWithHomesOffStayAsRead) {
             g.planet[k].food_per_farmer = 7;  // inconsistent on purpose
         }
         Galaxy expected = g;
-        if (homes != 0) {
+        if (homes) {
             for (int k = 0; k < 2; ++k) {
                 expected.planet[k].size = 1;
                 expected.planet[k].climate = 8;
@@ -288,8 +291,8 @@ TEST(PlanetStageHomePlanets, HomePlanetsTakeNoDrawsAndWithHomesOffStayAsRead) {
 TEST(PlanetStageMonsters, FreePlanetAtMonsterStarIsRerolledThenShifted) {
     Galaxy g;
     g.planet_n = 1;
-    g.state.settings.monst = 1;
-    g.state.settings.size_d = g.state.settings.climate_d = g.state.settings.mineral_d = 1;
+    g.state.settings.remove_monsters = true;
+    g.state.settings.size_delta = g.state.settings.climate_delta = g.state.settings.mineral_delta = 1;
     g.star[1].system_special = 9;
     g.planet[0].planet_special = 5;
     Galaxy expected = g;
@@ -311,23 +314,23 @@ TEST(PlanetStageMonsters, FreePlanetAtMonsterStarIsRerolledThenShifted) {
 TEST(PlanetStageMonsters, NoRerollWithoutBothMonstersAndTheSetting) {
     struct Case {
         const char* what;
-        std::int8_t monst;
+        bool remove_monsters;
         std::int8_t star_special;
         std::int16_t colony;
         std::int8_t star_index;
     };
     const std::vector<Case> cases = {
-        {"setting off", 0, 9, -1, 1},          {"star without monsters", 1, 0, -1, 1},
-        {"colonised planet", 1, 9, 0, 1},      {"star index past the table", 1, 9, -1, 72},
-        {"negative star index", 1, 9, -1, -1}, {"star past the count", 1, 9, -1, 5},
+        {"setting off", false, 9, -1, 1},         {"star without monsters", true, 0, -1, 1},
+        {"colonised planet", true, 9, 0, 1},      {"star index past the table", true, 9, -1, 72},
+        {"negative star index", true, 9, -1, -1}, {"star past the count", true, 9, -1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Galaxy g;
         g.planet_n = 1;
         g.star_n = 3;
-        g.state.settings.monst = c.monst;
-        g.state.settings.climate_d = 1;
+        g.state.settings.remove_monsters = c.remove_monsters;
+        g.state.settings.climate_delta = 1;
         for (auto& s : g.star) s.system_special = c.star_special;
         g.planet[0].colony_index = c.colony;
         g.planet[0].star_index = c.star_index;
@@ -351,9 +354,9 @@ TEST(PlanetStageArtifacts, AStarYieldsArtifactsToOnePlanetAndEveryFreePlanetDraw
     Galaxy g;
     g.planet_n = 5;
     g.star_n = 3;
-    g.state.settings.artif = 1;
+    g.state.settings.add_artifacts = true;
     // Planets 0 and 1 share star 1; planet 2 has special gems; planet 3 sits
-    // at a star with monsters (monst off); planet 4 is a home planet.
+    // at a star with monsters (remove_monsters off); planet 4 is a home planet.
     g.planet[2].star_index = 2;
     g.planet[2].planet_special = 5;
     g.planet[3].star_index = 0;
@@ -382,7 +385,7 @@ TEST(PlanetStageArtifacts, APlanetOfNoStarInUseDrawsButGetsNone) {
         Galaxy g;
         g.planet_n = 1;
         g.star_n = 3;
-        g.state.settings.artif = 1;
+        g.state.settings.add_artifacts = true;
         g.planet[0].star_index = star_index;
         const Galaxy before = g;
         ScriptedRandom random{0, 1, 1, 1};
@@ -399,29 +402,29 @@ TEST(PlanetStageArtifacts, APlanetOfNoStarInUseDrawsButGetsNone) {
 TEST(PlanetStageSpecials, GemsThenGoldEachDrawnWhileTheirFlagIsOn) {
     struct Case {
         const char* what;
-        std::int8_t artif, gem, gold;
+        bool add_artifacts, add_gems, add_gold;
         std::int8_t special_before;
-        std::vector<int> script;  // planet draws, then one per star while artif is on
+        std::vector<int> script;  // planet draws, then one per star while add_artifacts is on
         std::int8_t special_after;
     };
     const std::vector<Case> cases = {
-        {"gems win, gold still drawn", 0, 1, 1, 0, {0, 0}, 5},
-        {"gems lose, gold wins", 0, 1, 1, 0, {1, 4}, 4},
-        {"both lose", 0, 1, 1, 0, {3, 2}, 0},
-        {"gold alone", 0, 0, 1, 0, {0}, 4},
-        {"artifacts first", 1, 1, 1, 0, {0, 0, 0, 1, 1}, 10},
-        {"artifacts lose, gems win", 1, 1, 1, 0, {1, 0, 0, 1, 1}, 5},
-        {"gold already there", 0, 1, 0, 4, {0}, 4},
-        {"another special blocks", 1, 1, 1, 7, {0, 0, 0, 1, 1}, 7},
+        {"gems win, gold still drawn", false, true, true, 0, {0, 0}, 5},
+        {"gems lose, gold wins", false, true, true, 0, {1, 4}, 4},
+        {"both lose", false, true, true, 0, {3, 2}, 0},
+        {"gold alone", false, false, true, 0, {0}, 4},
+        {"artifacts first", true, true, true, 0, {0, 0, 0, 1, 1}, 10},
+        {"artifacts lose, gems win", true, true, true, 0, {1, 0, 0, 1, 1}, 5},
+        {"gold already there", false, true, false, 4, {0}, 4},
+        {"another special blocks", true, true, true, 7, {0, 0, 0, 1, 1}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Galaxy g;
         g.planet_n = 1;
         g.star_n = 2;
-        g.state.settings.artif = c.artif;
-        g.state.settings.gem = c.gem;
-        g.state.settings.gold = c.gold;
+        g.state.settings.add_artifacts = c.add_artifacts;
+        g.state.settings.add_gems = c.add_gems;
+        g.state.settings.add_gold = c.add_gold;
         g.planet[0].planet_special = c.special_before;
         ScriptedRandom random(c.script);
 
@@ -438,9 +441,9 @@ TEST(PlanetStageSpecials, GemsThenGoldEachDrawnWhileTheirFlagIsOn) {
 TEST(PlanetStageOrion, OrionPlanetIsResetWithOrionOffThenShiftedWhenFree) {
     Galaxy g;
     g.planet_n = 2;
-    g.state.settings.orion = 0;
-    g.state.settings.climate_d = -1;
-    g.state.settings.size_d = -1;
+    g.state.settings.plan_orion = false;
+    g.state.settings.climate_delta = -1;
+    g.state.settings.size_delta = -1;
     // Both type-3 planets of star 0 are matched.
     for (int k = 0; k < 2; ++k) {
         g.planet[k].star_index = 0;
@@ -471,28 +474,29 @@ TEST(PlanetStageOrion, OrionPlanetTakesThePlannedValues) {
         const char* what;
         std::int8_t type, climate, size, mineral;
         std::int16_t colony;
-        std::int8_t homes, climate_d;
+        bool adjust_homes;
+        std::int8_t climate_delta;
         std::int8_t want_climate, want_food;
     };
     const std::vector<Case> cases = {
-        {"an asteroid still gets the climate, size and minerals", 1, 6, 2, 1, -1, 0, 0, 6, 2},
-        {"a drawn plan", 3, 0, 0, 3, -1, 0, 0, 0, 0},
-        {"a colonised Orion planet then follows the home rule", 3, 4, 2, 1, 0, 1, -3, 8, 2},
+        {"an asteroid still gets the climate, size and minerals", 1, 6, 2, 1, -1, false, 0, 6, 2},
+        {"a drawn plan", 3, 0, 0, 3, -1, false, 0, 0, 0},
+        {"a colonised Orion planet then follows the home rule", 3, 4, 2, 1, 0, true, -3, 8, 2},
         // A planned climate outside the classes is kept, fed as the nearest class.
-        {"a climate above the classes", 3, 12, 2, 1, 0, 0, 0, 12, 3},
-        {"a climate below the classes", 3, -4, 2, 1, 0, 0, 0, -4, 0},
+        {"a climate above the classes", 3, 12, 2, 1, 0, false, 0, 12, 3},
+        {"a climate below the classes", 3, -4, 2, 1, 0, false, 0, -4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Galaxy g;
         g.planet_n = 1;
         g.star_n = 0;  // the rule looks at the planet only
-        g.state.settings.new_o_type = c.type;
-        g.state.settings.new_o_climate = c.climate;
-        g.state.settings.new_o_size = c.size;
-        g.state.settings.new_o_mineral = c.mineral;
-        g.state.settings.homes = c.homes;
-        g.state.settings.climate_d = c.climate_d;
+        g.state.settings.orion_type = c.type;
+        g.state.settings.orion_climate = c.climate;
+        g.state.settings.orion_size = c.size;
+        g.state.settings.orion_mineral = c.mineral;
+        g.state.settings.adjust_homes = c.adjust_homes;
+        g.state.settings.climate_delta = c.climate_delta;
         g.planet[0].star_index = 0;
         g.planet[0].planet_type = 3;
         g.planet[0].colony_index = c.colony;
@@ -574,9 +578,9 @@ TEST(PlanetStageColonies, DroppedColonyPlanetBecomesAsteroidSecondKindOrFreshPla
         SCOPED_TRACE(c.what);
         Galaxy g;
         g.planet_n = 1;
-        g.state.settings.homes = 1;
-        g.state.settings.size_d = 1;
-        g.state.settings.mineral_d = 1;
+        g.state.settings.adjust_homes = true;
+        g.state.settings.size_delta = 1;
+        g.state.settings.mineral_delta = 1;
         g.state.colony_index = {0, 1, 2, -1, 3, 4, 5, 6};
         g.planet[0].colony_index = 3;
         g.planet[0].planet_special = 5;
@@ -600,7 +604,7 @@ TEST(PlanetStageColonies, DroppedColonyPlanetBecomesAsteroidSecondKindOrFreshPla
 TEST(PlanetStageColonies, APositionOutsideTheHomeColoniesIsAColonyNotInTheOutput) {
     Galaxy g;
     g.planet_n = 4;
-    g.state.settings.homes = 1;
+    g.state.settings.adjust_homes = true;
     const std::int16_t positions[] = {8, 12, -5, 300};
     for (int k = 0; k < 4; ++k) g.planet[k].colony_index = positions[k];
     Galaxy expected = g;
@@ -668,19 +672,20 @@ std::vector<int> whole_stage_script() {
 TEST(PlanetStageWhole, PlayersMoveWithTheirColoniesAndStarsAndTheDrawsAddUp) {
     StartingGalaxy g;
     RunState& st = g.state;
-    st.settings.homes = 1;
-    st.settings.monst = 1;
-    st.settings.artif = 1;
-    st.settings.gem = 1;
-    st.settings.size_d = 1;
-    st.settings.climate_d = -1;
-    st.settings.rename_o = 1;
-    st.n_play = 5;
-    st.lookup = {0, 4, 6, 1, 7, 2, 5, 3};
-    for (std::size_t i = 0; i < 20; ++i) st.name_lookup[i] = static_cast<std::int16_t>((i * 7 + 3) % 20);
+    st.settings.adjust_homes = true;
+    st.settings.remove_monsters = true;
+    st.settings.add_artifacts = true;
+    st.settings.add_gems = true;
+    st.settings.size_delta = 1;
+    st.settings.climate_delta = -1;
+    st.settings.rename_orion = true;
+    st.players_in_play = 5;
+    st.slot_of_old = {0, 4, 6, 1, 7, 2, 5, 3};
+    for (std::size_t i = 0; i < 20; ++i) st.name_order[i] = static_cast<std::int16_t>((i * 7 + 3) % 20);
     // What the colony pass gives for this slot order: kept colonies packed in order.
     std::int8_t kept = 0;
-    for (std::size_t k = 0; k < 8; ++k) st.colony_index[k] = st.lookup[k] < st.n_play ? kept++ : std::int8_t{-1};
+    for (std::size_t k = 0; k < 8; ++k)
+        st.colony_index[k] = st.slot_of_old[k] < st.players_in_play ? kept++ : std::int8_t{-1};
     const StartingGalaxy before = g;
     const std::vector<int> script = whole_stage_script();
     ScriptedRandom random(script);
@@ -713,12 +718,12 @@ TEST(PlanetStageWhole, PlayersMoveWithTheirColoniesAndStarsAndTheDrawsAddUp) {
     // Stars: settled stars in play belong to exactly their new player; the
     // stars of dropped players are released and renamed in star order, after Orion.
     std::size_t next_name = 0;
-    EXPECT_EQ(text_of(g.star[0].name), star_names[static_cast<std::size_t>(st.name_lookup[next_name++])]);
+    EXPECT_EQ(text_of(g.star[0].name), star_names[static_cast<std::size_t>(st.name_order[next_name++])]);
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(::testing::Message() << "old slot " << k);
         const s_star_data& s = g.star[static_cast<std::size_t>(StartingGalaxy::home_star(k))];
-        const int slot = st.lookup[static_cast<std::size_t>(k)];
-        if (slot < st.n_play) {
+        const int slot = st.slot_of_old[static_cast<std::size_t>(k)];
+        if (slot < st.players_in_play) {
             const auto mask = static_cast<std::uint8_t>(1u << slot);
             EXPECT_EQ(s.owner, slot);
             EXPECT_EQ(s.colonize_player, slot);
@@ -732,10 +737,10 @@ TEST(PlanetStageWhole, PlayersMoveWithTheirColoniesAndStarsAndTheDrawsAddUp) {
             EXPECT_EQ(s.has_colony, 0);
             EXPECT_EQ(s.visited, 0);
             EXPECT_EQ(s.ignore_colony_ships, 0);
-            EXPECT_EQ(text_of(s.name), star_names[static_cast<std::size_t>(st.name_lookup[next_name++])]);
+            EXPECT_EQ(text_of(s.name), star_names[static_cast<std::size_t>(st.name_order[next_name++])]);
         }
     }
-    EXPECT_EQ(st.name_index, static_cast<std::int16_t>(next_name));
+    EXPECT_EQ(st.names_taken, static_cast<std::int16_t>(next_name));
     EXPECT_EQ(next_name, 4u);
 
     // Unsettled stars only lose their visits; monsters are gone everywhere.

@@ -27,11 +27,11 @@ std::int8_t contact_bits(const SlotBytes& contact) noexcept {
     return static_cast<std::int8_t>(bits);
 }
 
-void renumber_record(s_player& record, const SlotTable& lookup) {
+void renumber_record(s_player& record, const SlotTable& slot_of_old) {
     SlotBytes n_contact{}, n_times{}, n_range{};
     for (std::size_t k = 0; k < player_count; ++k) {
-        if (!is_player_slot(lookup[k])) continue;
-        const std::size_t to = at(lookup[k]);
+        if (!is_player_slot(slot_of_old[k])) continue;
+        const std::size_t to = at(slot_of_old[k]);
         if (record.contact[k] == 1) n_contact[to] = 1;
         if (record.n_times_established_contact[k] != 0) n_times[to] = record.n_times_established_contact[k];
         if (record.within_range[k] == 1) n_range[to] = 1;
@@ -87,7 +87,7 @@ void apply_government_rules(s_player& out) {
         out.tech_applications[row.settings[i].application] = row.settings[i].state;
 }
 
-void impose_species(s_player& out, const s_species& sp, const RunState& state, Random& random) {
+void give_species(s_player& out, const s_species& sp, const RunState& state, Random& random) {
     set_text(out.name, text_of(sp.name));
     set_text(out.race_name, text_of(sp.race_name));
 
@@ -114,7 +114,7 @@ void impose_species(s_player& out, const s_species& sp, const RunState& state, R
 }
 
 // Runs after the government rules, so a lock overrides them.
-void apply_tech_lock(s_player& out, const TechTable& tech) {
+void lock_player_technology(s_player& out, const TechTable& tech) {
     for (std::size_t a = 0; a < tech_application_count; ++a)
         if (is_removed(tech, static_cast<int>(a))) out.tech_applications[a] = 0;
 }
@@ -122,7 +122,7 @@ void apply_tech_lock(s_player& out, const TechTable& tech) {
 }  // namespace
 
 void renumber_contacts(PlayerTable& player, const RunState& state) {
-    for (s_player& record : player) renumber_record(record, state.lookup);
+    for (s_player& record : player) renumber_record(record, state.slot_of_old);
 }
 
 RelationTables draw_relations(Random& random) {
@@ -142,15 +142,15 @@ RelationTables draw_relations(Random& random) {
 s_player build_player(int s, const PlayerTable& player, const RelationTables& relations, const RunState& state,
                       Random& random) {
     const std::size_t slot = static_cast<std::size_t>(s);
-    const std::int8_t source = state.rev_lookup[slot];
+    const std::int8_t source = state.old_of_slot[slot];
     s_player out = player[is_player_slot(source) ? at(source) : slot];
 
-    if (state.settings.relations != 0) {
+    if (state.settings.redraw_relations) {
         out.base_relations = relations.brel[slot];
         out.relations = relations.rel[slot];
     }
-    if (const s_species* sp = imposed_species(state, s)) impose_species(out, *sp, state, random);
-    if (state.settings.tech_lock == 0) apply_tech_lock(out, state.tech);
+    if (const s_species* sp = imposed_species(state, s)) give_species(out, *sp, state, random);
+    if (state.settings.apply_tech_lock) lock_player_technology(out, state.tech);
     return out;
 }
 

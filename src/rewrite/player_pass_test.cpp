@@ -50,8 +50,8 @@ protected:
     }
 
     void use_permutation() {
-        state.lookup = moved;
-        state.rev_lookup = moved_back;
+        state.slot_of_old = moved;
+        state.old_of_slot = moved_back;
     }
 
     // The imposed species: ship_attack -20 and ground_combat_bonus -10 open
@@ -84,7 +84,7 @@ protected:
     // Imposes `species` (as catalogue entry 5) on new slot s.
     void impose_on(int s) {
         state.species[5] = species;
-        state.spec_lookup[static_cast<std::size_t>(s)] = 5;
+        state.species_of_slot[static_cast<std::size_t>(s)] = 5;
     }
 
     RunState state;
@@ -305,16 +305,16 @@ TEST_F(PlayerPass, SlotWithoutSpeciesGetsOnlyRelationsAndTheLock) {
 TEST_F(PlayerPass, RelationsOffKeepsTheSourceTablesInOldColumnOrder) {
     use_permutation();
     relations = numbered_relations();
-    state.settings.relations = 0;
+    state.settings.redraw_relations = false;
     ScriptedRandom random{};
     const s_player out = build_player(2, player, relations, state, random);
     expect_record(out, player[3]);  // new slot 2 comes from old slot 3, untouched
     EXPECT_EQ(random.taken(), 0u);
 }
 
-TEST_F(PlayerPass, TechLockOnLeavesTheApplicationsAlone) {
-    state.settings.tech_lock = 1;
-    state.settings.relations = 0;
+TEST_F(PlayerPass, TechLockOffLeavesTheApplicationsAlone) {
+    state.settings.apply_tech_lock = false;
+    state.settings.redraw_relations = false;
     state.tech.fill(0);
     ScriptedRandom random{};
     expect_record(build_player(6, player, relations, state, random), player[6]);
@@ -520,19 +520,19 @@ TEST_F(PlayerPass, GovernmentTwoTurnedSixByRepulsionGetsTheRowOfSix) {
 
 TEST_F(PlayerPass, TechLockOverridesTheGovernmentRules) {
     struct Case {
-        std::int8_t tech_lock;
+        bool apply_tech_lock;
         std::int8_t entry_44;
         std::int8_t entry_100;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 1, 2}};
+    const Case cases[] = {{true, 0, 0}, {false, 1, 2}};
     player[7].tech_applications.fill(2);
     species.profile.current_government = 0;
     impose_on(7);
     state.tech[44] = 0;
     state.tech[100] = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.tech_lock));
-        state.settings.tech_lock = c.tech_lock;
+        SCOPED_TRACE(c.apply_tech_lock);
+        state.settings.apply_tech_lock = c.apply_tech_lock;
         ScriptedRandom random(plain_imposition);
         const s_player out = build_player(7, player, relations, state, random);
         EXPECT_EQ(random.taken(), 4u);
@@ -560,7 +560,7 @@ TEST_F(PlayerPass, SlotsTakeTheirDrawsInSlotOrderOnlyWhenASpeciesIsImposed) {
     impose_on(2);
     state.species[9] = species;
     state.species[9].profile.ship_attack = 0;
-    state.spec_lookup[5] = 9;
+    state.species_of_slot[5] = 9;
     ScriptedRandom random{1, 0, 1, 0,      // slot 2: alternative personality, plain
                           0, 1, 0, 8, 3};  // slot 5: alternative objectives, telepathic, attack +50
     const std::array<std::uint64_t, 8> taken_after = {0, 0, 4, 4, 4, 9, 9, 9};
@@ -607,14 +607,15 @@ TEST_F(PlayerPass, TheSectionGoesOutCountFirstThenEveryNewSlotInOrder) {
     impose_on(4);
     struct Case {
         const char* what;
-        std::int8_t play;
+        bool reduce_players;
         std::int16_t read, written;
     };
-    for (const Case& c : {Case{"kept game: the count as read", 0, 8, 8}, Case{"reduced: n_play", 1, 8, 5},
-                          Case{"reduced from an odd count", 1, -3, 5}}) {
+    for (const Case& c :
+         {Case{"kept game: the count as read", false, 8, 8}, Case{"reduced: players_in_play", true, 8, 5},
+          Case{"reduced from an odd count", true, -3, 5}}) {
         SCOPED_TRACE(c.what);
-        state.settings.play = c.play;
-        state.n_play = 5;
+        state.settings.reduce_players = c.reduce_players;
+        state.players_in_play = 5;
         PlayerTable read = player, expected_table = player;
         Handed handed;
         // The 56 relation draws, then slot 4's species: coins, no repulsion, mutate.

@@ -50,7 +50,7 @@ void removal_loop(HeldShips& ship, std::int16_t& ship_n, Removes removes) {
 // game when that slot is no longer in play. Other owners are left alone.
 bool follow_owner(s_ship_data& ship, const RunState& state) noexcept {
     if (!is_player_slot(ship.owner)) return false;
-    const std::int8_t new_owner = state.lookup[static_cast<std::size_t>(ship.owner)];
+    const std::int8_t new_owner = state.slot_of_old[static_cast<std::size_t>(ship.owner)];
     ship.owner = new_owner;
     ship.d.previous_owner = new_owner;
     return !in_play(new_owner, state);
@@ -65,10 +65,10 @@ Outcome check_ship_count(std::int16_t ship_n) {
 }
 
 void ship_pass(HeldShips& ship, std::int16_t& ship_n, const RunState& state) {
-    if (state.settings.rename_o != 0) {
+    if (state.settings.rename_orion) {
         removal_loop(ship, ship_n, [](const s_ship_data& s) { return is_guardian(s); });
     }
-    if (state.settings.monst != 0) {
+    if (state.settings.remove_monsters) {
         removal_loop(ship, ship_n, [](const s_ship_data& s) { return is_monster(s); });
     }
     removal_loop(ship, ship_n, [&state](s_ship_data& s) { return follow_owner(s, state); });

@@ -16,13 +16,13 @@
 namespace korvane {
 namespace {
 
-RunState run_with(std::int8_t n_play, SlotTable lookup = identity_slots, std::int8_t rename_o = 0,
-                  std::int8_t monst = 0) {
+RunState run_with(std::int8_t players_in_play, SlotTable slot_of_old = identity_slots, bool rename_orion = false,
+                  bool remove_monsters = false) {
     RunState state;
-    state.n_play = n_play;
-    state.lookup = lookup;
-    state.settings.rename_o = rename_o;
-    state.settings.monst = monst;
+    state.players_in_play = players_in_play;
+    state.slot_of_old = slot_of_old;
+    state.settings.rename_orion = rename_orion;
+    state.settings.remove_monsters = remove_monsters;
     return state;
 }
 
@@ -86,7 +86,7 @@ TEST(ShipPass, CountOfZeroOrLessExaminesNothing) {
     for (const std::int16_t n : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{-300}}) {
         HeldShips got = ship;
         std::int16_t ship_n = n;
-        ship_pass(got, ship_n, run_with(2, reversed, 1, 1));
+        ship_pass(got, ship_n, run_with(2, reversed, true, true));
         EXPECT_EQ(ship_n, n);
         expect_same_ships(got, want);
     }
@@ -99,7 +99,7 @@ TEST(ShipPass, GuardianLoopRemovesGuardiansOfAnyOwner) {
     set_name(ship[2], "Guardian");
     ship[2].owner = 1;
     std::int16_t ship_n = 4;
-    ship_pass(ship, ship_n, run_with(8, identity_slots, 1, 0));
+    ship_pass(ship, ship_n, run_with(8, identity_slots, true, false));
     EXPECT_EQ(ship_n, 2);
     EXPECT_EQ(ship[0].location, 1);
     EXPECT_EQ(ship[1].location, 3);
@@ -111,7 +111,7 @@ TEST(ShipPass, GuardianSurvivesTheMonsterLoop) {
     ship[1].owner = 12;
     ship[2].owner = 9;  // an ordinary monster
     std::int16_t ship_n = 3;
-    ship_pass(ship, ship_n, run_with(8, identity_slots, 0, 1));
+    ship_pass(ship, ship_n, run_with(8, identity_slots, false, true));
     ASSERT_EQ(ship_n, 2);
     EXPECT_EQ(ship[0].location, 0);
     EXPECT_EQ(ship[1].location, 1);
@@ -136,14 +136,14 @@ TEST(ShipPass, OnlyTheExactNameGuardianCounts) {
         set_name(ship[0], c.name);
         ship[0].owner = 10;
         std::int16_t ship_n = 1;
-        ship_pass(ship, ship_n, run_with(8, identity_slots, 1, 0));  // Guardian loop only
+        ship_pass(ship, ship_n, run_with(8, identity_slots, true, false));  // Guardian loop only
         EXPECT_EQ(ship_n, c.guardian ? 0 : 1);
 
         HeldShips monsters = varied_ships();
         set_name(monsters[0], c.name);
         monsters[0].owner = 10;
         ship_n = 1;
-        ship_pass(monsters, ship_n, run_with(8, identity_slots, 0, 1));  // monster loop only
+        ship_pass(monsters, ship_n, run_with(8, identity_slots, false, true));  // monster loop only
         EXPECT_EQ(ship_n, c.guardian ? 1 : 0);
     }
 }
@@ -155,7 +155,7 @@ TEST(ShipPass, MonsterLoopTakesOwnersFrom9UpAndOnlyWhenAskedFor) {
     const HeldShips as_read = ship;
 
     std::int16_t ship_n = 6;
-    ship_pass(ship, ship_n, run_with(8, identity_slots, 0, 1));
+    ship_pass(ship, ship_n, run_with(8, identity_slots, false, true));
     ASSERT_EQ(ship_n, 3);
     EXPECT_EQ(ship[0].location, 1);
     EXPECT_EQ(ship[1].location, 3);
@@ -163,7 +163,7 @@ TEST(ShipPass, MonsterLoopTakesOwnersFrom9UpAndOnlyWhenAskedFor) {
 
     HeldShips kept = as_read;
     ship_n = 6;
-    ship_pass(kept, ship_n, run_with(8, identity_slots, 0, 0));
+    ship_pass(kept, ship_n, run_with(8, identity_slots, false, false));
     EXPECT_EQ(ship_n, 6);
     for (std::size_t p = 0; p < owners.size(); ++p) EXPECT_EQ(kept[p].owner, owners[p]) << p;
 }
@@ -243,7 +243,7 @@ TEST(ShipPass, RecordsPastTheCountAreNeverExamined) {
     }
     const HeldShips want = ship;
     std::int16_t ship_n = 5;
-    ship_pass(ship, ship_n, run_with(2, lookup, 1, 1));
+    ship_pass(ship, ship_n, run_with(2, lookup, true, true));
     EXPECT_EQ(ship_n, 5);
     expect_same_ships(ship, want);
 }
@@ -367,7 +367,7 @@ TEST(ShipPassMoves, EveryPositionHoldsWhatTheRemovalsLeaveThere) {
 
         HeldShips ship = as_read;
         std::int16_t ship_n = c.ship_n;
-        ship_pass(ship, ship_n, run_with(players_in_play, identity_slots, 1, 1));
+        ship_pass(ship, ship_n, run_with(players_in_play, identity_slots, true, true));
 
         EXPECT_EQ(ship_n, n);
         for (std::size_t p = 0; p < ship.size(); ++p) {

@@ -23,13 +23,13 @@ void rename(s_star_data& star, RunState& state) {
 }
 
 void clear_monsters(s_star_data& star, const Settings& settings) {
-    if (settings.monst != 0 && star.system_special == space_monsters_special) star.system_special = no_special;
+    if (settings.remove_monsters && star.system_special == space_monsters_special) star.system_special = no_special;
 }
 
 // The draw is made for every star while artifacts are on, before the special
 // is looked at, so the sequence of draws does not depend on the galaxy.
 void draw_artifact_mark(s_star_data& star, const Settings& settings, Random& random) {
-    if (settings.artif == 0) return;
+    if (!settings.add_artifacts) return;
     const bool lucky = random.draw(artifact_odds) == 0;
     if (lucky && star.system_special == no_special) star.system_special = artifacts_special;
 }
@@ -56,7 +56,7 @@ void release(s_star_data& star, RunState& state) {
 void star_first_rules(std::int16_t star_n, StarTable& star, RunState& state, Random& random) {
     const auto stars = in_use(star, star_n);
     const Settings& settings = state.settings;
-    if (settings.rename_o != 0 && !stars.empty()) {
+    if (settings.rename_orion && !stars.empty()) {
         s_star_data& orion = stars.front();
         rename(orion, state);
         orion.system_special = no_special;  // the renamed Orion loses its guardian
@@ -73,7 +73,7 @@ void star_second_sweep(std::int16_t star_n, StarTable& star, RunState& state) {
         // Unsettled (-1), or a value that names no slot: owner and masks stay
         // as read. The old owner field is never consulted.
         if (!is_player_slot(s.colonize_player)) continue;
-        const std::int8_t slot = state.lookup[static_cast<std::size_t>(s.colonize_player)];
+        const std::int8_t slot = state.slot_of_old[static_cast<std::size_t>(s.colonize_player)];
         // A value that is no slot cannot be given a mask: it is out of play.
         if (in_play(slot, state)) {
             settle(s, slot);

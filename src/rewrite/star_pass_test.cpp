@@ -40,25 +40,25 @@ std::uint8_t byte_of(std::int8_t v) { return static_cast<std::uint8_t>(v); }
 TEST(StarFirstRules, OrionRenameTakesTheFirstNameAndClearsTheSpecial) {
     struct Case {
         const char* what;
-        std::int8_t rename_o;
+        bool rename_orion;
         std::int16_t star_n;
         std::int8_t special_before, special_after;
         bool renamed;
         std::int16_t names_used = 0;
     };
     const std::vector<Case> cases = {
-        {"guardian removed", 1, 3, 9, 0, true},
-        {"any special cleared", 1, 3, 10, 0, true},
-        {"rename off", 0, 3, 9, 9, false},
-        {"no star in use", 1, 0, 9, 9, false},
-        {"names run out: the name stays, the guardian goes", 1, 3, 9, 0, false, 20},
+        {"guardian removed", true, 3, 9, 0, true},
+        {"any special cleared", true, 3, 10, 0, true},
+        {"rename off", false, 3, 9, 9, false},
+        {"no star in use", true, 0, 9, 9, false},
+        {"names run out: the name stays, the guardian goes", true, 3, 9, 0, false, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Galaxy g;
-        g.state.settings.rename_o = c.rename_o;
-        g.state.name_lookup[0] = 2;  // "Mongo"
-        g.state.name_index = c.names_used;
+        g.state.settings.rename_orion = c.rename_orion;
+        g.state.name_order[0] = 2;  // "Mongo"
+        g.state.names_taken = c.names_used;
         g.star[0].system_special = c.special_before;
         Galaxy expected = g;
         expected.star[0].system_special = c.special_after;
@@ -68,15 +68,15 @@ TEST(StarFirstRules, OrionRenameTakesTheFirstNameAndClearsTheSpecial) {
         star_first_rules(c.star_n, g.star, g.state, random);
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
-        EXPECT_EQ(g.state.name_index, c.names_used + (c.renamed ? 1 : 0));
+        EXPECT_EQ(g.state.names_taken, c.names_used + (c.renamed ? 1 : 0));
         EXPECT_EQ(random.taken(), 0u);
     }
 }
 
 TEST(StarFirstRules, RenameKeepsTheOldNamesTailBytes) {
     Galaxy g;
-    g.state.settings.rename_o = 1;
-    g.state.name_lookup[0] = 18;  // "Ovrel"
+    g.state.settings.rename_orion = true;
+    g.state.name_order[0] = 18;  // "Ovrel"
     const std::int8_t last_byte = g.star[0].name[14];
     ScriptedRandom random{};
 
@@ -91,24 +91,34 @@ TEST(StarFirstRules, MonstersClearedAndArtifactMarksDrawnForEveryStar) {
     const std::vector<std::int8_t> specials = {9, 9, 0, 0, 10, 3, 9};
     struct Case {
         const char* what;
-        std::int8_t monst, artif, rename_o;
+        bool remove_monsters, add_artifacts, rename_orion;
         std::vector<int> script;
         std::vector<std::int8_t> after;
     };
     const std::vector<Case> cases = {
         // 5 % 5 is 0 as well: a cleared star can be marked in the same visit.
-        {"monsters and artifacts", 1, 1, 0, {0, 1, 0, 1, 0, 0, 5}, {10, 0, 10, 0, 10, 3, 10}},
-        {"artifacts only: monsters block the mark", 0, 1, 0, {0, 0, 0, 0, 0, 0, 0}, {9, 9, 10, 10, 10, 3, 9}},
-        {"monsters only", 1, 0, 0, {}, {0, 0, 0, 0, 10, 3, 0}},
-        {"neither", 0, 0, 0, {}, {9, 9, 0, 0, 10, 3, 9}},
-        {"Orion can be marked right after its rename", 0, 1, 1, {0, 1, 1, 1, 1, 1, 1}, {10, 9, 0, 0, 10, 3, 9}},
+        {"monsters and artifacts", true, true, false, {0, 1, 0, 1, 0, 0, 5}, {10, 0, 10, 0, 10, 3, 10}},
+        {"artifacts only: monsters block the mark",
+         false,
+         true,
+         false,
+         {0, 0, 0, 0, 0, 0, 0},
+         {9, 9, 10, 10, 10, 3, 9}},
+        {"monsters only", true, false, false, {}, {0, 0, 0, 0, 10, 3, 0}},
+        {"neither", false, false, false, {}, {9, 9, 0, 0, 10, 3, 9}},
+        {"Orion can be marked right after its rename",
+         false,
+         true,
+         true,
+         {0, 1, 1, 1, 1, 1, 1},
+         {10, 9, 0, 0, 10, 3, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Galaxy g;
-        g.state.settings.monst = c.monst;
-        g.state.settings.artif = c.artif;
-        g.state.settings.rename_o = c.rename_o;
+        g.state.settings.remove_monsters = c.remove_monsters;
+        g.state.settings.add_artifacts = c.add_artifacts;
+        g.state.settings.rename_orion = c.rename_orion;
         for (std::size_t k = 0; k < specials.size(); ++k) g.star[k].system_special = specials[k];
         g.star[7].system_special = 9;  // past the count: left alone
         ScriptedRandom random(c.script);
@@ -127,7 +137,7 @@ TEST(StarFirstRules, MonstersClearedAndArtifactMarksDrawnForEveryStar) {
 TEST(StarSecondSweep, SettledStarMovesToItsNewSlotWithOneBitMasks) {
     struct Case {
         const char* what;
-        std::int8_t colonize_player, new_slot, n_play;
+        std::int8_t colonize_player, new_slot, players_in_play;
         std::uint8_t mask;
     };
     const std::vector<Case> cases = {
@@ -139,8 +149,8 @@ TEST(StarSecondSweep, SettledStarMovesToItsNewSlotWithOneBitMasks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Galaxy g;
-        g.state.n_play = c.n_play;
-        g.state.lookup[static_cast<std::size_t>(c.colonize_player)] = c.new_slot;
+        g.state.players_in_play = c.players_in_play;
+        g.state.slot_of_old[static_cast<std::size_t>(c.colonize_player)] = c.new_slot;
         g.star[1].colonize_player = c.colonize_player;
         g.star[1].owner = 1;  // the old owner field is not consulted
         Galaxy expected = g;
@@ -155,7 +165,7 @@ TEST(StarSecondSweep, SettledStarMovesToItsNewSlotWithOneBitMasks) {
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
         EXPECT_EQ(byte_of(g.star[1].has_colony), c.mask);
-        EXPECT_EQ(g.state.name_index, 0);
+        EXPECT_EQ(g.state.names_taken, 0);
     }
 }
 
@@ -164,8 +174,8 @@ TEST(StarSecondSweep, StarWithNoSlotSettledOnlyLosesItsVisits) {
     for (const std::int8_t cp : {std::int8_t{-1}, std::int8_t{-2}, std::int8_t{8}, std::int8_t{100}}) {
         SCOPED_TRACE(int{cp});
         Galaxy g;
-        g.state.n_play = 2;
-        g.state.lookup = {0, 7, 6, 5, 4, 3, 2, 1};
+        g.state.players_in_play = 2;
+        g.state.slot_of_old = {0, 7, 6, 5, 4, 3, 2, 1};
         g.star[1].colonize_player = cp;
         g.star[1].owner = 4;
         g.star[1].has_colony = 0x10;
@@ -177,21 +187,21 @@ TEST(StarSecondSweep, StarWithNoSlotSettledOnlyLosesItsVisits) {
         star_second_sweep(g.star_n, g.star, g.state);
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
-        EXPECT_EQ(g.state.name_index, 0);
+        EXPECT_EQ(g.state.names_taken, 0);
     }
 }
 
 TEST(StarSecondSweep, StarsOfPlayersLeavingPlayAreReleasedAndRenamedInStarOrder) {
-    for (const std::int8_t rename_o : {std::int8_t{1}, std::int8_t{0}}) {
-        SCOPED_TRACE(int{rename_o});
+    for (const bool rename_orion : {true, false}) {
+        SCOPED_TRACE(rename_orion);
         Galaxy g;
         g.star_n = 4;
-        g.state.settings.rename_o = rename_o;
-        g.state.n_play = 5;
-        g.state.lookup = {0, 4, 6, 1, 7, 2, 5, 3};
-        g.state.name_lookup[0] = 18;    // "Ovrel"
-        g.state.name_lookup[1] = 2;     // "Mongo"
-        g.state.name_lookup[2] = 12;    // "Athkerine"
+        g.state.settings.rename_orion = rename_orion;
+        g.state.players_in_play = 5;
+        g.state.slot_of_old = {0, 4, 6, 1, 7, 2, 5, 3};
+        g.state.name_order[0] = 18;     // "Ovrel"
+        g.state.name_order[1] = 2;      // "Mongo"
+        g.state.name_order[2] = 12;     // "Athkerine"
         g.star[1].colonize_player = 2;  // to 6: leaves
         g.star[2].colonize_player = 1;  // to 4: stays
         g.star[3].colonize_player = 4;  // to 7: leaves
@@ -199,7 +209,7 @@ TEST(StarSecondSweep, StarsOfPlayersLeavingPlayAreReleasedAndRenamedInStarOrder)
         Galaxy expected = g;
         const std::vector<std::string_view> names = {"Ovrel", "Mongo", "Athkerine"};
         std::size_t next = 0;
-        if (rename_o != 0) set_text(expected.star[0].name, names[next++]);
+        if (rename_orion) set_text(expected.star[0].name, names[next++]);
         for (std::size_t k : {1u, 3u}) {
             set_text(expected.star[k].name, names[next++]);
             expected.star[k].owner = -1;
@@ -217,8 +227,8 @@ TEST(StarSecondSweep, StarsOfPlayersLeavingPlayAreReleasedAndRenamedInStarOrder)
         star_second_sweep(g.star_n, g.star, g.state);
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
-        EXPECT_EQ(g.state.name_index, static_cast<std::int16_t>(next));
-        EXPECT_EQ(field_text(g.star[1]), renamed_field(rename_o != 0 ? "Mongo" : "Ovrel"));
+        EXPECT_EQ(g.state.names_taken, static_cast<std::int16_t>(next));
+        EXPECT_EQ(field_text(g.star[1]), renamed_field(rename_orion ? "Mongo" : "Ovrel"));
         EXPECT_EQ(random.taken(), 0u);
     }
 }
@@ -241,15 +251,15 @@ TEST(StarSecondSweep, PlayOffKeepsEverySettledStarAndRebuildsItsMasks) {
 
     EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
     EXPECT_EQ(byte_of(g.star[8].visited), 0x80);
-    EXPECT_EQ(g.state.name_index, 0);
+    EXPECT_EQ(g.state.names_taken, 0);
 }
 
 TEST(StarSecondSweep, OnceTheNamesRunOutAReleasedStarKeepsItsName) {
     Galaxy g;
-    g.state.n_play = 2;
-    g.state.lookup = {0, 7, 6, 5, 4, 3, 2, 1};
-    g.state.name_index = 19;
-    g.state.name_lookup[19] = 15;  // "Dabie"
+    g.state.players_in_play = 2;
+    g.state.slot_of_old = {0, 7, 6, 5, 4, 3, 2, 1};
+    g.state.names_taken = 19;
+    g.state.name_order[19] = 15;  // "Dabie"
     g.star[1].colonize_player = 3;
     g.star[2].colonize_player = 4;
     Galaxy expected = g;
@@ -264,14 +274,14 @@ TEST(StarSecondSweep, OnceTheNamesRunOutAReleasedStarKeepsItsName) {
 
     EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
     EXPECT_EQ(text_of(g.star[2].name), old_star_name);
-    EXPECT_EQ(g.state.name_index, 20);
+    EXPECT_EQ(g.state.names_taken, 20);
 }
 
 TEST(StarSecondSweep, ASlotOrderNamingNoSlotReleasesTheStar) {
     Galaxy g;
-    g.state.n_play = 8;
-    g.state.lookup[2] = -1;
-    g.state.lookup[3] = 9;
+    g.state.players_in_play = 8;
+    g.state.slot_of_old[2] = -1;
+    g.state.slot_of_old[3] = 9;
     g.star[1].colonize_player = 2;
     g.star[2].colonize_player = 3;
     Galaxy expected = g;
@@ -286,14 +296,14 @@ TEST(StarSecondSweep, ASlotOrderNamingNoSlotReleasesTheStar) {
     star_second_sweep(g.star_n, g.star, g.state);
 
     EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
-    EXPECT_EQ(g.state.name_index, 2);
+    EXPECT_EQ(g.state.names_taken, 2);
 }
 
 TEST(StarRules, NegativeCountsVisitNoStar) {
     Galaxy g;
-    g.state.settings.rename_o = g.state.settings.monst = g.state.settings.artif = 1;
-    g.state.n_play = 2;
-    g.state.lookup = {0, 7, 6, 5, 4, 3, 2, 1};
+    g.state.settings.rename_orion = g.state.settings.remove_monsters = g.state.settings.add_artifacts = true;
+    g.state.players_in_play = 2;
+    g.state.slot_of_old = {0, 7, 6, 5, 4, 3, 2, 1};
     g.star[0].system_special = 9;
     g.star[1].colonize_player = 3;
     const Galaxy before = g;
@@ -303,7 +313,7 @@ TEST(StarRules, NegativeCountsVisitNoStar) {
     star_second_sweep(-300, g.star, g.state);
 
     EXPECT_EQ(first_changed_record(g.star, before.star), -1);
-    EXPECT_EQ(g.state.name_index, 0);
+    EXPECT_EQ(g.state.names_taken, 0);
     EXPECT_EQ(random.taken(), 0u);
 }
 

@@ -30,7 +30,7 @@ TechTable build_tech_table(Random& random) {
     TechTable tech;
     tech.fill(1);
     tech[0] = 0;
-    for (const Pick& p : picks) remove_application(tech, pickit(random, p.a, p.b, p.c));
+    for (const Pick& p : picks) remove_application(tech, pick_one_of(random, p.a, p.b, p.c));
     tech[109] = 0;
     tech[8] = 0;
     return tech;

@@ -188,7 +188,7 @@ int run(std::vector<std::string> args, Environment& env, std::string_view output
     RunState state;
     Outcome stop = build_run_state(state, random, std::move(args), env.disk);
     if (!stop) {
-        if (state.settings.buggin != 0) env.console.print(settings_summary(state));
+        if (state.settings.print_settings) env.console.print(settings_summary(state));
         stop = rewrite_game(env.disk, output, state, random, env.console);
     }
     if (stop) {

@@ -11,28 +11,28 @@ namespace {
 
 void draw_permutations(RunState& state, Random& random) {
     const auto names = key_sort_shuffle(random, static_cast<int>(star_names.size()));
-    for (std::size_t p = 0; p < names.size(); ++p) state.name_lookup[p] = names[p];
+    for (std::size_t p = 0; p < names.size(); ++p) state.name_order[p] = names[p];
 
     // Slot 0 takes the key 0, which sorts before every drawn key: it never moves.
-    std::array<shuffle_key, player_count> who{};
+    std::array<ShuffleKey, player_count> who{};
     for (std::size_t slot = 1; slot < player_count; ++slot)
         who[slot] = {static_cast<std::int8_t>(random.draw(99) + 1), static_cast<std::int8_t>(slot)};
     const auto slots = sorted_indexes(who);
     for (std::size_t p = 0; p < player_count; ++p) {
-        state.lookup[p] = slots[p];
-        state.rev_lookup[static_cast<std::size_t>(slots[p])] = static_cast<std::int8_t>(p);
+        state.slot_of_old[p] = slots[p];
+        state.old_of_slot[static_cast<std::size_t>(slots[p])] = static_cast<std::int8_t>(p);
     }
 
-    state.n_play = static_cast<std::int8_t>(random.draw(7) + 2);
+    state.players_in_play = static_cast<std::int8_t>(random.draw(7) + 2);
 }
 
-// Each slot 1 .. n_play-1 gets the species of its place in the shuffle on a coin flip.
+// Each slot 1 .. players_in_play-1 gets the species of its place in the shuffle on a coin flip.
 void match_species(RunState& state, Random& random) {
     const auto order = key_sort_shuffle(random, species_count);
-    state.spec_lookup.fill(no_species);
-    for (int slot = 1; slot < state.n_play; ++slot)
+    state.species_of_slot.fill(no_species);
+    for (int slot = 1; slot < state.players_in_play; ++slot)
         if (random.coin() == 1)
-            state.spec_lookup[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
+            state.species_of_slot[static_cast<std::size_t>(slot)] = order[static_cast<std::size_t>(slot)];
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace korvane {
 
 // Builds the run state from the arguments after the program name: the star
-// name order, the slot permutation and n_play, the species catalogue and its
+// name order, the slot permutation and players_in_play, the species catalogue and its
 // slots, the technology lock table, the settings and the letters, and what
 // follows from them. A catalogue that cannot be read stops the run.
 Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk);

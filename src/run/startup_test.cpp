@@ -45,10 +45,10 @@ const SlotTable slot_inverse = {0, 5, 2, 7, 3, 1, 6, 4};
 // a front door starts from something consistent.
 TEST(StartUp, TheStateAsBuiltKeepsEveryoneInPlace) {
     RunState state;
-    EXPECT_EQ(state.n_play, static_cast<int>(player_count));
+    EXPECT_EQ(state.players_in_play, static_cast<int>(player_count));
     for (std::size_t k = 0; k < player_count; ++k) {
-        EXPECT_EQ(state.rev_lookup[static_cast<std::size_t>(state.lookup[k])], static_cast<std::int8_t>(k)) << k;
-        EXPECT_EQ(state.lookup[k], static_cast<std::int8_t>(k)) << k;
+        EXPECT_EQ(state.old_of_slot[static_cast<std::size_t>(state.slot_of_old[k])], static_cast<std::int8_t>(k)) << k;
+        EXPECT_EQ(state.slot_of_old[k], static_cast<std::int8_t>(k)) << k;
         EXPECT_EQ(imposed_species(state, static_cast<int>(k)), nullptr) << k;
         EXPECT_EQ(state.colony_index[k], static_cast<std::int8_t>(k)) << k;
     }
@@ -61,7 +61,7 @@ TEST(StartUp, EveryDrawInItsPlace) {
     Script s;
     s.descending_keys(20)                  // star names
         .add(slot_keys)                    // player slots
-        .add({3})                          // n_play 5
+        .add({3})                          // players_in_play 5
         .descending_keys(20)               // species
         .add({1, 0, 1, 1})                 // coins for slots 1..4
         .repeat(66, 2)                     // technology picks: every third choice
@@ -73,32 +73,32 @@ TEST(StartUp, EveryDrawInItsPlace) {
     ASSERT_FALSE(build_run_state(state, r, {}, disk));
     EXPECT_EQ(r.left(), 0u);
 
-    for (int p = 0; p < 20; ++p) EXPECT_EQ(state.name_lookup[static_cast<std::size_t>(p)], 19 - p);
-    EXPECT_EQ(state.lookup, slot_order);
-    EXPECT_EQ(state.rev_lookup, slot_inverse);
-    EXPECT_EQ(state.n_play, 5);
-    EXPECT_EQ(state.spec_lookup, (SlotTable{-1, 18, -1, 16, 15, -1, -1, -1}));
+    for (int p = 0; p < 20; ++p) EXPECT_EQ(state.name_order[static_cast<std::size_t>(p)], 19 - p);
+    EXPECT_EQ(state.slot_of_old, slot_order);
+    EXPECT_EQ(state.old_of_slot, slot_inverse);
+    EXPECT_EQ(state.players_in_play, 5);
+    EXPECT_EQ(state.species_of_slot, (SlotTable{-1, 18, -1, 16, 15, -1, -1, -1}));
     EXPECT_EQ(state.species[0].profile.current_government, make_sample_catalogue(3)[0].profile.current_government);
     EXPECT_EQ(state.tech[87], 0);  // third of (0, 61, 87)
     EXPECT_EQ(state.tech[61], 1);
 
     const Settings& set = state.settings;
-    EXPECT_EQ(set.homes, 1);
-    EXPECT_EQ(set.monst, 1);
-    EXPECT_EQ(set.raid_on_ants, 1);
-    EXPECT_EQ(set.artif + set.gold + set.gem, 3);
-    EXPECT_EQ(set.size_d, 2);
-    EXPECT_EQ(set.climate_d, 3);
-    EXPECT_EQ(set.mineral_d, 2);
-    EXPECT_EQ(set.rename_o, 1);
-    EXPECT_EQ(set.new_o_type, 3);
-    EXPECT_EQ(set.new_o_climate, 7);
-    EXPECT_EQ(set.new_o_size, 3);
-    EXPECT_EQ(set.new_o_mineral, 2);
+    EXPECT_TRUE(set.adjust_homes);
+    EXPECT_TRUE(set.remove_monsters);
+    EXPECT_TRUE(set.remove_xenon_raids);
+    EXPECT_TRUE(set.add_artifacts && set.add_gold && set.add_gems);
+    EXPECT_EQ(set.size_delta, 2);
+    EXPECT_EQ(set.climate_delta, 3);
+    EXPECT_EQ(set.mineral_delta, 2);
+    EXPECT_TRUE(set.rename_orion);
+    EXPECT_EQ(set.orion_type, 3);
+    EXPECT_EQ(set.orion_climate, 7);
+    EXPECT_EQ(set.orion_size, 3);
+    EXPECT_EQ(set.orion_mineral, 2);
 }
 
 TEST(StartUp, SpeciesGoOnlyToSlotsBelowTheDrawnCount) {
-    // n_play drawn as 2: one coin, for slot 1; P then sets n_play to 8.
+    // players_in_play drawn as 2: one coin, for slot 1; P then sets players_in_play to 8.
     Script s;
     s.descending_keys(20).add(slot_keys).add({0}).descending_keys(20).add({1}).repeat(66, 0).repeat(9, 5).add({0});
     ScriptedRandom r(s.values);
@@ -106,9 +106,9 @@ TEST(StartUp, SpeciesGoOnlyToSlotsBelowTheDrawnCount) {
     RunState state;
     ASSERT_FALSE(build_run_state(state, r, {"p"}, disk));
     EXPECT_EQ(r.left(), 0u);
-    EXPECT_EQ(state.n_play, 8);
-    EXPECT_EQ(state.spec_lookup, (SlotTable{-1, 18, -1, -1, -1, -1, -1, -1}));
-    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(state.lookup[static_cast<std::size_t>(slot)], slot);
+    EXPECT_EQ(state.players_in_play, 8);
+    EXPECT_EQ(state.species_of_slot, (SlotTable{-1, 18, -1, -1, -1, -1, -1, -1}));
+    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(state.slot_of_old[static_cast<std::size_t>(slot)], slot);
 }
 
 TEST(StartUp, LockMakesEveryDrawButTheOrionPlan) {
@@ -119,11 +119,11 @@ TEST(StartUp, LockMakesEveryDrawButTheOrionPlan) {
     RunState state;
     ASSERT_FALSE(build_run_state(state, r, {"L"}, disk));
     EXPECT_EQ(r.left(), 0u);
-    EXPECT_EQ(state.n_play, 8);
-    for (std::int8_t sp : state.spec_lookup) EXPECT_EQ(sp, no_species);
-    EXPECT_EQ(state.settings.leaders, 0);
-    EXPECT_EQ(state.settings.homes + state.settings.monst + state.settings.artif, 0);
-    EXPECT_EQ(state.settings.new_o_type, 3);
+    EXPECT_EQ(state.players_in_play, 8);
+    for (std::int8_t sp : state.species_of_slot) EXPECT_EQ(sp, no_species);
+    EXPECT_FALSE(state.settings.reroll_leaders);
+    EXPECT_FALSE(state.settings.adjust_homes || state.settings.remove_monsters || state.settings.add_artifacts);
+    EXPECT_EQ(state.settings.orion_type, 3);
 }
 
 TEST(StartUp, SlotZeroNeverMovesAndAKeyOfOneSortsAfterIt) {
@@ -141,7 +141,7 @@ TEST(StartUp, SlotZeroNeverMovesAndAKeyOfOneSortsAfterIt) {
     RunState state;
     ASSERT_FALSE(build_run_state(state, r, {}, disk));
     EXPECT_EQ(r.left(), 0u);
-    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(state.lookup[static_cast<std::size_t>(slot)], slot);
+    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(state.slot_of_old[static_cast<std::size_t>(slot)], slot);
 }
 
 TEST(StartUp, SeededRunsAreReproducible) {
@@ -151,8 +151,8 @@ TEST(StartUp, SeededRunsAreReproducible) {
     ASSERT_FALSE(build_run_state(a, ra, {"d"}, disk));
     ASSERT_FALSE(build_run_state(b, rb, {"d"}, disk));
     EXPECT_EQ(ra.taken(), rb.taken());
-    EXPECT_EQ(a.lookup, b.lookup);
-    EXPECT_EQ(a.spec_lookup, b.spec_lookup);
+    EXPECT_EQ(a.slot_of_old, b.slot_of_old);
+    EXPECT_EQ(a.species_of_slot, b.species_of_slot);
     EXPECT_EQ(a.tech, b.tech);
     EXPECT_EQ(settings_summary(a), settings_summary(b));
 }

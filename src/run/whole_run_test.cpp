@@ -39,12 +39,12 @@ const std::int64_t clocks[] = {5, 17, 123, 640, 999};
 TEST(WholeRun, KeptColoniesArePackedAndTheirPlanetsPointAtThem) {
     for (auto clock : clocks) {
         const Outcome o = complete_run(clock);
-        const auto& lookup = o.state.lookup;
+        const auto& lookup = o.state.slot_of_old;
         std::vector<std::size_t> kept;
         for (std::size_t k = 0; k < player_count; ++k)
-            if (lookup[static_cast<std::size_t>(o.in.colony[k].owner)] < o.state.n_play) kept.push_back(k);
-        ASSERT_EQ(kept.size(), static_cast<std::size_t>(o.state.n_play)) << clock;
-        EXPECT_EQ(o.out.header.current_colony_count, o.state.n_play);
+            if (lookup[static_cast<std::size_t>(o.in.colony[k].owner)] < o.state.players_in_play) kept.push_back(k);
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(o.state.players_in_play)) << clock;
+        EXPECT_EQ(o.out.header.current_colony_count, o.state.players_in_play);
         for (std::size_t p = 0; p < kept.size(); ++p) {
             const s_colony& c = o.out.colony[p];
             EXPECT_EQ(c.owner, lookup[static_cast<std::size_t>(o.in.colony[kept[p]].owner)]) << clock;
@@ -73,8 +73,8 @@ TEST(WholeRun, SettledStarsFollowTheirPlayersAndDroppedOnesAreReleased) {
                 EXPECT_EQ(after.owner, before.owner);
                 continue;
             }
-            const int slot = o.state.lookup[static_cast<std::size_t>(before.colonize_player)];
-            if (slot < o.state.n_play) {
+            const int slot = o.state.slot_of_old[static_cast<std::size_t>(before.colonize_player)];
+            if (slot < o.state.players_in_play) {
                 EXPECT_EQ(after.owner, slot);
                 EXPECT_EQ(after.colonize_player, slot);
                 EXPECT_EQ(after.has_colony, mask_of(slot));
@@ -97,23 +97,23 @@ TEST(WholeRun, PlayersMoveToTheirNewSlotsWithContactsRenumbered) {
     int imposed_slots = 0;
     for (auto clock : clocks) {
         const Outcome o = complete_run(clock);
-        EXPECT_EQ(o.out.player_n, o.state.n_play);
+        EXPECT_EQ(o.out.player_n, o.state.players_in_play);
         for (std::size_t s = 0; s < player_count; ++s) {
-            const s_player& before = o.in.player[static_cast<std::size_t>(o.state.rev_lookup[s])];
+            const s_player& before = o.in.player[static_cast<std::size_t>(o.state.old_of_slot[s])];
             const s_player& after = o.out.player[s];
             EXPECT_EQ(after.fleet_history, before.fleet_history) << clock << " slot " << s;
             std::int8_t bits = 0;
             for (std::size_t k = 0; k < player_count; ++k) {
-                const auto to = static_cast<std::size_t>(o.state.lookup[k]);
+                const auto to = static_cast<std::size_t>(o.state.slot_of_old[k]);
                 EXPECT_EQ(after.contact[to], before.contact[k] == 1 ? 1 : 0);
                 EXPECT_EQ(after.n_times_established_contact[to], before.n_times_established_contact[k]);
                 if (after.contact[to] == 1) bits = static_cast<std::int8_t>(bits | mask_of(static_cast<int>(to)));
             }
             EXPECT_EQ(after.just_established_contact, bits);
-            const bool imposed = o.state.spec_lookup[s] != no_species;
+            const bool imposed = o.state.species_of_slot[s] != no_species;
             if (imposed) {
                 ++imposed_slots;
-                const s_species& sp = o.state.species[static_cast<std::size_t>(o.state.spec_lookup[s])];
+                const s_species& sp = o.state.species[static_cast<std::size_t>(o.state.species_of_slot[s])];
                 EXPECT_EQ(text_of(after.name), text_of(sp.name));
                 EXPECT_EQ(after.picked_evolutionary_upgrade, sp.picked_evolutionary_upgrade);
             } else {
@@ -121,7 +121,7 @@ TEST(WholeRun, PlayersMoveToTheirNewSlotsWithContactsRenumbered) {
                 EXPECT_EQ(after.evolutionary_upgrade, before.evolutionary_upgrade);
             }
         }
-        if (o.state.settings.relations != 0)
+        if (o.state.settings.redraw_relations)
             for (std::size_t i = 0; i < player_count; ++i) {
                 EXPECT_EQ(o.out.player[i].relations[i], 0);
                 for (std::size_t j = 0; j < player_count; ++j) {
@@ -140,9 +140,10 @@ TEST(WholeRun, ShipsOfDroppedSlotsAreGoneAndTheCountIsTheSurvivors) {
         for (int i = 0; i < o.in.ship_n; ++i) {
             const s_ship_data& s = o.in.ship[static_cast<std::size_t>(i)];
             const bool guardian = text_of(s.d.name) == "Guardian";
-            if (o.state.settings.rename_o != 0 && guardian) continue;
-            if (o.state.settings.monst != 0 && s.owner >= 9 && !guardian) continue;
-            if (s.owner >= 0 && s.owner <= 7 && o.state.lookup[static_cast<std::size_t>(s.owner)] >= o.state.n_play)
+            if (o.state.settings.rename_orion && guardian) continue;
+            if (o.state.settings.remove_monsters && s.owner >= 9 && !guardian) continue;
+            if (s.owner >= 0 && s.owner <= 7 &&
+                o.state.slot_of_old[static_cast<std::size_t>(s.owner)] >= o.state.players_in_play)
                 continue;
             ++expected;
         }
@@ -150,7 +151,7 @@ TEST(WholeRun, ShipsOfDroppedSlotsAreGoneAndTheCountIsTheSurvivors) {
         for (int i = 0; i < o.out.ship_n; ++i) {
             const s_ship_data& s = o.out.ship[static_cast<std::size_t>(i)];
             if (s.owner >= 0 && s.owner <= 7) {
-                EXPECT_LT(s.owner, o.state.n_play) << clock;
+                EXPECT_LT(s.owner, o.state.players_in_play) << clock;
                 EXPECT_EQ(s.d.previous_owner, s.owner);
             }
         }

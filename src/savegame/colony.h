@@ -26,7 +26,7 @@ static_assert(offsetof(Pop_Info, bits) == 0);
 static_assert(offsetof(Pop_Info, silly) == 2);
 
 struct s_colony {
-    std::int8_t owner;  // player slot 0..7, -1 when the record holds no colony; renumbered through lookup
+    std::int8_t owner;  // player slot 0..7, -1 when the record holds no colony; renumbered through slot_of_old
     std::int8_t allocated_to;
     le16 planet;  // index into the planet table, 0..359
     le16 officer;

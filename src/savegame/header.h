@@ -51,7 +51,7 @@ struct s_save_start {
     std::int8_t combat_grid_flag;
     bytes_n<25> filler1;
     std::int8_t language;
-    std::int8_t xenons_exist_flag;  // cleared when raid_on_ants is set
+    std::int8_t xenons_exist_flag;  // cleared when remove_xenon_raids is set
     std::int8_t game_difficulty;    // 3 hard, 4 impossible; copied to the run's level
     std::int8_t number_of_players;
     std::int8_t galaxy_size;
@@ -68,7 +68,8 @@ struct s_save_start {
     bytes_n<10> dummyd;
     bytes_n<75> filler2;
     le_u32 random_seed;         // the host game's current seed
-    le16 current_colony_count;  // colonies in the game, at most 8 at the start; n_play when play is set
+    le16 current_colony_count;  // colonies in the game, at most 8 at the start; players_in_play when reduce_players is
+                                // set
 };
 
 static_assert(sizeof(s_save_start) == header_record_size);

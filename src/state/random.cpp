@@ -10,7 +10,7 @@ std::uint16_t seed_from_time(std::int64_t seconds) noexcept {
     return static_cast<std::uint16_t>(remainder);
 }
 
-std::int16_t pickit(Random& random, std::int16_t a, std::int16_t b, std::int16_t c) noexcept {
+std::int16_t pick_one_of(Random& random, std::int16_t a, std::int16_t b, std::int16_t c) noexcept {
     switch (random.draw(3)) {
         case 0:
             return a;
@@ -21,14 +21,13 @@ std::int16_t pickit(Random& random, std::int16_t a, std::int16_t b, std::int16_t
     }
 }
 
-int sort_function(const shuffle_key& a, const shuffle_key& b) noexcept {
+int compare_keys(const ShuffleKey& a, const ShuffleKey& b) noexcept {
     if (a.key != b.key) return a.key - b.key;
     return a.index - b.index;
 }
 
-std::vector<std::int8_t> sorted_indexes(std::span<shuffle_key> who) {
-    std::sort(who.begin(), who.end(),
-              [](const shuffle_key& a, const shuffle_key& b) { return sort_function(a, b) < 0; });
+std::vector<std::int8_t> sorted_indexes(std::span<ShuffleKey> who) {
+    std::sort(who.begin(), who.end(), [](const ShuffleKey& a, const ShuffleKey& b) { return compare_keys(a, b) < 0; });
     std::vector<std::int8_t> order;
     order.reserve(who.size());
     for (const auto& pair : who) order.push_back(pair.index);
@@ -36,7 +35,7 @@ std::vector<std::int8_t> sorted_indexes(std::span<shuffle_key> who) {
 }
 
 std::vector<std::int8_t> key_sort_shuffle(Random& random, int n) {
-    std::vector<shuffle_key> who(static_cast<std::size_t>(n));
+    std::vector<ShuffleKey> who(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         who[static_cast<std::size_t>(i)] = {static_cast<std::int8_t>(random.draw(99) + 1), static_cast<std::int8_t>(i)};
     return sorted_indexes(who);

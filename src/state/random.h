@@ -47,20 +47,20 @@ private:
 std::uint16_t seed_from_time(std::int64_t seconds) noexcept;
 
 // Returns a, b or c on one draw modulo 3.
-std::int16_t pickit(Random& random, std::int16_t a, std::int16_t b, std::int16_t c) noexcept;
+std::int16_t pick_one_of(Random& random, std::int16_t a, std::int16_t b, std::int16_t c) noexcept;
 
 // A pair of the shuffle key table.
-struct shuffle_key {
+struct ShuffleKey {
     std::int8_t key;
     std::int8_t index;
 };
 
 // Negative, zero or positive as a sorts before, level with or after b: key
 // first, then index.
-int sort_function(const shuffle_key& a, const shuffle_key& b) noexcept;
+int compare_keys(const ShuffleKey& a, const ShuffleKey& b) noexcept;
 
 // Sorts the pairs and returns their indexes in sorted order.
-std::vector<std::int8_t> sorted_indexes(std::span<shuffle_key> who);
+std::vector<std::int8_t> sorted_indexes(std::span<ShuffleKey> who);
 
 // The key-sort shuffle of n items: draws a key r % 99 + 1 for each index in
 // turn, and returns the indexes in key order.

@@ -46,16 +46,16 @@ TEST(Random, SeedFromTheLowSixteenBitsOfTheTime) {
 
 TEST(Random, PickitTakesOneDraw) {
     Random r(1);
-    EXPECT_EQ(pickit(r, 4, 5, 6), 5);  // 346 % 3 == 1
+    EXPECT_EQ(pick_one_of(r, 4, 5, 6), 5);  // 346 % 3 == 1
     EXPECT_EQ(r.taken(), 1u);
 }
 
 TEST(Shuffle, SortsByKeyThenIndex) {
-    std::vector<shuffle_key> who = {{17, 0}, {5, 1}, {5, 2}, {99, 3}};
+    std::vector<ShuffleKey> who = {{17, 0}, {5, 1}, {5, 2}, {99, 3}};
     EXPECT_EQ(sorted_indexes(who), (std::vector<std::int8_t>{1, 2, 0, 3}));
-    EXPECT_LT(sort_function({5, 1}, {5, 2}), 0);
-    EXPECT_GT(sort_function({6, 0}, {5, 9}), 0);
-    EXPECT_EQ(sort_function({5, 2}, {5, 2}), 0);
+    EXPECT_LT(compare_keys({5, 1}, {5, 2}), 0);
+    EXPECT_GT(compare_keys({6, 0}, {5, 9}), 0);
+    EXPECT_EQ(compare_keys({5, 2}, {5, 2}), 0);
 }
 
 TEST(Shuffle, KeySortDrawsOneKeyPerItemInOrder) {
@@ -65,7 +65,7 @@ TEST(Shuffle, KeySortDrawsOneKeyPerItemInOrder) {
 
     // The same keys, drawn by hand, sorted the same way.
     Random again(42);
-    std::vector<shuffle_key> who;
+    std::vector<ShuffleKey> who;
     for (int i = 0; i < 20; ++i)
         who.push_back({static_cast<std::int8_t>(again.draw() % 99 + 1), static_cast<std::int8_t>(i)});
     EXPECT_EQ(order, sorted_indexes(who));

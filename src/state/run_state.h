@@ -19,7 +19,7 @@ namespace korvane {
 using SlotTable = std::array<std::int8_t, player_count>;
 using TechTable = std::array<std::int8_t, tech_application_count>;
 
-inline constexpr std::int8_t no_species = -1;  // the byte 0xFF in spec_lookup
+inline constexpr std::int8_t no_species = -1;  // the byte 0xFF in species_of_slot
 
 // Every player in the slot it has: the slot order of a game kept as it is.
 inline constexpr SlotTable identity_slots = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -70,15 +70,15 @@ constexpr std::array<std::int16_t, N> counting_up() noexcept {
 struct RunState {
     Settings settings;
 
-    std::int8_t n_play = player_count;      // slots below n_play stay in play
-    SlotTable lookup = identity_slots;      // old slot -> new slot; lookup[0] is 0
-    SlotTable rev_lookup = identity_slots;  // new slot -> old slot
+    std::int8_t players_in_play = player_count;  // new slots below it stay in play
+    SlotTable slot_of_old = identity_slots;      // old slot -> new slot; slot_of_old[0] is 0
+    SlotTable old_of_slot = identity_slots;      // new slot -> old slot
     // New slot -> species index, or no_species.
-    SlotTable spec_lookup = filled_with<std::int8_t, player_count>(no_species);
+    SlotTable species_of_slot = filled_with<std::int8_t, player_count>(no_species);
 
     // The order in which star names are taken, and how many are taken.
-    std::array<std::int16_t, star_names.size()> name_lookup = counting_up<star_names.size()>();
-    std::int16_t name_index = 0;
+    std::array<std::int16_t, star_names.size()> name_order = counting_up<star_names.size()>();
+    std::int16_t names_taken = 0;
 
     Catalogue species{};
     // Per application: application_kept, or 0 when it is removed.
@@ -90,23 +90,25 @@ struct RunState {
     // Filled by the colony pass for the planet pass.
     SlotTable colony_index = identity_slots;  // old home position -> new, or -1
     std::int16_t terran_planet = 0;           // 0: none
-    PlanetList artif_planet, rich_planet, large_planet, low_g_planet, normal_g_planet;
+    PlanetList artifact_planets, rich_planets, large_planets, low_g_planets, normal_g_planets;
 };
 
-// A new slot stays in play below n_play. A value that is no slot at all
-// (a broken lookup) counts as out of play.
-constexpr bool in_play(int slot, const RunState& state) noexcept { return is_player_slot(slot) && slot < state.n_play; }
+// A new slot stays in play below players_in_play. A value that is no slot at all
+// (a broken slot table) counts as out of play.
+constexpr bool in_play(int slot, const RunState& state) noexcept {
+    return is_player_slot(slot) && slot < state.players_in_play;
+}
 
 // A count of players (or of their home colonies) as the output holds it:
-// n_play when the run reduces the game, the count as read otherwise.
+// players_in_play when the run reduces the game, the count as read otherwise.
 constexpr std::int16_t count_in_play(std::int16_t read, const RunState& state) noexcept {
-    return state.settings.play != 0 ? state.n_play : read;
+    return state.settings.reduce_players ? state.players_in_play : read;
 }
 
 // The next replacement star name, or nothing when all twenty are taken.
 inline std::optional<std::string_view> take_name(RunState& state) noexcept {
-    if (state.name_index < 0 || state.name_index >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
-    const auto entry = state.name_lookup[static_cast<std::size_t>(state.name_index++)];
+    if (state.names_taken < 0 || state.names_taken >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
+    const auto entry = state.name_order[static_cast<std::size_t>(state.names_taken++)];
     if (entry < 0 || entry >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
     return star_names[static_cast<std::size_t>(entry)];
 }
@@ -115,7 +117,7 @@ inline std::optional<std::string_view> take_name(RunState& state) noexcept {
 // is treated as none rather than read past the table.
 inline const s_species* imposed_species(const RunState& state, int slot) noexcept {
     if (!is_player_slot(slot)) return nullptr;
-    const int s = state.spec_lookup[static_cast<std::size_t>(slot)];
+    const int s = state.species_of_slot[static_cast<std::size_t>(slot)];
     if (s < 0 || s >= static_cast<int>(state.species.size())) return nullptr;
     return &state.species[static_cast<std::size_t>(s)];
 }

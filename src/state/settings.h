@@ -13,30 +13,33 @@ namespace korvane {
 class Random;
 struct RunState;
 
-// Every setting is a signed byte; a flag is on when it is not 0.
+// What a run changes. A flag is a bool; the deltas and Orion's planet are
+// the values the passes use.
 struct Settings {
-    std::int8_t lock = 0;                        // L: every feature off
-    std::int8_t spec_lock = 0;                   // no species imposed
-    std::int8_t tech_lock = 0;                   // technology lock table not applied
-    std::int8_t homes = 1;                       // adjust home colonies and planets
-    std::int8_t orion = 1;                       // draw a plan for Orion
-    std::int8_t play = 1;                        // fewer players in permuted slots
-    std::int8_t leaders = 1;                     // re-roll leader skills
-    std::int8_t monst = 0;                       // remove space monsters
-    std::int8_t artif = 0;                       // scatter artifacts
-    std::int8_t gold = 0;                        // scatter gold
-    std::int8_t gem = 0;                         // scatter gems
-    std::int8_t buggin = 0;                      // D: print the settings summary
-    std::int8_t raid_on_ants = 0;                // no raids from the xenons
-    std::int8_t relations = 1;                   // draw new relations
-    std::int8_t size_d = 0;                      // planet size delta, -2..2
-    std::int8_t climate_d = 0;                   // climate delta, -3..3
-    std::int8_t mineral_d = 0;                   // mineral delta, -2..2
-    std::int8_t rename_o = 0;                    // give Orion a new name, remove its Guardian
-    std::int8_t new_o_type = orion_planet_type;  // Orion planet's new type (asteroid_type: an asteroid)
-    std::int8_t new_o_climate = top_climate;
-    std::int8_t new_o_size = top_size;
-    std::int8_t new_o_mineral = top_mineral;
+    bool all_features_off = false;    // L: every random feature off, both locks on
+    bool impose_species = true;       // give computer players the matched species
+    bool apply_tech_lock = true;      // take the technology lock table's applications out
+    bool adjust_homes = true;         // adjust home colonies and planets
+    bool plan_orion = true;           // draw a plan for Orion
+    bool reduce_players = true;       // fewer players, in permuted slots
+    bool reroll_leaders = true;       // re-roll leader skills
+    bool remove_monsters = false;     // remove space monsters
+    bool add_artifacts = false;       // scatter artifacts
+    bool add_gold = false;            // scatter gold
+    bool add_gems = false;            // scatter gems
+    bool print_settings = false;      // D: print the settings summary
+    bool remove_xenon_raids = false;  // no raids from the xenons
+    bool redraw_relations = true;     // draw new relations
+    std::int8_t size_delta = 0;       // planet size delta, -2..2
+    std::int8_t climate_delta = 0;    // climate delta, -3..3
+    std::int8_t mineral_delta = 0;    // mineral delta, -2..2
+    bool rename_orion = false;        // give Orion a new name, remove its Guardian
+    // The planet Orion's plan gives it: type (asteroid_type: an asteroid),
+    // climate, size and mineral class.
+    std::int8_t orion_type = orion_planet_type;
+    std::int8_t orion_climate = top_climate;
+    std::int8_t orion_size = top_size;
+    std::int8_t orion_mineral = top_mineral;
 };
 
 // The nine setting draws, in their fixed order.

@@ -16,20 +16,20 @@ Settings after_letters(std::vector<std::string> args, Settings s = {}) {
 }
 
 TEST(SettingDraws, NineDrawsInTheirOrder) {
-    // homes, monst, raid, artif, gold, gem, size, climate, mineral
+    // homes, remove_monsters, raid, add_artifacts, gold, gem, size, climate, mineral
     ScriptedRandom r{1, 0, 3, 1, 2, 10, 0, 9, 4};
     Settings s;
     draw_settings(s, r);
     EXPECT_EQ(r.left(), 0u);
-    EXPECT_EQ(s.homes, 1);
-    EXPECT_EQ(s.monst, 0);
-    EXPECT_EQ(s.raid_on_ants, 1);
-    EXPECT_EQ(s.artif, 1);
-    EXPECT_EQ(s.gold, 0);
-    EXPECT_EQ(s.gem, 1);
-    EXPECT_EQ(s.size_d, -2);
-    EXPECT_EQ(s.climate_d, 3);
-    EXPECT_EQ(s.mineral_d, 0);
+    EXPECT_TRUE(s.adjust_homes);
+    EXPECT_FALSE(s.remove_monsters);
+    EXPECT_TRUE(s.remove_xenon_raids);
+    EXPECT_TRUE(s.add_artifacts);
+    EXPECT_FALSE(s.add_gold);
+    EXPECT_TRUE(s.add_gems);
+    EXPECT_EQ(s.size_delta, -2);
+    EXPECT_EQ(s.climate_delta, 3);
+    EXPECT_EQ(s.mineral_delta, 0);
 }
 
 TEST(SettingDraws, DeltaTables) {
@@ -39,75 +39,88 @@ TEST(SettingDraws, DeltaTables) {
         ScriptedRandom r{0, 0, 1, 5, 5, 5, v, v, v};
         Settings s;
         draw_settings(s, r);
-        EXPECT_EQ(s.size_d, size[v]) << v;
-        EXPECT_EQ(s.climate_d, climate[v]) << v;
-        EXPECT_EQ(s.mineral_d, size[v]) << v;
-        EXPECT_EQ(s.raid_on_ants, 0);
-        EXPECT_EQ(s.artif + s.gold + s.gem, 0);
+        EXPECT_EQ(s.size_delta, size[v]) << v;
+        EXPECT_EQ(s.climate_delta, climate[v]) << v;
+        EXPECT_EQ(s.mineral_delta, size[v]) << v;
+        EXPECT_FALSE(s.remove_xenon_raids);
+        EXPECT_FALSE(s.add_artifacts || s.add_gold || s.add_gems);
     }
 }
 
 TEST(Letters, LockSwitchesEveryFeatureOff) {
     Settings drawn;
-    drawn.monst = drawn.artif = drawn.gem = drawn.gold = drawn.raid_on_ants = 1;
-    drawn.size_d = 2;
-    drawn.climate_d = -3;
-    drawn.mineral_d = 1;
+    drawn.remove_monsters = drawn.add_artifacts = drawn.add_gems = drawn.add_gold = drawn.remove_xenon_raids = true;
+    drawn.size_delta = 2;
+    drawn.climate_delta = -3;
+    drawn.mineral_delta = 1;
     const Settings s = after_letters({"l"}, drawn);
-    EXPECT_EQ(s.lock, 1);
-    EXPECT_EQ(s.spec_lock, 1);
-    EXPECT_EQ(s.tech_lock, 1);
-    for (std::int8_t flag : {s.leaders, s.homes, s.orion, s.play, s.artif, s.gem, s.gold, s.raid_on_ants, s.relations,
-                             s.monst, s.size_d, s.climate_d, s.mineral_d})
-        EXPECT_EQ(flag, 0);
-    EXPECT_EQ(s.buggin, 0);
+    EXPECT_TRUE(s.all_features_off);
+    EXPECT_FALSE(s.impose_species);
+    EXPECT_FALSE(s.apply_tech_lock);
+    for (bool flag : {s.reroll_leaders, s.adjust_homes, s.plan_orion, s.reduce_players, s.add_artifacts, s.add_gems,
+                      s.add_gold, s.remove_xenon_raids, s.redraw_relations, s.remove_monsters})
+        EXPECT_FALSE(flag);
+    for (int delta : {s.size_delta, s.climate_delta, s.mineral_delta}) EXPECT_EQ(delta, 0);
+    EXPECT_FALSE(s.print_settings);
 }
 
-TEST(Letters, Cases) {
+std::string shown(const std::vector<std::string>& args) {
+    std::string out;
+    for (const auto& a : args) out += "'" + a + "' ";
+    return out;
+}
+
+TEST(Letters, FlagCases) {
+    struct Case {
+        std::vector<std::string> args;
+        bool Settings::*field;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{}, &Settings::reduce_players, true},
+        {{"p"}, &Settings::reduce_players, false},
+        {{"PP"}, &Settings::reduce_players, false},  // once per argument
+        {{"P", "P"}, &Settings::reduce_players, true},
+        {{"L", "P"}, &Settings::reduce_players, true},  // L comes first, whatever the order
+        {{"P", "L"}, &Settings::reduce_players, true},
+        {{}, &Settings::impose_species, true},
+        {{"N"}, &Settings::impose_species, false},
+        {{"LN"}, &Settings::impose_species, true},
+        {{"R"}, &Settings::redraw_relations, false},
+        {{}, &Settings::apply_tech_lock, true},
+        {{"t"}, &Settings::apply_tech_lock, false},
+        {{"LT"}, &Settings::apply_tech_lock, true},
+        {{"z"}, &Settings::remove_monsters, true},
+        {{"LZ"}, &Settings::remove_monsters, true},
+        {{"a"}, &Settings::add_artifacts, true},
+        {{"LH"}, &Settings::adjust_homes, true},
+        {{"LO"}, &Settings::plan_orion, true},
+        {{"d"}, &Settings::print_settings, true},
+        {{"LD"}, &Settings::print_settings, true},
+        {{"xyz?"}, &Settings::remove_monsters, true},  // Z counts; X, Y, ? are ignored
+        {{"123"}, &Settings::reduce_players, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(after_letters(c.args).*c.field, c.expected) << shown(c.args);
+}
+
+TEST(Letters, DeltaCases) {
     struct Case {
         std::vector<std::string> args;
         std::int8_t Settings::*field;
         int expected;
     };
     const Case cases[] = {
-        {{}, &Settings::play, 1},
-        {{"p"}, &Settings::play, 0},
-        {{"PP"}, &Settings::play, 0},  // once per argument
-        {{"P", "P"}, &Settings::play, 1},
-        {{"L", "P"}, &Settings::play, 1},  // L comes first, whatever the order
-        {{"P", "L"}, &Settings::play, 1},
-        {{"N"}, &Settings::spec_lock, 1},
-        {{"LN"}, &Settings::spec_lock, 0},
-        {{"R"}, &Settings::relations, 0},
-        {{"t"}, &Settings::tech_lock, 1},
-        {{"LT"}, &Settings::tech_lock, 0},
-        {{"z"}, &Settings::monst, 1},
-        {{"LZ"}, &Settings::monst, 1},
-        {{"a"}, &Settings::artif, 1},
-        {{"LH"}, &Settings::homes, 1},
-        {{"LO"}, &Settings::orion, 1},
-        {{"d"}, &Settings::buggin, 1},
-        {{"LD"}, &Settings::buggin, 1},
-        {{"S"}, &Settings::size_d, 0},
-        {{"-S"}, &Settings::size_d, -1},
-        {{"S+-"}, &Settings::size_d, 1},
-        {{"S", "S+"}, &Settings::size_d, 1},
-        {{"S+", "S"}, &Settings::size_d, 0},
-        {{"SCM-"}, &Settings::size_d, -1},
-        {{"SCM-"}, &Settings::climate_d, -1},
-        {{"SCM-"}, &Settings::mineral_d, -1},
-        {{"c+"}, &Settings::climate_d, 1},
-        {{"m", "x"}, &Settings::mineral_d, 0},
-        {{"xyz?"}, &Settings::monst, 1},  // Z counts; X, Y, ? are ignored
-        {{"123"}, &Settings::play, 1},
+        {{"S"}, &Settings::size_delta, 0},        {{"-S"}, &Settings::size_delta, -1},
+        {{"S+-"}, &Settings::size_delta, 1},      {{"S", "S+"}, &Settings::size_delta, 1},
+        {{"S+", "S"}, &Settings::size_delta, 0},  {{"SCM-"}, &Settings::size_delta, -1},
+        {{"SCM-"}, &Settings::climate_delta, -1}, {{"SCM-"}, &Settings::mineral_delta, -1},
+        {{"c+"}, &Settings::climate_delta, 1},    {{"m", "x"}, &Settings::mineral_delta, 0},
+        {{"xyz?"}, &Settings::size_delta, 2},
     };
     for (const auto& c : cases) {
         Settings drawn;
-        drawn.size_d = drawn.climate_d = drawn.mineral_d = 2;
-        const Settings s = after_letters(c.args, drawn);
-        std::string shown;
-        for (const auto& a : c.args) shown += "'" + a + "' ";
-        EXPECT_EQ(s.*c.field, c.expected) << shown;
+        drawn.size_delta = drawn.climate_delta = drawn.mineral_delta = 2;
+        EXPECT_EQ(after_letters(c.args, drawn).*c.field, c.expected) << shown(c.args);
     }
 }
 
@@ -120,50 +133,51 @@ TEST(Letters, ArgumentsAreUpperCasedInPlace) {
 
 RunState drawn_state() {
     RunState state;
-    state.n_play = 3;
-    state.lookup = {0, 4, 2, 7, 1, 3, 6, 5};
-    state.rev_lookup = {0, 4, 2, 5, 1, 7, 6, 3};
-    state.spec_lookup = {-1, 12, -1, -1, -1, -1, -1, -1};
+    state.players_in_play = 3;
+    state.slot_of_old = {0, 4, 2, 7, 1, 3, 6, 5};
+    state.old_of_slot = {0, 4, 2, 5, 1, 7, 6, 3};
+    state.species_of_slot = {-1, 12, -1, -1, -1, -1, -1, -1};
     return state;
 }
 
-TEST(Consequences, SpecLockAndPlay) {
+TEST(Consequences, NoSpeciesAndNoReduction) {
     RunState state = drawn_state();
-    state.settings.spec_lock = 1;
-    state.settings.play = 0;
-    state.settings.orion = 0;
+    state.settings.impose_species = false;
+    state.settings.reduce_players = false;
+    state.settings.plan_orion = false;
     ScriptedRandom none{};
     apply_consequences(state, none);
     EXPECT_EQ(none.taken(), 0u);
-    for (std::int8_t s : state.spec_lookup) EXPECT_EQ(s, no_species);
-    EXPECT_EQ(state.n_play, 8);
+    for (std::int8_t s : state.species_of_slot) EXPECT_EQ(s, no_species);
+    EXPECT_EQ(state.players_in_play, 8);
     for (int s = 0; s < 8; ++s) {
-        EXPECT_EQ(state.lookup[static_cast<std::size_t>(s)], s);
-        EXPECT_EQ(state.rev_lookup[static_cast<std::size_t>(s)], s);
+        EXPECT_EQ(state.slot_of_old[static_cast<std::size_t>(s)], s);
+        EXPECT_EQ(state.old_of_slot[static_cast<std::size_t>(s)], s);
     }
 }
 
 TEST(Consequences, PlayOnKeepsTheDrawnPermutation) {
     RunState state = drawn_state();
-    state.settings.orion = 0;
+    state.settings.plan_orion = false;
     ScriptedRandom none{};
     apply_consequences(state, none);
-    EXPECT_EQ(state.n_play, 3);
-    EXPECT_EQ(state.lookup, drawn_state().lookup);
-    EXPECT_EQ(state.spec_lookup[1], 12);
+    EXPECT_EQ(state.players_in_play, 3);
+    EXPECT_EQ(state.slot_of_old, drawn_state().slot_of_old);
+    EXPECT_EQ(state.species_of_slot[1], 12);
 }
 
 TEST(Consequences, OrionPlan) {
     struct Case {
         std::vector<int> draws;
-        int rename_o, type, climate, size, mineral;
+        bool rename_orion;
+        int type, climate, size, mineral;
     };
     const Case cases[] = {
-        {{0}, 0, 3, 9, 4, 4},                // k 0: nothing more
-        {{1, 0}, 0, 1, 9, 4, 4},             // k 1, tails: an asteroid
-        {{2, 0}, 1, 1, 9, 4, 4},             // k 2: renamed as well
-        {{4, 1, 17, 13, 9}, 0, 3, 7, 3, 4},  // k 1, heads: climate, size, mineral drawn
-        {{5, 3, 10, 5, 3}, 1, 3, 0, 0, 3},
+        {{0}, false, 3, 9, 4, 4},                // k 0: nothing more
+        {{1, 0}, false, 1, 9, 4, 4},             // k 1, tails: an asteroid
+        {{2, 0}, true, 1, 9, 4, 4},              // k 2: renamed as well
+        {{4, 1, 17, 13, 9}, false, 3, 7, 3, 4},  // k 1, heads: climate, size, mineral drawn
+        {{5, 3, 10, 5, 3}, true, 3, 0, 0, 3},
     };
     for (const auto& c : cases) {
         RunState state = drawn_state();
@@ -171,23 +185,23 @@ TEST(Consequences, OrionPlan) {
         apply_consequences(state, r);
         EXPECT_EQ(r.left(), 0u);
         const Settings& s = state.settings;
-        EXPECT_EQ(s.rename_o, c.rename_o);
-        EXPECT_EQ(s.new_o_type, c.type);
-        EXPECT_EQ(s.new_o_climate, c.climate);
-        EXPECT_EQ(s.new_o_size, c.size);
-        EXPECT_EQ(s.new_o_mineral, c.mineral);
+        EXPECT_EQ(s.rename_orion, c.rename_orion);
+        EXPECT_EQ(s.orion_type, c.type);
+        EXPECT_EQ(s.orion_climate, c.climate);
+        EXPECT_EQ(s.orion_size, c.size);
+        EXPECT_EQ(s.orion_mineral, c.mineral);
     }
 }
 
 TEST(Summary, EveryLineInOrder) {
     RunState state = drawn_state();
     Settings& s = state.settings;
-    s.size_d = -1;
-    s.climate_d = 3;
-    s.mineral_d = 0;
-    s.homes = s.artif = s.gem = s.gold = s.monst = 1;
-    s.rename_o = 1;
-    s.new_o_type = 1;
+    s.size_delta = -1;
+    s.climate_delta = 3;
+    s.mineral_delta = 0;
+    s.adjust_homes = s.add_artifacts = s.add_gems = s.add_gold = s.remove_monsters = true;
+    s.rename_orion = true;
+    s.orion_type = 1;
     EXPECT_EQ(settings_summary(state),
               " size delta is -1. \n"
               " climate delta is 3. \n"
@@ -206,9 +220,9 @@ TEST(Summary, EveryLineInOrder) {
 TEST(Summary, NoSpeciesLineWithoutPlayNoOrionLinesWithoutOrion) {
     RunState state = drawn_state();
     Settings& s = state.settings;
-    s.homes = s.play = s.orion = 0;
-    s.rename_o = 1;
-    s.new_o_type = 1;
+    s.adjust_homes = s.reduce_players = s.plan_orion = false;
+    s.rename_orion = true;
+    s.orion_type = 1;
     EXPECT_EQ(settings_summary(state), " size delta is 0. \n climate delta is 0. \n mineral delta is 0. \n");
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "run/process.h"
+#include "run/run_process.h"
 
 namespace {
 

@@ -26,9 +26,9 @@ inline constexpr std::string_view old_star_name = "Abcdefghijklm";
 // table order.
 inline RunState quiet_state() {
     RunState state;
-    state.settings.homes = 0;
-    state.settings.orion = 0;
-    state.settings.play = 0;
+    state.settings.adjust_homes = false;
+    state.settings.plan_orion = false;
+    state.settings.reduce_players = false;
     return state;
 }
 

@@ -1,9 +1,9 @@
-#include "run/process.h"
+#include "run/run_process.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/process_guard.h"
 #include "platform/stdio_console.h"
 #include "platform/system_disk.h"
 #include "run/driver.h"
