@@ -49,6 +49,16 @@ void check_output_name(const fs::path& dir, const std::string& output) {
 
 void print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
+// The SHA-256 of the bytes korvane reads of the directory's two inputs: the
+// saved game's 208,000 and the catalogue's 1,420.
+struct InputHashes {
+    std::string game, species;
+};
+InputHashes input_hashes(const fs::path& dir) {
+    return {sha256_hex(to_bytes(load_game(dir / input_file))),
+            sha256_hex(to_bytes(load_catalogue(dir / species_file)))};
+}
+
 }  // namespace
 
 int seed_of_clock(std::int64_t clock) noexcept { return static_cast<std::int16_t>(seed_from_time(clock)); }
@@ -72,8 +82,18 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     if (!options.dir.empty() && !fs::is_directory(options.dir, ec))
         throw ToolError(printable(options.dir.string()) + ": not a directory");
     const std::string output = options.output.empty() ? std::string(output_file) : options.output;
-    check_output_name(options.dir.empty() ? fs::path(".") : options.dir, output);
-    const std::int64_t clock = options.clock ? *options.clock : options.seed ? clock_for_seed(*options.seed) : now();
+    const fs::path dir = options.dir.empty() ? fs::path(".") : options.dir;
+    check_output_name(dir, output);
+    std::vector<std::string> letters = options.letters;
+    std::optional<int> chosen_seed = options.seed;
+    if (options.code) {
+        const InputHashes hashes = input_hashes(dir);
+        if (const auto mismatch = roll_code_mismatch(*options.code, hashes.game, hashes.species))
+            throw ToolError(*mismatch + "; nothing written");
+        letters = options.code->letters;
+        chosen_seed = options.code->seed;
+    }
+    const std::int64_t clock = options.clock ? *options.clock : chosen_seed ? clock_for_seed(*chosen_seed) : now();
     const int seed = seed_of_clock(clock);
 
     // The process is readied as korvane's is: an interruption removes the
@@ -82,17 +102,19 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     StdioConsole console;
     SystemDisk disk(options.dir.string());
     Environment env{console, disk, [clock] { return clock; }};
-    const int status = run(options.letters, env, output);
+    const int status = run(letters, env, output);
 
     std::fflush(stdout);
     const std::string again = status == exit_complete
                                   ? "). The same galaxy again:\n    "
                                   : "): the run stopped and wrote nothing. The same run again:\n    ";
     print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) + again +
-          repeat_command(options.letters, seed) + "\n");
+          repeat_command(letters, seed) + "\n");
     if (status == exit_complete) {
-        const fs::path written = options.dir / output;
-        print(output + ": SHA-256 " + short_hash(read_file(written)) + " (its first " +
+        const InputHashes hashes = input_hashes(dir);
+        print("Roll code " + roll_code(seed, letters, hashes.game, hashes.species) +
+              " (roll --code makes it again from the same save5.gam and species.new)\n");
+        print(output + ": SHA-256 " + short_hash(read_file(dir / output)) + " (its first " +
               std::to_string(short_hash_digits) + " digits)\n");
     }
     // A reader of the console that left early changes nothing for korvane's

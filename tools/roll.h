@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "roll_code.h"
+
 namespace korvane::tools {
 
 // The seed a run draws from at calendar time `clock`: the remainder of the
@@ -26,9 +28,10 @@ std::int64_t clock_for_seed(int seed) noexcept;
 struct RollOptions {
     std::vector<std::string> letters;  // the command line of korvane
     std::optional<std::int64_t> clock;
-    std::optional<int> seed;    // a clock that gives it is used
-    std::filesystem::path dir;  // the directory of the run; empty for the current one
-    std::string output;         // the file to write instead of save6.gam, in that directory
+    std::optional<int> seed;       // a clock that gives it is used
+    std::filesystem::path dir;     // the directory of the run; empty for the current one
+    std::string output;            // the file to write instead of save6.gam, in that directory
+    std::optional<RollCode> code;  // the roll it pins: its seed and letters, on the files it was made from
 };
 
 // The shell command that repeats a roll: the same letters and seed.
@@ -36,7 +39,9 @@ std::string repeat_command(const std::vector<std::string>& letters, int seed);
 
 // Runs korvane's run in the directory at the chosen clock (`now` when none
 // is chosen), then tells how to repeat it and, when it wrote the game, the
-// game's short hash. Returns the run's exit status.
+// roll's code and the game's short hash. A roll code is checked against the
+// directory's save5.gam and species.new first: a file it was not made from
+// stops the roll before anything is written. Returns the run's exit status.
 int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now);
 
 }  // namespace korvane::tools

@@ -21,6 +21,7 @@
 #include "platform/process_guard.h"
 #include "printable.h"
 #include "roll.h"
+#include "roll_code.h"
 #include "rolls.h"
 #include "run/driver.h"
 #include "show.h"
@@ -337,10 +338,19 @@ int run_tools(int argc, char** argv, SignalHandler pipe_before) {
     RollOptions roll;
     auto* roll_cmd = app.add_subcommand(
         "roll", "Run korvane here at a known clock, then tell how to repeat the roll and the game's hash");
-    roll_cmd->add_option("LETTERS", roll.letters, "korvane's command line (put -- before letters that start with -)");
+    auto* roll_letters = roll_cmd->add_option("LETTERS", roll.letters,
+                                              "korvane's command line (put -- before letters that start with -)");
     auto* clock_opt = roll_cmd->add_option("--clock", roll.clock, "The calendar time in seconds (default: now)");
-    roll_cmd->add_option("--seed", roll.seed, "The seed, -999 to 999: a clock that gives it is used")
-        ->check(CLI::Range(lowest_seed, highest_seed))
+    auto* roll_seed = roll_cmd->add_option("--seed", roll.seed, "The seed, -999 to 999: a clock that gives it is used")
+                          ->check(CLI::Range(lowest_seed, highest_seed))
+                          ->excludes(clock_opt);
+    roll_cmd
+        ->add_option_function<std::string>(
+            "--code", [&roll](const std::string& text) { roll.code = read_roll_code(text).code; },
+            "The roll a roll code pins, made from the same save5.gam and species.new")
+        ->check([](const std::string& text) { return read_roll_code(text).error; })
+        ->excludes(roll_letters)
+        ->excludes(roll_seed)
         ->excludes(clock_opt);
     roll_cmd->add_option("-C", roll.dir, "Run in this directory (default: the current one)");
     roll_cmd->add_option("--output", roll.output, "Write this file of the directory instead of save6.gam");

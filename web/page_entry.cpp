@@ -5,6 +5,8 @@
 #include <emscripten/val.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "page_roll.h"
 #include "rolls.h"
@@ -79,6 +81,34 @@ val rolls(const val& args, const val& game, const val& species, const val& where
     return result;
 }
 
+std::optional<std::string> optional_text_of(const val& text) {
+    if (text.isNull() || text.isUndefined()) return std::nullopt;
+    return text.as<std::string>();
+}
+
+// The roll code of a roll: seed and args as for roll; gameSha256 and
+// speciesSha256 (null for the bundled catalogue) of the files' first 208,000
+// and 1,420 bytes.
+std::string roll_code(int seed, const val& args, const std::string& game_sha256, const val& species_sha256) {
+    return korvane::web::code_for_page(seed, emscripten::vecFromJSArray<std::string>(args), game_sha256,
+                                       optional_text_of(species_sha256));
+}
+
+// A roll code on the files chosen: {error} when it cannot be rolled on them,
+// else {error: "", seed, clock, args}.
+val open_roll_code(const std::string& text, const std::string& game_sha256, const val& species_sha256) {
+    const auto code = korvane::web::open_code_for_page(text, game_sha256, optional_text_of(species_sha256));
+    val result = val::object();
+    result.set("error", code.error);
+    if (!code.error.empty()) return result;
+    result.set("seed", code.seed);
+    result.set("clock", static_cast<double>(code.clock));
+    val args = val::array();
+    for (const auto& word : code.letters) args.call<void>("push", word);
+    result.set("args", args);
+    return result;
+}
+
 // The columns of the rows: [{name, about, numeric}].
 val roll_columns() {
     val columns = val::array();
@@ -99,4 +129,6 @@ EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("report", &report);
     emscripten::function("rolls", &rolls);
     emscripten::function("rollColumns", &roll_columns);
+    emscripten::function("rollCode", &roll_code);
+    emscripten::function("openRollCode", &open_roll_code);
 }

@@ -6,6 +6,7 @@
 
 #include "map.h"
 #include "roll.h"
+#include "roll_code.h"
 #include "rolls.h"
 #include "savegame/save_game.h"
 #include "species/species.h"
@@ -76,6 +77,20 @@ PageRolls rolls_for_page(const std::vector<std::string>& args, const FileBytes& 
     auto rows = tools::explore_rolls(args, {game, species ? *species : bundled_species(), std::nullopt});
     const auto shown = tools::select_rows(rows, query);
     return {{}, tools::rolls_json(shown, rows.size(), args).dump(), tools::count_line(shown.size(), rows.size())};
+}
+
+std::string code_for_page(int seed, const std::vector<std::string>& args, const std::string& game_sha256,
+                          const std::optional<std::string>& species_sha256) {
+    return tools::roll_code(seed, args, game_sha256, species_sha256.value_or(std::string(bundled_species_sha256())));
+}
+
+PageCode open_code_for_page(const std::string& text, const std::string& game_sha256,
+                            const std::optional<std::string>& species_sha256) {
+    const auto read = tools::read_roll_code(text);
+    if (!read.code) return {read.error, 0, 0, {}};
+    const std::string species = species_sha256.value_or(std::string(bundled_species_sha256()));
+    if (const auto mismatch = tools::roll_code_mismatch(*read.code, game_sha256, species)) return {*mismatch, 0, 0, {}};
+    return {{}, read.code->seed, tools::clock_for_seed(read.code->seed), read.code->letters};
 }
 
 std::string console_text(const std::vector<ConsoleEvent>& events) {

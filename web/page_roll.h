@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/memory_run.h"
@@ -64,12 +65,31 @@ PageRolls rolls_for_page(const std::vector<std::string>& args, const FileBytes& 
                          const std::optional<FileBytes>& species, const std::vector<std::string>& where,
                          const std::string& sort, std::size_t limit);
 
+// The roll code of a roll the page made or opens. The hashes are the SHA-256
+// of the game's first 208,000 bytes and of the catalogue's first 1,420, in
+// hexadecimal; no catalogue hash stands for the bundled catalogue.
+std::string code_for_page(int seed, const std::vector<std::string>& args, const std::string& game_sha256,
+                          const std::optional<std::string>& species_sha256);
+
+// A roll code pasted or taken from the address, on the files chosen: the
+// roll to make, or why not (not a code, a newer format, another file).
+struct PageCode {
+    std::string error;  // nothing else is set when there is one
+    int seed = 0;
+    std::int64_t clock = 0;            // the clock that gives the seed
+    std::vector<std::string> letters;  // korvane's arguments
+};
+PageCode open_code_for_page(const std::string& text, const std::string& game_sha256,
+                            const std::optional<std::string>& species_sha256);
+
 // The console as a terminal shows it: printed texts as they are, each error
 // report with its line end, and each wait answered with Enter, shown as
 // "[Enter]" and the line end the terminal echoes.
 std::string console_text(const std::vector<ConsoleEvent>& events);
 
-// The species.new packed from the bundled catalogue when the page was built.
+// The species.new packed from the bundled catalogue when the page was built,
+// and its SHA-256 in lower-case hexadecimal.
 const FileBytes& bundled_species();
+std::string_view bundled_species_sha256();
 
 }  // namespace korvane::web

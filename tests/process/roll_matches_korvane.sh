@@ -3,9 +3,10 @@
 # table of games and letter sets, run korvane-clocked (the shipped program's
 # wiring, its clock read from KORVANE_CLOCK) at T, and roll at clock T (and
 # at the seed T gives) in a twin directory.
-# Both must show the same texts on standard output (roll adding only its two
+# Both must show the same texts on standard output (roll adding only its
 # closing lines) and standard error, end with the same status, and leave the
-# same files with the same bytes.
+# same files with the same bytes; the roll code printed makes the same game
+# again in a third directory.
 #   roll_matches_korvane.sh KORVANE_CLOCKED SAMPLE TOOLS
 source "$(dirname "$0")/common.sh"
 TOOLS=$(realpath "$3")
@@ -88,7 +89,16 @@ for row in "${cases[@]}"; do
             hash=$(sha256sum "$twin/save6.gam" | cut -c1-12)
             grep -qx "save6.gam: SHA-256 $hash (its first 12 digits)" "$work/epilogue" ||
                 fail "$name, $how_chosen: the hash line does not name $hash"
-            [ "$(wc -l <"$work/epilogue")" -eq 3 ] || fail "$name, $how_chosen: more than the closing lines"
+            [ "$(wc -l <"$work/epilogue")" -eq 4 ] || fail "$name, $how_chosen: more than the closing lines"
+            # The code it prints makes the same game again, in another directory.
+            code=$(sed -n 's/^Roll code \([^ ]*\) .*/\1/p' "$work/epilogue")
+            [ -n "$code" ] || fail "$name, $how_chosen: no roll code"
+            again=$work/again
+            fresh_game "$again" "$game"
+            tweak "$again" "$how"
+            "$TOOLS" roll --code "$code" -C "$again" <"$answers" >/dev/null 2>&1 ||
+                fail "$name, $how_chosen: roll --code $code failed"
+            cmp -s "$ref/save6.gam" "$again/save6.gam" || fail "$name, $how_chosen: roll --code $code makes another game"
         else
             [ "$(wc -l <"$work/epilogue")" -eq 2 ] || fail "$name, $how_chosen: more than the closing lines"
         fi
