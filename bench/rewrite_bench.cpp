@@ -85,6 +85,9 @@ public:
     bool rename_new(std::string_view, std::string_view) override { return committed_ = true; }
     bool sync_directory() override { return true; }
     bool remove(std::string_view) override { return true; }
+    std::optional<std::vector<std::string>> list() override {
+        return std::vector<std::string>{"species.new", "save5.gam"};
+    }
     std::string process_tag() const override { return "1"; }
     int error_code() const override { return error_; }
 

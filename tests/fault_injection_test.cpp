@@ -27,12 +27,12 @@ struct Expected {
     std::string fatal;
 };
 
-// The calls of a complete run, in order: the catalogue (opened, its kind
-// asked, read, closed), then save5.gam (opened, its kind and length asked),
-// save6.gam looked up, the temporary output created (and given the old
-// save6.gam's permissions), the sections read and written in turn, the output
-// flushed, synced and closed, save5.gam closed, the rename over save6.gam and
-// the sync of the directory.
+// The calls of a complete run, in order: the directory listed, the
+// catalogue (opened, its kind asked, read, closed), then save5.gam (opened,
+// its kind and length asked), save6.gam looked up, the temporary output
+// created (and given the old save6.gam's permissions), the sections read and
+// written in turn, the output flushed, synced and closed, save5.gam closed,
+// the rename over save6.gam and the sync of the directory.
 std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
     std::vector<Expected> out;
     int closes = 0;
@@ -40,7 +40,9 @@ std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
     for (const std::string& call : log) {
         const bool species = closes == 0;  // until the catalogue is closed
         const std::string open_line = species ? "Cannot open species file.\n" : "Cannot open input file.\n";
-        if (call == "open_read")
+        if (call == "list")
+            out.push_back({"", "", ""});  // not a stop: the names are used as written
+        else if (call == "open_read")
             out.push_back({"fopen", open_line, fatal_no_newline});
         else if (call == "status")
             out.push_back({"fstat", open_line, fatal_no_newline});
@@ -82,6 +84,7 @@ TEST(FaultInjection, ACompleteRunMakesTheseCalls) {
         ASSERT_EQ(f.run(), exit_complete);
         const auto& log = f.disk.call_log();
         std::vector<std::string> expected_first{
+            "list",                                             // the names as the directory spells them
             "open_read", "status", "read",      "close",        // species.new, read in one piece
             "open_read", "status", "status_of", "create_new"};  // save5.gam, save6.gam, the temporary
         if (had_output) expected_first.push_back("copy_permissions");
@@ -100,7 +103,8 @@ TEST(FaultInjection, ACompleteRunMakesTheseCalls) {
 // missing one is still missing, save5.gam and species.new are unchanged, no
 // temporary file is left and no file is left open. The one call after the
 // rename, the directory's sync, stops the run as well, but the new save6.gam
-// is in place by then, complete.
+// is in place by then, complete. A directory that cannot be listed is no
+// stop: its names are used as written, and the run completes.
 TEST(FaultInjection, EveryFailingCallStopsTheRunAndChangesNoFile) {
     const std::string reason = std::strerror(ENOSPC);
     for (const bool had_output : {true, false}) {
@@ -126,6 +130,12 @@ TEST(FaultInjection, EveryFailingCallStopsTheRunAndChangesNoFile) {
             const std::string what =
                 "call " + std::to_string(call) + " (" + name + "), save6.gam " + (had_output ? "present" : "missing");
             EXPECT_FALSE(f.disk.any_open()) << what;
+            if (name == "list") {
+                EXPECT_EQ(status, exit_complete) << what;
+                EXPECT_EQ(f.console.transcript, probe.console.transcript) << what;
+                EXPECT_EQ(f.file("save6.gam"), complete_output) << what;
+                continue;
+            }
             EXPECT_EQ(status, exit_stopped) << what;
             EXPECT_EQ(f.disk.files, after) << what << ": the files are not as they should be";
             const std::string shown = "[stderr " + e.prefix + ": " + reason + "]" + e.line + e.fatal;

@@ -38,6 +38,7 @@ public:
     bool rename_new(std::string_view from, std::string_view to) override { return files_.rename_new(from, to); }
     bool sync_directory() override { return files_.sync_directory(); }
     bool remove(std::string_view name) override { return files_.remove(name); }
+    std::optional<std::vector<std::string>> list() override { return files_.list(); }
     std::string process_tag() const override { return files_.process_tag(); }
     int error_code() const override { return files_.error_code(); }
 

@@ -36,27 +36,29 @@ std::string shell_quoted(const std::string& word) {
     return out + "'";
 }
 
-// The output may be any file but the two the run reads.
-void check_output_name(const fs::path& dir, const std::string& output) {
+// The output may be any file but the two the run reads, as the directory
+// spells them.
+void check_output_name(const fs::path& dir, const std::string& output, const RunNames& names) {
     const fs::path target = fs::weakly_canonical(dir / output);
-    for (const std::string_view input : {input_file, species_file}) {
+    for (const std::string& input : {names.game, names.species}) {
         const fs::path source = fs::weakly_canonical(dir / input);
         std::error_code ec;
         if (target == source || fs::equivalent(target, source, ec))
-            throw ToolError(output + ": is the run's input " + std::string(input) + "; choose another output");
+            throw ToolError(output + ": is the run's input " + input + "; choose another output");
     }
 }
 
 void print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
-// The SHA-256 of the bytes korvane reads of the directory's two inputs: the
-// saved game's 208,000 and the catalogue's 1,420.
+// The SHA-256 of the bytes korvane reads of the directory's two inputs, as
+// the directory spells them: the saved game's 208,000 and the catalogue's
+// 1,420.
 struct InputHashes {
     std::string game, species;
 };
-InputHashes input_hashes(const fs::path& dir) {
-    return {sha256_hex(to_bytes(load_game(dir / input_file))),
-            sha256_hex(to_bytes(load_catalogue(dir / species_file)))};
+InputHashes input_hashes(const fs::path& dir, const RunNames& found) {
+    return {sha256_hex(to_bytes(load_game(dir / found.game))),
+            sha256_hex(to_bytes(load_catalogue(dir / found.species)))};
 }
 
 }  // namespace
@@ -81,13 +83,16 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     std::error_code ec;
     if (!options.dir.empty() && !fs::is_directory(options.dir, ec))
         throw ToolError(printable(options.dir.string()) + ": not a directory");
-    const std::string output = options.output.empty() ? std::string(output_file) : options.output;
+    SystemDisk disk(options.dir.string());
+    DirectoryNames names(disk);
+    const RunNames found = run_names(names);
+    const std::string output = options.output.empty() ? found.output : options.output;
     const fs::path dir = options.dir.empty() ? fs::path(".") : options.dir;
-    check_output_name(dir, output);
+    check_output_name(dir, output, found);
     std::vector<std::string> letters = options.letters;
     std::optional<int> chosen_seed = options.seed;
     if (options.code) {
-        const InputHashes hashes = input_hashes(dir);
+        const InputHashes hashes = input_hashes(dir, found);
         if (const auto mismatch = roll_code_mismatch(*options.code, hashes.game, hashes.species))
             throw ToolError(*mismatch + "; nothing written");
         letters = options.code->letters;
@@ -100,9 +105,8 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     // temporary file, a reader that leaves does not end the run.
     if (!prepare_process()) return exit_stopped;
     StdioConsole console;
-    SystemDisk disk(options.dir.string());
     Environment env{console, disk, [clock] { return clock; }};
-    const int status = run(letters, env, output);
+    const int status = options.output.empty() ? run(letters, env) : run(letters, env, output);
 
     std::fflush(stdout);
     const std::string again = status == exit_complete
@@ -111,7 +115,7 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) + again +
           repeat_command(letters, seed) + "\n");
     if (status == exit_complete) {
-        const InputHashes hashes = input_hashes(dir);
+        const InputHashes hashes = input_hashes(dir, found);
         print("Roll code " + roll_code(seed, letters, hashes.game, hashes.species) +
               " (roll --code makes it again from the same save5.gam and species.new)\n");
         print(output + ": SHA-256 " + short_hash(read_file(dir / output)) + " (its first " +

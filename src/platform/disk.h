@@ -37,6 +37,8 @@
 //   sync_directory()       the renames and removals made so far are on stable
 //                          storage (a platform that keeps them so: no-op).
 //   remove(name)           removes the name.
+//   list()                 the names of the directory's entries, "." and ".."
+//                          left out, in no particular order.
 //   process_tag()          a short text no other process running now has in
 //                          the same way (the process number), for names of
 //                          files unique to the run.
@@ -50,6 +52,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -92,6 +95,7 @@ public:
     virtual bool rename_new(std::string_view from, std::string_view to) = 0;
     virtual bool sync_directory() = 0;
     virtual bool remove(std::string_view name) = 0;
+    virtual std::optional<std::vector<std::string>> list() = 0;
     virtual std::string process_tag() const = 0;
     virtual int error_code() const = 0;
     // The system's text for error_code().

@@ -133,4 +133,11 @@ bool MemoryDisk::remove(std::string_view name) {
     return files.erase(std::string(name)) == 1 ? true : fail(ENOENT);
 }
 
+std::optional<std::vector<std::string>> MemoryDisk::list() {
+    if (!enter("list")) return fail(fail_code_), std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) names.push_back(name);
+    return names;
+}
+
 }  // namespace korvane

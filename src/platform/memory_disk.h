@@ -59,6 +59,7 @@ public:
     bool rename_new(std::string_view from, std::string_view to) override;
     bool sync_directory() override;
     bool remove(std::string_view name) override;
+    std::optional<std::vector<std::string>> list() override;
     std::string process_tag() const override { return tag; }
     int error_code() const override { return error_; }
 

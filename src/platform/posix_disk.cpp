@@ -1,5 +1,6 @@
 #include "platform/posix_disk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,6 +237,23 @@ bool PosixDisk::remove(std::string_view name) {
     const bool removed = ::unlink(path.c_str()) == 0;
     if (removed || errno == ENOENT) forget_temporary(path);
     return removed ? true : fail();
+}
+
+std::optional<std::vector<std::string>> PosixDisk::list() {
+    errno = 0;
+    DIR* dir = ::opendir(directory_.empty() ? "." : directory_.c_str());
+    if (dir == nullptr) return fail(), std::nullopt;
+    std::vector<std::string> names;
+    // readdir tells the end from a failure only by errno.
+    for (errno = 0; const dirent* entry = ::readdir(dir); errno = 0) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const bool ended = errno == 0;
+    if (!ended) fail();
+    ::closedir(dir);
+    if (!ended) return std::nullopt;
+    return names;
 }
 
 std::string PosixDisk::process_tag() const { return std::to_string(::getpid()); }

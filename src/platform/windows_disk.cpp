@@ -236,6 +236,27 @@ bool WindowsDisk::remove(std::string_view name) {
     return removed;
 }
 
+std::optional<std::vector<std::string>> WindowsDisk::list() {
+    WIN32_FIND_DATAW entry;
+    HANDLE search =
+        FindFirstFileExW(wide(path_of("*")).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    std::vector<std::string> names;
+    if (search == INVALID_HANDLE_VALUE) {
+        // A folder with no entry at all (the root of an empty drive).
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+        return fail(), std::nullopt;
+    }
+    do {
+        const std::string name = narrow(entry.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileW(search, &entry));
+    const bool ended = GetLastError() == ERROR_NO_MORE_FILES;
+    if (!ended) fail();
+    FindClose(search);
+    if (!ended) return std::nullopt;
+    return names;
+}
+
 std::string WindowsDisk::process_tag() const { return std::to_string(GetCurrentProcessId()); }
 
 }  // namespace korvane

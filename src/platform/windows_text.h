@@ -7,5 +7,6 @@
 namespace korvane {
 
 std::wstring wide(std::string_view text);
+std::string narrow(std::wstring_view text);
 
 }  // namespace korvane

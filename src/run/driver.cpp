@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <variant>
 
+#include "platform/directory_names.h"
 #include "platform/replacing_file.h"
 #include "rewrite/colony_pass.h"
 #include "rewrite/header_pass.h"
@@ -15,6 +16,7 @@
 #include "savegame/header.h"
 #include "savegame/layout.h"
 #include "savegame/stream.h"
+#include "species/species.h"
 
 namespace korvane {
 
@@ -103,17 +105,33 @@ Outcome stream_game(SectionStream& io, RunState& state, Random& random, Console&
 
 // The save6.gam a complete run replaces, if there is one. It must not be
 // save5.gam itself, through any link: the run stops before writing anything.
-Outcome find_replaced(Disk& disk, std::string_view target, const FileStatus& input,
+Outcome find_replaced(Disk& disk, std::string_view target, const FoundName& game, const FileStatus& input,
                       std::optional<FileStatus>& replaced) {
     replaced = disk.status_of(target);
     if (replaced) {
         if (replaced->identity != input.identity) return std::nullopt;
         std::string text(" ");
-        text.append(target).append(" is the same file as ").append(input_file).append(" \n");
+        text.append(target).append(" is the same file as ").append(game.name).append(" \n");
         return stop_with(std::move(text));
     }
     if (disk.error_code() == ENOENT) return std::nullopt;
     return file_stop(output_unprepared, "stat", disk.error_text());
+}
+
+std::string output_spelling(const FoundName& output, const FoundName& game) {
+    const bool capitals_beside = output.kind == FoundName::Kind::none && game.name == in_capitals(input_file);
+    return capitals_beside ? in_capitals(output_file) : output.name;
+}
+
+// save6.gam as the directory spells it: the one entry of that name in any
+// case keeps its spelling; with none, the game's own style (SAVE6.GAM beside
+// SAVE5.GAM, else save6.gam). Several spellings stop the run before anything
+// is written: which one the player loads is not for the run to guess.
+Outcome spell_output(DirectoryNames& names, const FoundName& game, std::string& target) {
+    const FoundName found = names.find(output_file);
+    if (found.kind == FoundName::Kind::several) return stop_with(" " + found.several_text() + " \n");
+    target = output_spelling(found, game);
+    return std::nullopt;
 }
 
 // The open save5.gam; closed at the latest when the run ends.
@@ -159,21 +177,32 @@ Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, cons
 }
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.
-Outcome rewrite_game(Disk& disk, std::string_view target, RunState& state, Random& random, Console& console) {
-    auto opened = open_input(disk, input_file);
+Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> output, RunState& state, Random& random,
+                     Console& console) {
+    Disk& disk = names.disk();
+    const FoundName game = names.find(input_file);
+    auto opened = open_found(disk, game);
     if (const auto* report = std::get_if<FatalStop::Report>(&opened)) return file_stop(input_unopened, *report);
     const OpenInput& file = std::get<OpenInput>(opened);
     Input input(disk, file.file);
     // A saved game shorter than its layout is refused before anything of it is shown.
     if (file.status.size < save_file_size) return file_stop(input_too_short);
+    std::string target(output.value_or(""));
+    if (!output)
+        if (auto stop = spell_output(names, game, target)) return stop;
     std::optional<FileStatus> replaced;
-    if (auto stop = find_replaced(disk, target, file.status, replaced)) return stop;
+    if (auto stop = find_replaced(disk, target, game, file.status, replaced)) return stop;
     return stream_to_output(disk, input, target, replaced, state, random, console);
 }
 
 }  // namespace
 
-int run(std::vector<std::string> args, Environment& env, std::string_view output) {
+RunNames run_names(DirectoryNames& names) {
+    const FoundName game = names.find(input_file);
+    return {names.find(species_file).name, game.name, output_spelling(names.find(output_file), game)};
+}
+
+int run(std::vector<std::string> args, Environment& env, std::optional<std::string_view> output) {
     // Asked for help or the version: nothing else is done, no file opened.
     // The text is all this run makes, so losing it is a failure.
     if (const auto text = usage_or_version(args)) {
@@ -186,10 +215,11 @@ int run(std::vector<std::string> args, Environment& env, std::string_view output
     }
     Random random(seed_from_time(env.clock()));
     RunState state;
-    Outcome stop = build_run_state(state, random, std::move(args), env.disk);
+    DirectoryNames names(env.disk);
+    Outcome stop = build_run_state(state, random, std::move(args), names);
     if (!stop) {
         if (state.settings.print_settings) env.console.print(settings_summary(state));
-        stop = rewrite_game(env.disk, output, state, random, env.console);
+        stop = rewrite_game(names, output, state, random, env.console);
     }
     if (stop) {
         show(env.console, *stop);

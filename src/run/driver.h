@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/directory_names.h"
 #include "platform/disk.h"
 #include "state/random.h"
 #include "state/run_state.h"
@@ -29,9 +31,20 @@ struct Environment {
 inline constexpr int exit_complete = 0;
 inline constexpr int exit_stopped = 1;
 
-// One complete run; returns the exit status. The rewritten game goes to
-// `output` (save6.gam; a front door may name another file of the directory,
-// with the same all-or-nothing guarantees).
-int run(std::vector<std::string> args, Environment& env, std::string_view output = output_file);
+// The files a run in a directory reads and writes, as the directory spells
+// them: the entry found for each name, save6.gam in capitals beside a
+// SAVE5.GAM when there is none, and the name as asked where there are
+// several spellings (the run stops on those).
+struct RunNames {
+    std::string species, game, output;
+};
+RunNames run_names(DirectoryNames& names);
+
+// One complete run; returns the exit status. The run reads species.new and
+// save5.gam, and writes save6.gam, as the directory spells them
+// (platform/directory_names.h). A front door may name another file of the
+// directory as the `output`, written exactly so, with the same
+// all-or-nothing guarantees.
+int run(std::vector<std::string> args, Environment& env, std::optional<std::string_view> output = std::nullopt);
 
 }  // namespace korvane

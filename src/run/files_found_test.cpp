@@ -105,7 +105,7 @@ TEST(FilesFound, HelpAndVersionAnswerWithoutARun) {
         RunFixture f;
         f.disk.files.clear();
         EXPECT_EQ(f.run({word}), exit_stopped) << word;
-        EXPECT_EQ(f.disk.call_log(), (std::vector<std::string>{"open_read"})) << word;
+        EXPECT_EQ(f.disk.call_log(), (std::vector<std::string>{"list", "open_read"})) << word;
     }
 }
 

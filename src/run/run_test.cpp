@@ -120,7 +120,7 @@ TEST(Run, NoSaveFileIsTouchedBeforeTheCatalogueIsRead) {
     RunFixture f;
     f.disk.files.erase("species.new");
     f.run();
-    EXPECT_EQ(f.disk.call_log(), (std::vector<std::string>{"open_read"}));
+    EXPECT_EQ(f.disk.call_log(), (std::vector<std::string>{"list", "open_read"}));
 }
 
 // Which call fails, what the user sees, and that save6.gam is as it was.

@@ -37,15 +37,20 @@ void match_species(RunState& state, Random& random) {
 
 }  // namespace
 
-Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk) {
+Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, DirectoryNames& names) {
     draw_permutations(state, random);
-    if (auto stop = load_species(disk, state.species)) return stop;
+    if (auto stop = load_species(names, state.species)) return stop;
     match_species(state, random);
     state.tech = build_tech_table(random);
     draw_settings(state.settings, random);
     apply_letters(state.settings, args);
     apply_consequences(state, random);
     return std::nullopt;
+}
+
+Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk) {
+    DirectoryNames names(disk);
+    return build_run_state(state, random, std::move(args), names);
 }
 
 }  // namespace korvane

@@ -6,8 +6,9 @@
 
 namespace korvane {
 
-Outcome load_species(Disk& disk, Catalogue& species) {
-    auto opened = open_input(disk, species_file);
+Outcome load_species(DirectoryNames& names, Catalogue& species) {
+    Disk& disk = names.disk();
+    auto opened = open_found(disk, names.find(species_file));
     if (const auto* report = std::get_if<FatalStop::Report>(&opened)) return file_stop(species_unopened, *report);
     const Disk::Handle file = std::get<OpenInput>(opened).file;
     if (!disk.read(file, std::as_writable_bytes(std::span(species)))) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/directory_names.h"
 #include "platform/disk.h"
 #include "species/species_record.h"
 
@@ -14,10 +15,10 @@ namespace korvane {
 
 inline constexpr std::string_view species_file = "species.new";
 
-// Reads the 20 records of species.new, one transfer each. A file that cannot
-// be opened, read or closed, or that is shorter than the 20 records, is a
-// fatal stop.
-Outcome load_species(Disk& disk, Catalogue& species);
+// Reads the 20 records of species.new, as the directory spells it, in one
+// transfer. A file that cannot be found, opened, read or closed, or that is
+// shorter than the 20 records, is a fatal stop.
+Outcome load_species(DirectoryNames& names, Catalogue& species);
 
 // The 1,420-byte image of a catalogue, and a catalogue from the first 1,420
 // bytes of an image (nothing when it is shorter).

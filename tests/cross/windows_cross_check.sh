@@ -41,6 +41,18 @@ for f in save5.gam species.new; do
     add_case 2 "d" 7654321 && head -c 1000 "$work/$((cases - 1))/in/$f" >"$work/x" && mv "$work/x" "$work/$((cases - 1))/in/$f"
     add_case 3 "l" 42 && : >"$work/$((cases - 1))/in/$f"
 done
+# A player's directory as the game leaves it, names in capitals: an old
+# save6 in capitals or capitalised is replaced under its own spelling, and two
+# spellings of save5.gam stop the run. Windows finds any spelling by itself;
+# the name the new file takes is what is compared.
+respell() {  # respell FROM TO... in the case just added
+    local in=$work/$((cases - 1))/in
+    while [ $# -gt 0 ]; do mv "$in/$1" "$in/$2" && shift 2; done
+}
+add_case 6 "" 777 && respell save5.gam SAVE5.GAM species.new SPECIES.NEW
+add_case 7 "d" 888 "an older game" && respell save5.gam SAVE5.GAM save6.gam SAVE6.GAM
+add_case 8 "" 999 "an older game" && respell save5.gam Save5.gam save6.gam Save6.Gam species.new Species.New
+add_case 9 "" 1999 && respell save5.gam SAVE5.GAM && cp "$work/$((cases - 1))/in/SAVE5.GAM" "$work/$((cases - 1))/in/Save5.gam"
 
 run_case() {  # run_case PLATFORM N PROGRAM...
     local dir=$work/$2/$1
