@@ -176,19 +176,21 @@ TEST(FaultInjection, LeftoversOfKilledRunsNeverStopARun) {
     EXPECT_EQ(f.disk.files.size(), leftovers.size() + 1);
 }
 
-// With every name of this process taken, the output cannot be created, and
-// nothing is touched.
-TEST(FaultInjection, NoFreeTemporaryNameStopsWithoutTouchingAFile) {
+// However many names of this process are taken (a container's recycled
+// process numbers leave them), the run takes the next free one and leaves
+// the others alone.
+TEST(FaultInjection, AThousandLeftoversOfThisProcessNeverStopARun) {
     RunFixture f;
     f.disk.files["save6.gam"] = Bytes(5, std::byte{1});
     f.disk.files["save6.gam.4242.tmp"] = Bytes(1, std::byte{2});
-    for (int k = 1; k < 1000; ++k)
+    for (int k = 1; k < 1500; ++k)
         f.disk.files["save6.gam.4242-" + std::to_string(k) + ".tmp"] = Bytes(1, std::byte{2});
-    const auto before = f.disk.files;
-    EXPECT_EQ(f.run(), exit_stopped);
-    EXPECT_EQ(f.disk.files, before);
-    EXPECT_EQ(f.console.err, "fopen: " + std::string(std::strerror(EEXIST)) + "\n");
-    EXPECT_TRUE(ends_with(f.console.transcript, fatal_newline));
+    auto leftovers = f.disk.files;
+    leftovers.erase("save6.gam");
+    EXPECT_EQ(f.run(), exit_complete) << f.console.err;
+    EXPECT_EQ(f.file("save6.gam").size(), save_file_size);
+    for (const auto& [name, bytes] : leftovers) EXPECT_EQ(f.file(name), bytes) << name;
+    EXPECT_EQ(f.disk.files.size(), leftovers.size() + 1);
 }
 
 }  // namespace

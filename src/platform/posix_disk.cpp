@@ -58,6 +58,7 @@ FileStatus status_from(const struct stat& st) {
 PosixDisk::PosixDisk(std::string directory) : directory_(std::move(directory)) {}
 
 PosixDisk::~PosixDisk() {
+    if (!temporary_.empty()) forget_on_interruption();
     for (auto& [handle, file] : open_) ::close(file.descriptor);
 }
 

@@ -2,29 +2,62 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
+#include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/process_guard.h"
 
 namespace korvane {
 namespace {
 
-constexpr std::array interruptions{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+// The signals whose default action ends the process, SIGPIPE aside (the run
+// ignores it). SIGKILL and SIGSTOP cannot be caught; the real-time signals,
+// which also end a process, are added at run time.
+constexpr int ending_signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
 
-// Written only while interruptions are held; read by the handler.
-char temporary_path[4096];
-volatile sig_atomic_t temporary_recorded = 0;
+// The path of the file an interruption removes, or none: the recorder's own
+// string, which stays as it is until it is forgotten. A pointer is all the
+// handler reads, so a path of any length is recorded.
+std::atomic<const char*> temporary_path{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "the handler reads the path without a lock");
+
+// The signals the run handles, which interruptions held keep waiting.
+sigset_t& handled() {
+    static sigset_t set = [] {
+        sigset_t empty;
+        sigemptyset(&empty);
+        return empty;
+    }();
+    return set;
+}
 
 sigset_t mask_before_hold;
 int holds = 0;
 
 extern "C" void end_interrupted(int signal_number) {
-    if (temporary_recorded != 0) ::unlink(temporary_path);
+    if (const char* path = temporary_path.load()) ::unlink(path);
     // SA_RESETHAND has put the default action back and SA_NODEFER lets the
-    // signal in again at once: the process now ends as it would have.
+    // signal in again at once: the process now ends as it would have. Only
+    // a process the system shields from its own signals lives on (the first
+    // process of a PID namespace, which has no default actions): it ends
+    // with the status a shell gives a process ended by the signal.
     ::raise(signal_number);
+    ::_exit(128 + signal_number);
 }
 
 bool open_closed_standard_descriptors() {
@@ -37,14 +70,20 @@ bool open_closed_standard_descriptors() {
     return true;
 }
 
+// Takes over a signal left at its default action (or taken over already,
+// when the process is readied twice). One the parent set to be ignored stays
+// ignored, and one whose handler is already in place (a sanitizer's, for a
+// crash) keeps it.
 void remove_temporary_on(int signal_number) {
     struct sigaction old {};
-    if (::sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+    if (::sigaction(signal_number, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0) return;
+    if (old.sa_handler == end_interrupted) sigaddset(&handled(), signal_number);
+    if (old.sa_handler != SIG_DFL) return;
     struct sigaction action {};
     action.sa_handler = end_interrupted;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    ::sigaction(signal_number, &action, nullptr);
+    if (::sigaction(signal_number, &action, nullptr) == 0) sigaddset(&handled(), signal_number);
 }
 
 }  // namespace
@@ -52,25 +91,18 @@ void remove_temporary_on(int signal_number) {
 bool prepare_process() {
     if (!open_closed_standard_descriptors()) return false;
     ::signal(SIGPIPE, SIG_IGN);
-    for (const int s : interruptions) remove_temporary_on(s);
+    for (const int s : ending_signals) remove_temporary_on(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) remove_temporary_on(s);
     return true;
 }
 
-void remove_on_interruption(const char* path) {
-    const std::size_t n = std::strlen(path);
-    if (n >= sizeof temporary_path) return;  // longer than any path the system takes
-    std::memcpy(temporary_path, path, n + 1);
-    temporary_recorded = 1;
-}
+void remove_on_interruption(const char* path) { temporary_path.store(path); }
 
-void forget_on_interruption() { temporary_recorded = 0; }
+void forget_on_interruption() { temporary_path.store(nullptr); }
 
 InterruptionsHeld::InterruptionsHeld() {
     if (holds++ > 0) return;
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int s : interruptions) sigaddset(&held, s);
-    ::sigprocmask(SIG_BLOCK, &held, &mask_before_hold);
+    ::sigprocmask(SIG_BLOCK, &handled(), &mask_before_hold);
 }
 
 InterruptionsHeld::~InterruptionsHeld() {

@@ -10,9 +10,12 @@ namespace korvane {
 //   device, so no file of the run can take their place;
 // - a console whose reader has gone (SIGPIPE) no longer ends the process:
 //   writes to it fail, and the run goes on;
-// - an interruption (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ) removes the
-//   temporary file, if there is one, and then ends the process as the signal
-//   would have (status 128 + signal number in a shell).
+// - every signal whose default action ends the process (SIGINT, SIGTERM,
+//   SIGHUP, SIGQUIT, SIGXFSZ, SIGUSR1, SIGALRM, the real-time signals, ...)
+//   removes the temporary file, if there is one, and then ends the process
+//   as the signal would have (status 128 + signal number in a shell); a
+//   process that outlives its own signal (the first of a PID namespace)
+//   ends with that status itself.
 // Signals the parent left ignored stay ignored. False when the null device
 // cannot be opened: the run must not go on.
 bool prepare_process();
@@ -20,6 +23,8 @@ bool prepare_process();
 // For the real disks. The file that an interruption removes: one at a time,
 // set and cleared while interruptions are held, so that an interruption sees
 // the file either not yet made or recorded, and either still there or gone.
+// The path, of any length, is read where it lies: it must stay unchanged
+// until it is forgotten.
 void remove_on_interruption(const char* path);
 void forget_on_interruption();
 

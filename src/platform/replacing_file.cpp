@@ -6,7 +6,9 @@ namespace korvane {
 
 ReplacingFile::Result ReplacingFile::create() {
     const std::string stem = target_ + '.' + disk_.process_tag();
-    for (int attempt = 0; attempt < max_attempts; ++attempt) {
+    // Every name taken is a file of the directory, so a free one comes
+    // however many leftovers there are.
+    for (unsigned long long attempt = 0;; ++attempt) {
         std::string name = stem;
         if (attempt > 0) name.append("-").append(std::to_string(attempt));
         name.append(".tmp");
@@ -15,9 +17,8 @@ ReplacingFile::Result ReplacingFile::create() {
             name_ = std::move(name);
             return std::nullopt;
         }
-        if (disk_.error_code() != EEXIST) break;
+        if (disk_.error_code() != EEXIST) return failed("fopen");
     }
-    return failed("fopen");
 }
 
 ReplacingFile::Result ReplacingFile::keep_permissions(const FileStatus& replaced) {

@@ -29,8 +29,8 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Creates the temporary file. Names taken by the leftovers of other runs
-    // are passed over; they are left alone, since another run may be
-    // writing them.
+    // are passed over, however many there are; they are left alone, since
+    // another run may be writing them.
     Result create();
     Disk::Handle handle() const { return *file_; }
     // The new file takes the permissions of the one it replaces, before any
@@ -47,9 +47,6 @@ public:
     void discard();
 
 private:
-    // Enough for any number of leftovers of the same process number.
-    static constexpr int max_attempts = 1000;
-
     Result failed(std::string_view call) const { return Failure{call, disk_.error_text()}; }
 
     Disk& disk_;

@@ -93,6 +93,26 @@ wait_until() {
     done
 }
 
+# True when process $1 has ended (a zombie not yet waited for has).
+ended() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+    [[ $state == Z* ]]
+}
+
+shows_warning() { grep -q "$warning_text" "$1"; }
+
+# Sends signal $2 to the run $3, started in the background as job $4 (the
+# run itself or a process around it), and sets `status` to the job's exit
+# status; fails ($1 says what) when the run has not ended 10 seconds later.
+interrupt() {
+    local what=$1 sig=$2 run=$3 job=$4
+    kill -s "$sig" "$run"
+    wait_until ended "$run" || { kill -s KILL "$run"; fail "$what: still running 10 seconds after the signal"; }
+    status=0
+    wait "$job" || status=$?
+}
+
 # The temporary files of runs in a directory: save6.gam.PID.tmp, save6.gam.PID-K.tmp.
 temporaries_in() { compgen -G "$1/save6.gam.*.tmp" || true; }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Interruptions. SIGINT, SIGTERM, SIGHUP and SIGQUIT, sent while the run
-# waits at a warning (its standard input a pipe that holds it there) and at
-# random moments of an undisturbed run: the temporary file is removed,
+# Interruptions. Every signal whose default action ends a process (SIGINT,
+# SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGUSR1, SIGALRM, SIGIO, the real-time
+# signals ...), sent while the run waits at a warning (its standard input a
+# pipe that holds it there) and at random moments of an undisturbed run
+# (SIGKILL aside, which nothing can catch): the temporary file is removed,
 # save6.gam is as it was (or a complete new one, when the signal came after
 # the rename), and the process ends by the signal (status 128 + its number).
 # A reader of the console that leaves early (`korvane d | head -1`) is no
@@ -9,15 +11,28 @@
 #   interrupted.sh KORVANE KORVANE_SAMPLE
 source "$(dirname "$0")/common.sh"
 ulimit -c 0  # SIGQUIT's default action would leave a core file in the directory
+# A sanitizer's own handlers for a crash would take these signals from the
+# program; a signal sent by kill is no crash.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0
 old=$work/old-save6.gam
 printf 'the old rewritten game' >"$old"
 
 # A shell starts background jobs with SIGINT and SIGQUIT ignored, and the
 # program keeps what it inherits; these start with every default.
-defaults=(env --default-signal=INT,QUIT,HUP,TERM,PIPE)
+defaults=(env --default-signal)
+
+# The signals that end a process by default, as this system names them;
+# KORVANE_SIGNALS_PASSED (environment) names those the program under test
+# keeps for itself.
+signals=()
+for sig in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 ALRM TERM STKFLT XCPU XFSZ VTALRM PROF IO PWR SYS \
+    RTMIN RTMIN+1 RTMAX; do
+    [[ " ${KORVANE_SIGNALS_PASSED:-} " == *" $sig "* ]] && continue
+    kill -l "$sig" >/dev/null 2>&1 && signals+=("$sig")
+done
 
 has_temporary() { [ -n "$(temporaries_in "$1")" ]; }
-shows_warning() { grep -q "$warning_text" "$1"; }
 
 check_files() {  # what, dir, had old save6.gam (1/0), allow a complete new one (1/0)
     local what=$1 dir=$2 had_old=$3 new_ok=$4
@@ -35,7 +50,7 @@ check_files() {  # what, dir, had old save6.gam (1/0), allow a complete new one 
 
 # At the warning's wait.
 dir=$work/game
-for sig in INT TERM HUP QUIT; do
+for sig in "${signals[@]}"; do
     for had_old in 1 0; do
         what="SIG$sig at the warning, old save6.gam $([ $had_old -eq 1 ] && echo present || echo missing)"
         fresh_game "$dir"
@@ -48,9 +63,7 @@ for sig in INT TERM HUP QUIT; do
         pid=$!
         wait_until shows_warning "$work/stdout" || fail "$what: the warning never showed"
         has_temporary "$dir" || fail "$what: no temporary file while the run waits"
-        kill -s "$sig" "$pid"
-        status=0
-        wait "$pid" || status=$?
+        interrupt "$what" "$sig" "$pid" "$pid"
         exec {hold}>&-
         expected=$((128 + $(kill -l "$sig")))
         [ "$status" -eq "$expected" ] || fail "$what: exit status $status, expected $expected"
@@ -65,12 +78,11 @@ fresh_game "$dir"
 cp "$dir/save5.gam" "$work/save5.before"
 run_us=$(undisturbed_run_us "$dir")
 ended_by_signal=0 completed=0
-signals=(INT TERM HUP QUIT)
 for i in $(seq 1 60); do
     rm -f "$dir/save6.gam"
     had_old=$((i % 2))
     [ "$had_old" -eq 1 ] && cp "$old" "$dir/save6.gam"
-    sig=${signals[$((i % 4))]}
+    sig=${signals[$((i % ${#signals[@]}))]}
     (cd "$dir" && exec "${defaults[@]}" "$KORVANE" </dev/null >/dev/null 2>&1) &
     pid=$!
     pause_us $(((RANDOM * 32768 + RANDOM) % (run_us * 6 / 5 + 1)))
