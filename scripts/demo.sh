@@ -35,7 +35,7 @@ command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 [ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
-[ -f /usr/include/openssl/evp.h ] || need+=(libssl-dev)
+[ -f /usr/include/nettle/sha2.h ] || need+=(nettle-dev)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
     echo "The build needs: ${need[*]}. Install them (sudo apt-get install ${need[*]}) and run again." >&2

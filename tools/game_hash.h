@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -14,9 +15,31 @@ inline constexpr std::size_t short_hash_digits = 12;
 
 using Sha256 = std::array<unsigned char, 32>;
 
-// The SHA-256 of the bytes, from the platform's cryptographic library
-// (game_hash_openssl.cpp, game_hash_windows.cpp).
+// The SHA-256 of bytes handed over piece by piece, as they are written, so
+// that a file need not be read again to be hashed. The platform's library
+// computes it: nettle (game_hash_nettle.cpp), or Windows' own
+// (game_hash_windows.cpp).
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+
+    void add(std::span<const std::byte> bytes);
+    // The digest of everything added: the stream's last call.
+    Sha256 finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 Sha256 sha256(std::span<const std::byte> bytes);
+
+// A digest in lower-case hexadecimal, and its first short_hash_digits digits.
+std::string hex_digits(const Sha256& digest);
+std::string short_digits(const Sha256& digest);
 
 // The whole SHA-256 of the bytes in lower-case hexadecimal.
 std::string sha256_hex(std::span<const std::byte> bytes);

@@ -4,49 +4,52 @@
 // windows.h first: bcrypt.h needs its types.
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "game_hash.h"
 
 namespace korvane::tools {
-namespace {
 
 // The algorithm and one hash object on it, released whatever happens.
-class HashObject {
-public:
-    HashObject() {
-        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm_, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
+struct Sha256Stream::State {
+    State() {
+        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
             throw std::runtime_error("SHA-256 is not available");
-        if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm_, &hash_, nullptr, 0, nullptr, 0, 0))) {
-            BCryptCloseAlgorithmProvider(algorithm_, 0);
+        if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
+            BCryptCloseAlgorithmProvider(algorithm, 0);
             throw std::runtime_error("SHA-256 is not available");
         }
     }
-    ~HashObject() {
-        BCryptDestroyHash(hash_);
-        BCryptCloseAlgorithmProvider(algorithm_, 0);
+    ~State() {
+        BCryptDestroyHash(hash);
+        BCryptCloseAlgorithmProvider(algorithm, 0);
     }
-    HashObject(const HashObject&) = delete;
-    HashObject& operator=(const HashObject&) = delete;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
-    BCRYPT_HASH_HANDLE get() const { return hash_; }
-
-private:
-    BCRYPT_ALG_HANDLE algorithm_ = nullptr;
-    BCRYPT_HASH_HANDLE hash_ = nullptr;
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr;
 };
 
-}  // namespace
+Sha256Stream::Sha256Stream() : state_(std::make_unique<State>()) {}
 
-Sha256 sha256(std::span<const std::byte> bytes) {
-    HashObject hash;
-    // One call takes at most ULONG bytes; a saved game is far smaller.
-    if (bytes.size() > 0xFFFFFFFFu ||
-        !BCRYPT_SUCCESS(BCryptHashData(hash.get(), reinterpret_cast<PUCHAR>(const_cast<std::byte*>(bytes.data())),
-                                       static_cast<ULONG>(bytes.size()), 0)))
-        throw std::runtime_error("SHA-256 failed");
+Sha256Stream::~Sha256Stream() = default;
+
+void Sha256Stream::add(std::span<const std::byte> bytes) {
+    // One call takes at most ULONG bytes.
+    constexpr std::size_t most = 0x40000000;
+    for (std::size_t at = 0; at < bytes.size(); at += most) {
+        const auto piece = bytes.subspan(at, std::min(most, bytes.size() - at));
+        if (!BCRYPT_SUCCESS(BCryptHashData(state_->hash, reinterpret_cast<PUCHAR>(const_cast<std::byte*>(piece.data())),
+                                           static_cast<ULONG>(piece.size()), 0)))
+            throw std::runtime_error("SHA-256 failed");
+    }
+}
+
+Sha256 Sha256Stream::finish() {
     Sha256 digest{};
-    if (!BCRYPT_SUCCESS(BCryptFinishHash(hash.get(), digest.data(), static_cast<ULONG>(digest.size()), 0)))
+    if (!BCRYPT_SUCCESS(BCryptFinishHash(state_->hash, digest.data(), static_cast<ULONG>(digest.size()), 0)))
         throw std::runtime_error("SHA-256 failed");
     return digest;
 }

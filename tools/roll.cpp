@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "files.h"
 #include "game_hash.h"
+#include "platform/forwarding_disk.h"
 #include "platform/process_guard.h"
 #include "platform/stdio_console.h"
 #include "platform/system_disk.h"
@@ -37,11 +39,12 @@ std::string shell_quoted(const std::string& word) {
 }
 
 // The output may be any file but the two the run reads, as the directory
-// spells them.
+// spells them: the same name, or another name (a link) for the same file. An
+// input that is missing stops the run before anything is written.
 void check_output_name(const fs::path& dir, const std::string& output, const RunNames& names) {
-    const fs::path target = fs::weakly_canonical(dir / output);
+    const fs::path target = (dir / output).lexically_normal();
     for (const std::string& input : {names.game, names.species}) {
-        const fs::path source = fs::weakly_canonical(dir / input);
+        const fs::path source = (dir / input).lexically_normal();
         std::error_code ec;
         if (target == source || fs::equivalent(target, source, ec))
             throw ToolError(output + ": is the run's input " + input + "; choose another output");
@@ -59,6 +62,97 @@ struct InputHashes {
 InputHashes input_hashes(const fs::path& dir, const RunNames& found) {
     return {sha256_hex(to_bytes(load_game(dir / found.game))),
             sha256_hex(to_bytes(load_catalogue(dir / found.species)))};
+}
+
+// The file seam with the SHA-256 of every file the run reads or creates,
+// taken from the bytes on their way from or to the system: the files need
+// not be read again to be named.
+class HashingDisk final : public ForwardingDisk {
+public:
+    using ForwardingDisk::ForwardingDisk;
+
+    // The digest of the bytes written into the file created last.
+    // REQUIRES: a file was created.
+    Sha256 written_hash() { return writing_->finish(); }
+
+    // The digest of the first `size` bytes of the file read under `name`,
+    // when the run read exactly those.
+    std::optional<std::string> read_hash(std::string_view name, std::size_t size) {
+        for (auto& [file, reading] : reading_) finish(reading);
+        const auto it = read_.find(std::string(name));
+        if (it == read_.end() || it->second.size != size) return std::nullopt;
+        return it->second.digest;
+    }
+
+    std::optional<Handle> open_read(std::string_view name) override {
+        auto file = ForwardingDisk::open_read(name);
+        if (file) {
+            reading_.erase(*file);
+            reading_.try_emplace(*file, name);
+        }
+        return file;
+    }
+    bool read(Handle file, std::span<std::byte> dst) override {
+        const bool read = ForwardingDisk::read(file, dst);
+        if (const auto it = reading_.find(file); read && it != reading_.end()) {
+            it->second.hash.add(dst);
+            it->second.size += dst.size();
+        }
+        return read;
+    }
+    bool close(Handle file) override {
+        if (const auto it = reading_.find(file); it != reading_.end()) {
+            finish(it->second);
+            reading_.erase(it);
+        }
+        return ForwardingDisk::close(file);
+    }
+    std::optional<Handle> create_new(std::string_view name) override {
+        auto file = ForwardingDisk::create_new(name);
+        if (file) {
+            created_ = *file;
+            writing_.emplace();
+        }
+        return file;
+    }
+    bool write(Handle file, std::span<const std::byte> src) override {
+        if (file == created_) writing_->add(src);
+        return ForwardingDisk::write(file, src);
+    }
+
+private:
+    struct Reading {
+        explicit Reading(std::string_view file_name) : name(file_name) {}
+        std::string name;
+        Sha256Stream hash;
+        std::size_t size = 0;
+        bool finished = false;
+    };
+    struct Read {
+        std::string digest;
+        std::size_t size = 0;
+    };
+    void finish(Reading& reading) {
+        if (reading.finished) return;
+        reading.finished = true;
+        read_.insert_or_assign(reading.name, Read{hex_digits(reading.hash.finish()), reading.size});
+    }
+
+    std::map<Handle, Reading> reading_;
+    std::map<std::string, Read> read_;
+    std::optional<Handle> created_;
+    std::optional<Sha256Stream> writing_;
+};
+
+// The inputs' hashes from the bytes the run read, or, for an input it did not
+// read whole, from the file.
+InputHashes hashes_read(HashingDisk& disk, const fs::path& dir, const RunNames& found) {
+    auto game = disk.read_hash(found.game, save_file_size);
+    auto species = disk.read_hash(found.species, species_file_size);
+    if (game && species) return {std::move(*game), std::move(*species)};
+    InputHashes hashes = input_hashes(dir, found);
+    return {game ? std::move(*game) : std::move(hashes.game),
+            species ? std::move(*species) : std::move(hashes.species)};
 }
 
 }  // namespace
@@ -83,8 +177,8 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     std::error_code ec;
     if (!options.dir.empty() && !fs::is_directory(options.dir, ec))
         throw ToolError(printable(options.dir.string()) + ": not a directory");
-    SystemDisk disk(options.dir.string());
-    DirectoryNames names(disk);
+    SystemDisk files(options.dir.string());
+    DirectoryNames names(files);
     const RunNames found = run_names(names);
     const std::string output = options.output.empty() ? found.output : options.output;
     const fs::path dir = options.dir.empty() ? fs::path(".") : options.dir;
@@ -105,6 +199,7 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     // temporary file, a reader that leaves does not end the run.
     if (!prepare_process()) return exit_stopped;
     StdioConsole console;
+    HashingDisk disk(files);
     Environment env{console, disk, [clock] { return clock; }};
     const int status = options.output.empty() ? run(letters, env) : run(letters, env, output);
 
@@ -115,10 +210,10 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) + again +
           repeat_command(letters, seed) + "\n");
     if (status == exit_complete) {
-        const InputHashes hashes = input_hashes(dir, found);
+        const InputHashes hashes = hashes_read(disk, dir, found);
         print("Roll code " + roll_code(seed, letters, hashes.game, hashes.species) +
               " (roll --code makes it again from the same save5.gam and species.new)\n");
-        print(output + ": SHA-256 " + short_hash(read_file(dir / output)) + " (its first " +
+        print(output + ": SHA-256 " + short_digits(disk.written_hash()) + " (its first " +
               std::to_string(short_hash_digits) + " digits)\n");
     }
     // A reader of the console that left early changes nothing for korvane's
