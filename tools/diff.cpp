@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game_text.h"
+#include "rewrite/player_pass.h"
 
 namespace korvane::tools {
 namespace {
@@ -393,6 +394,31 @@ std::vector<StarDiff> stars_diff(const SaveGame& before, const SaveGame& after) 
     return out;
 }
 
+std::vector<StarPassed> stars_passed(const SaveGame& before, const SaveGame& after,
+                                     const std::vector<PlayerDiff>& players) {
+    std::vector<StarPassed> out;
+    const int n = std::min(stars_in_use(before), stars_in_use(after));
+    for (int i = 0; i < n; ++i) {
+        const s_star_data& b = before.star[static_cast<std::size_t>(i)];
+        const s_star_data& a = after.star[static_cast<std::size_t>(i)];
+        if (a.owner != b.owner || !is_player_slot(a.owner) || a.colonize_player != no_player) continue;
+        const PlayerDiff& now = players[static_cast<std::size_t>(a.owner)];
+        if (now.before_slot == a.owner) continue;
+        StarPassed p;
+        p.star = i;
+        p.name = text(a.name);
+        p.slot = a.owner;
+        p.from_before_slot = a.owner;
+        p.to_before_slot = now.before_slot;
+        p.from_name = text(before.player[static_cast<std::size_t>(a.owner)].name);
+        p.to_name = now.name_after;
+        p.in_play_before = a.owner < before.player_n;
+        p.in_play_after = now.in_play;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 // ---- Ships -------------------------------------------------------------------
 
 // Two ship records that are the same ship: equal but for the owner fields,
@@ -469,6 +495,12 @@ std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& aft
 
 }  // namespace
 
+std::optional<long long> PlanetDiff::special_after() const {
+    for (const auto& f : fields)
+        if (f.field == "planet_special") return f.after;
+    return std::nullopt;
+}
+
 std::string_view kind_name(PlanetKind kind) {
     switch (kind) {
         case PlanetKind::orion:
@@ -503,12 +535,24 @@ GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalog
     d.colonies = colonies_diff(before, after);
     d.planets = planets_diff(before, after);
     d.stars = stars_diff(before, after);
+    d.stars_passed = stars_passed(before, after, d.players);
+    for (int i = 0; i < stars_in_use(after); ++i)
+        if (after.star[static_cast<std::size_t>(i)].system_special == space_monsters_special)
+            d.monster_stars_left.push_back(text(after.star[static_cast<std::size_t>(i)].name));
     d.ships = ships_diff(before, after);
     d.leaders = leaders_diff(before, after);
     std::set<int> cleared;
     for (const auto& p : d.players) cleared.insert(p.tech_cleared.begin(), p.tech_cleared.end());
     for (const auto& l : d.leaders) cleared.insert(l.applications_removed.begin(), l.applications_removed.end());
     d.applications_cleared.assign(cleared.begin(), cleared.end());
+    // The leaders lose no application but the lock's; the government rules
+    // reset a few entries of imposed races, which the lock may take out too.
+    std::set<int> from_leaders;
+    for (const auto& l : d.leaders) from_leaders.insert(l.applications_removed.begin(), l.applications_removed.end());
+    for (const int app : d.applications_cleared) {
+        const bool locked = from_leaders.contains(app) || !set_by_government_rules(static_cast<std::size_t>(app));
+        (locked ? d.applications_taken_out : d.applications_reset).push_back(app);
+    }
     return d;
 }
 

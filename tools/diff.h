@@ -4,6 +4,7 @@
 // into the kinds a player recognises.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -85,6 +86,9 @@ struct PlanetDiff {
     std::string star_name;
     std::vector<PlanetKind> kinds;
     std::vector<FieldChange> fields;  // every field that differs
+    bool has(PlanetKind kind) const { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
+    // The special it holds after the run, when it changed.
+    std::optional<long long> special_after() const;
 };
 
 struct StarDiff {
@@ -99,6 +103,19 @@ struct StarDiff {
         return special_before == space_monsters_special && special_after != space_monsters_special;
     }
     bool artifacts_marked() const { return special_before != artifacts_special && special_after == artifacts_special; }
+};
+
+// A star whose owner field holds a slot the run gave to another player: the
+// run moves only the stars a player settled, so one that nobody settled keeps
+// its owner's slot number and passes to whoever sits in that slot now.
+struct StarPassed {
+    int star = 0;
+    std::string name;
+    int slot = 0;                    // the owner field, the same before and after
+    int from_before_slot = 0;        // the player of that slot before the run (its before-slot)
+    int to_before_slot = -1;         // the before-slot of the player in it after the run, -1 when none matches
+    std::string from_name, to_name;  // their names
+    bool in_play_before = false, in_play_after = false;
 };
 
 struct RemovedShip {
@@ -131,13 +148,19 @@ struct LeaderDiff {
 struct GameDiff {
     HeaderDiff header;
     int player_count_after = 0;
-    std::vector<PlayerDiff> players;   // one per after slot 0..7
-    std::vector<ColonyDiff> colonies;  // colonies that moved, changed or are gone
-    std::vector<PlanetDiff> planets;   // planets that changed
-    std::vector<StarDiff> stars;       // stars that changed
+    std::vector<PlayerDiff> players;              // one per after slot 0..7
+    std::vector<ColonyDiff> colonies;             // colonies that moved, changed or are gone
+    std::vector<PlanetDiff> planets;              // planets that changed
+    std::vector<StarDiff> stars;                  // stars that changed
+    std::vector<StarPassed> stars_passed;         // unchanged stars whose owner's slot holds another player now
+    std::vector<std::string> monster_stars_left;  // the stars in use that have space monsters after the run
     ShipsDiff ships;
     std::vector<LeaderDiff> leaders;        // leaders that changed
     std::vector<int> applications_cleared;  // every application number cleared in a player or a leader
+    // The same, split: those the technology lock took out (every one a leader
+    // lost, and every one a player lost that the government rules do not
+    // set), and those only the government rules of an imposed race reset.
+    std::vector<int> applications_taken_out, applications_reset;
 };
 
 // Compares two games. With a catalogue, an imposed species is named and its

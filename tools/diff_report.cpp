@@ -2,6 +2,7 @@
 // type mapping, and as the sections of the spoiler log.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "diff.h"
@@ -44,8 +45,10 @@ inline void to_json(Json& j, const LeaderDiff& l) {
          {"applications_moved", l.applications_moved}};
 }
 
-KORVANE_TO_JSON(GameDiff, header, player_count_after, players, colonies, planets, stars, ships, leaders,
-                applications_cleared)
+KORVANE_TO_JSON(StarPassed, star, name, slot, from_before_slot, to_before_slot, from_name, to_name, in_play_before,
+                in_play_after)
+KORVANE_TO_JSON(GameDiff, header, player_count_after, players, colonies, planets, stars, stars_passed,
+                monster_stars_left, ships, leaders, applications_cleared, applications_taken_out, applications_reset)
 
 Json diff_json(const GameDiff& d) { return d; }
 
@@ -77,28 +80,22 @@ std::string wrapped(const std::string& lead, const std::vector<std::string>& ite
     return out;
 }
 
-// A field's value in words where the format gives its codes a meaning.
-std::string value_words(const std::string& field, long long v) {
-    const int code = static_cast<int>(v);
-    if (field == "climate") return "class " + std::to_string(code) + (code == terran_climate ? " (terran)" : "");
-    if (field == "planet_special") return planet_special_name(code);
-    if (field == "planet_type") return planet_type_name(code);
-    if (field == "gravity_class") return gravity_words(code);
-    if (field == "colony_index" && v == no_colony) return "none";
-    return std::to_string(v);
-}
-
-std::string change_words(const FieldChange& f) {
-    if (f.field == "current_government" || is_trait_field(f.field) || f.field.ends_with("_bonus") ||
-        f.field.starts_with("ship_"))
-        return profile_change_words(f.field, f.before, f.after);
-    return f.field + " " + value_words(f.field, f.before) + " -> " + value_words(f.field, f.after);
-}
-
 std::vector<std::string> changes_words(const std::vector<FieldChange>& fields) {
     std::vector<std::string> out;
-    for (const auto& f : fields) out.push_back(change_words(f));
+    for (const auto& f : fields) out.push_back(change_words(f.field, f.before, f.after));
     return out;
+}
+
+std::vector<std::string> printable_all(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names) out.push_back(printable(n));
+    return out;
+}
+
+// A lead, a count and the names it counts: "  cleared (2): A, B".
+std::string counted_names(const std::string& lead, const std::vector<std::string>& names) {
+    return wrapped(lead + " (" + std::to_string(names.size()) + ")" + (names.empty() ? "" : ": "),
+                   printable_all(names));
 }
 
 // Names of the players by their before-slot, as the diff found them.
@@ -198,11 +195,28 @@ void races_text(std::ostream& out, const GameDiff& d) {
         if (!p.evolution.empty())
             out << wrapped("      evolutionary upgrade differs from the race in: ", changes_words(p.evolution)) << "\n";
     }
+    if (any) out << "  " << government_legend << "\n";
     if (!any) out << "\nRaces: none imposed\n";
 }
 
 void tech_text(std::ostream& out, const GameDiff& d, bool verbose) {
-    out << "\nTechnology (" << d.applications_cleared.size() << " applications cleared in players or leaders)\n";
+    out << "\nTechnology (" << d.applications_cleared.size()
+        << " applications cleared: " << d.applications_taken_out.size() << " by the technology lock, "
+        << d.applications_reset.size() << " by the government rules)\n";
+    const auto numbers = [](const std::vector<int>& apps) {
+        std::vector<std::string> out;
+        for (const int n : apps) out.push_back(std::to_string(n));
+        return out.empty() ? std::vector<std::string>{"none"} : out;
+    };
+    out << wrapped("  taken out by the lock (" + std::to_string(d.applications_taken_out.size()) + "): ",
+                   numbers(d.applications_taken_out))
+        << "\n";
+    if (!d.applications_reset.empty())
+        out << wrapped("  reset to 0 by the government rules of imposed races (" +
+                           std::to_string(d.applications_reset.size()) + "): ",
+                       numbers(d.applications_reset))
+            << "\n";
+    out << "  " << application_legend << "\n";
     for (const auto& p : d.players) {
         if (p.before_slot == -1 || !p.in_play || (p.tech_cleared.empty() && p.tech_set.empty())) continue;
         out << "  slot " << p.after_slot << " " << printable(p.name_after) << ": " << p.tech_cleared.size()
@@ -214,11 +228,6 @@ void tech_text(std::ostream& out, const GameDiff& d, bool verbose) {
     int leaders = 0;
     for (const auto& l : d.leaders) leaders += !l.applications_removed.empty();
     out << "  leaders that lost applications: " << leaders << "\n";
-    if (verbose && !d.applications_cleared.empty()) {
-        std::vector<std::string> numbers;
-        for (const int n : d.applications_cleared) numbers.push_back(std::to_string(n));
-        out << wrapped("  application numbers cleared: ", numbers) << "\n";
-    }
 }
 
 void colonies_text(std::ostream& out, const GameDiff& d) {
@@ -250,49 +259,66 @@ void colonies_text(std::ostream& out, const GameDiff& d) {
 struct Group {
     PlanetKind kind;
     std::string_view title;
-    bool list_each;  // without --verbose
+    std::string_view rule;  // the run's rule that makes the change, in a player's words
+    bool list_each;         // without --verbose
 };
 constexpr std::array<Group, 10> planet_groups = {{
-    {PlanetKind::home_world, "home worlds changed", true},
-    {PlanetKind::orion, "Orion's planet", true},
-    {PlanetKind::asteroid, "became asteroids after their colony was removed", false},
-    {PlanetKind::second_kind, "became the second kind after their colony was removed", false},
-    {PlanetKind::rerolled, "re-rolled after their colony was removed", false},
-    {PlanetKind::colony_gone, "left as they were after their colony was removed", false},
-    {PlanetKind::special_gained, "specials gained", false},
-    {PlanetKind::special_lost, "specials lost", false},
-    {PlanetKind::monster_star, "re-rolled at stars cleared of space monsters", false},
-    {PlanetKind::shifted, "free planets shifted", false},
+    {PlanetKind::home_world, "home worlds changed", "fitted to the species imposed on their players, and shifted",
+     true},
+    {PlanetKind::orion, "Orion's planet", "reset by the Orion plan, then shifted when free", true},
+    {PlanetKind::asteroid, "became asteroids after their colony was removed", "", false},
+    {PlanetKind::second_kind, "became the second kind of body after their colony was removed", "", false},
+    {PlanetKind::rerolled, "re-rolled after their colony was removed", "drawn anew, their specials cleared", false},
+    {PlanetKind::colony_gone, "left as they were after their colony was removed", "", false},
+    {PlanetKind::special_gained, "specials gained", "the draws for artifacts, gems and gold on free planets", false},
+    {PlanetKind::special_lost, "specials lost", "", true},
+    {PlanetKind::monster_star, "re-rolled at stars cleared of space monsters",
+     "the planets the monsters guarded are drawn anew, their specials cleared, then shifted", false},
+    {PlanetKind::shifted, "free planets shifted", "the run's size, climate and mineral shifts", false},
 }};
+
+// The distinct stars of some planets, in star order.
+std::vector<std::string> stars_of(const std::vector<const PlanetDiff*>& planets) {
+    std::map<int, std::string> stars;
+    for (const auto* p : planets) stars.emplace(p->star, p->star_name);
+    std::vector<std::string> out;
+    for (const auto& [star, name] : stars) out.push_back(printable(name));
+    return out;
+}
+
+// "artifacts at Kamar (planet 12), ...": the planets that gained each special.
+void specials_gained_text(std::ostream& out, const std::vector<const PlanetDiff*>& members) {
+    std::map<std::string, std::vector<std::string>> by_special;
+    for (const auto* p : members)
+        by_special[planet_special_name(static_cast<int>(p->special_after().value_or(0)))].push_back(
+            printable(p->star_name) + " (planet " + std::to_string(p->planet) + ")");
+    for (const auto& [special, places] : by_special)
+        out << wrapped("    " + special + " on " + std::to_string(places.size()) + ": ", places) << "\n";
+}
 
 void planets_text(std::ostream& out, const GameDiff& d, bool verbose) {
     out << "\nPlanets (" << d.planets.size() << " changed)\n";
     for (const auto& g : planet_groups) {
         std::vector<const PlanetDiff*> members;
         for (const auto& p : d.planets)
-            if (std::find(p.kinds.begin(), p.kinds.end(), g.kind) != p.kinds.end()) members.push_back(&p);
+            if (p.has(g.kind)) members.push_back(&p);
         if (members.empty()) continue;
         const std::string title = "  " + std::string(g.title) + " (" + std::to_string(members.size()) + ")";
-        if (g.kind == PlanetKind::special_gained) {
-            std::map<std::string, int> by_special;
-            for (const auto* p : members)
-                for (const auto& f : p->fields)
-                    if (f.field == "planet_special") ++by_special[planet_special_name(static_cast<int>(f.after))];
-            std::vector<std::string> parts;
-            for (const auto& [special, n] : by_special) parts.push_back(special + " on " + std::to_string(n));
-            out << wrapped(title + ": ", parts);
-        } else if (!g.list_each && !verbose) {
+        const std::string why = g.rule.empty() ? std::string() : "    why: " + std::string(g.rule) + "\n";
+        if (!g.list_each && !verbose) {
             std::map<std::string, int> by_field;
             for (const auto* p : members)
-                for (const auto& f : p->fields) ++by_field[f.field];
+                for (const auto& f : p->fields) ++by_field[field_words(f.field)];
             std::vector<std::string> parts;
             for (const auto& [field, n] : by_field) parts.push_back(field + " on " + std::to_string(n));
-            out << wrapped(title + ": ", parts);
-        } else {
-            out << title;
+            out << wrapped(title + ": ", parts) << "\n" << why;
+            if (g.kind == PlanetKind::special_gained)
+                specials_gained_text(out, members);
+            else if (g.kind != PlanetKind::shifted)
+                out << wrapped("    at: ", stars_of(members)) << "\n";
+            continue;
         }
-        out << "\n";
-        if (!g.list_each && !verbose) continue;
+        out << title << "\n" << why;
         for (const auto* p : members)
             out << wrapped("    planet " + std::to_string(p->planet) + " at " + printable(p->star_name) + ": ",
                            changes_words(p->fields))
@@ -320,26 +346,57 @@ std::string star_line(const StarDiff& s, const std::map<int, std::string>& names
     if (s.renamed) what.push_back("renamed " + quoted(s.name_after));
     if (s.released) what.push_back("released by " + before_player(names, s.owner_before));
     if (s.owner_before != s.owner_after && !s.released)
-        what.push_back("owner " + std::to_string(s.owner_before) + " -> " + std::to_string(s.owner_after));
+        what.push_back("owner slot " + std::to_string(s.owner_before) + " -> " + std::to_string(s.owner_after));
     if (s.special_before != s.special_after)
-        what.push_back(system_special_name(s.special_before) + " -> " + system_special_name(s.special_after));
+        what.push_back("special " + system_special_name(s.special_before) + " -> " +
+                       system_special_name(s.special_after));
     for (const auto& f : s.fields)
-        what.push_back(is_mask(f.field) ? f.field + " " + mask_slots(f.before) + " -> " + mask_slots(f.after)
-                                        : change_words(f));
+        what.push_back(is_mask(f.field)
+                           ? field_words(f.field) + " " + mask_slots(f.before) + " -> " + mask_slots(f.after)
+                           : change_words(f.field, f.before, f.after));
     return wrapped("  star " + std::to_string(s.star) + " " + quoted(s.name_before) + ": ", what, ";");
+}
+
+std::string in_play_words(bool in_play) { return in_play ? "in play" : "out of play"; }
+
+// A star that kept its owner's slot while the slot changed hands.
+std::string passed_line(const StarPassed& p) {
+    const std::string to = p.to_before_slot == -1 ? "a player who matches nobody before the run" : printable(p.to_name);
+    return wrapped("    star " + std::to_string(p.star) + " " + quoted(p.name) + ": ",
+                   {"owner slot " + std::to_string(p.slot) + " as before,", "which held " + printable(p.from_name),
+                    "(" + in_play_words(p.in_play_before) + ")", "and now holds " + to,
+                    "(" + in_play_words(p.in_play_after) + ")"},
+                   "");
 }
 
 void stars_text(std::ostream& out, const GameDiff& d, bool verbose) {
     const auto names = names_by_before_slot(d);
-    int renamed = 0, released = 0, cleared = 0, marked = 0;
+    std::set<int> drawn_by_a_planet;  // stars where a free planet gained artifacts
+    for (const auto& p : d.planets)
+        if (p.has(PlanetKind::special_gained) && !p.has(PlanetKind::home_world) &&
+            p.special_after() == artifacts_special)
+            drawn_by_a_planet.insert(p.star);
+    int renamed = 0, released = 0;
+    std::vector<std::string> cleared, with_planet, alone;
     for (const auto& s : d.stars) {
         renamed += s.renamed;
         released += s.released;
-        cleared += s.monsters_cleared();
-        marked += s.artifacts_marked();
+        if (s.monsters_cleared()) cleared.push_back(s.name_after);
+        if (s.artifacts_marked()) (drawn_by_a_planet.contains(s.star) ? with_planet : alone).push_back(s.name_after);
     }
     out << "\nStars (" << d.stars.size() << " changed: " << renamed << " renamed, " << released << " released, "
-        << cleared << " cleared of space monsters, " << marked << " marked with artifacts)\n";
+        << cleared.size() << " cleared of space monsters, " << with_planet.size() + alone.size()
+        << " marked with artifacts)\n";
+    out << counted_names("  cleared of space monsters", cleared) << "\n";
+    out << counted_names("  space monsters left", d.monster_stars_left) << "\n";
+    out << counted_names("  marked with artifacts by a free planet's draw, the planet holding them", with_planet)
+        << "\n";
+    out << counted_names("  marked with artifacts by the star's own draw, no planet holding them", alone) << "\n";
+    if (!d.stars_passed.empty()) {
+        out << "  passed with their owner's slot to another player (" << d.stars_passed.size()
+            << "); the run moves only settled stars\n";
+        for (const auto& p : d.stars_passed) out << passed_line(p) << "\n";
+    }
     for (const auto& s : d.stars)
         if (verbose || s.renamed || s.released) out << star_line(s, names) << "\n";
     if (!verbose) out << "  (the others: owners and player masks renumbered, specials; --verbose lists them)\n";
@@ -369,6 +426,19 @@ std::string skill_change(std::uint32_t before, std::uint32_t after) {
     return join(parts);
 }
 
+// "lost application 7 (held twice)", "lost applications 3, 9": a leader may
+// hold one application in more than one entry, and loses each.
+std::string lost_applications(const std::vector<int>& removed) {
+    std::map<int, int> times;
+    for (const int app : removed) ++times[app];
+    std::vector<std::string> parts;
+    for (const auto& [app, n] : times)
+        parts.push_back(std::to_string(app) + (n == 1   ? std::string()
+                                               : n == 2 ? std::string(" (held twice)")
+                                                        : " (held " + std::to_string(n) + " times)"));
+    return (times.size() == 1 ? "lost application " : "lost applications ") + join(parts);
+}
+
 void leaders_text(std::ostream& out, const GameDiff& d, bool verbose) {
     int renamed = 0, reskilled = 0, lost = 0;
     for (const auto& l : d.leaders) {
@@ -386,11 +456,11 @@ void leaders_text(std::ostream& out, const GameDiff& d, bool verbose) {
             what.push_back("general skills " + skill_change(l.general_before, l.general_after));
         if (l.special_before != l.special_after)
             what.push_back("special skills " + skill_change(l.special_before, l.special_after));
-        if (!l.applications_removed.empty())
-            what.push_back("lost applications " + join_numbers(l.applications_removed));
+        if (!l.applications_removed.empty()) what.push_back(lost_applications(l.applications_removed));
         if (l.applications_moved) what.emplace_back("applications packed to the front");
         out << wrapped("  leader " + std::to_string(l.leader) + " " + quoted(l.name_before) + ": ", what, ";") << "\n";
     }
+    if (verbose && !d.leaders.empty()) out << "  " << skill_legend << "\n  " << application_legend << "\n";
 }
 
 }  // namespace
@@ -402,7 +472,7 @@ std::string diff_text(const GameDiff& d, bool verbose) {
         out << "  description " << quoted(d.header.description_before) << " -> " << quoted(d.header.description_after)
             << "\n";
     if (d.header.fields.empty() && d.header.description_before == d.header.description_after) out << "  unchanged\n";
-    for (const auto& f : d.header.fields) out << "  " << f.field << " " << f.before << " -> " << f.after << "\n";
+    for (const auto& f : d.header.fields) out << "  " << change_words(f.field, f.before, f.after) << "\n";
     players_text(out, d);
     races_text(out, d);
     relations_text(out, d);

@@ -256,10 +256,12 @@ TEST_F(DiffTest, PlanetsAreSortedIntoTheKindsOfChange) {
     EXPECT_EQ(planet_in(d, free[2])->fields, (std::vector<FieldChange>{{"planet_special", 0, 5}}));
     const std::string text = diff_text(d, true);
     EXPECT_NE(text.find("became asteroids after their colony was removed (2)"), std::string::npos) << text;
-    EXPECT_NE(text.find("specials gained (1): gems on 1\n    planet " + std::to_string(free[2]) + " at "),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("specials gained (1)\n    why: the draws for artifacts, gems and gold on free planets\n    planet " +
+                  std::to_string(free[2]) + " at "),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("planet_special none -> gems\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(": special none -> gems\n"), std::string::npos) << text;
 }
 
 TEST_F(DiffTest, ColoniesAreFollowedByTheirPlanets) {
@@ -311,9 +313,11 @@ TEST_F(DiffTest, StarsRenamedReleasedMovedAndClearedOfMonsters) {
     EXPECT_TRUE(star_in(d, 9)->fields.empty());
     const std::string report = diff_text(d, true);
     EXPECT_NE(report.find("star 0 \"Orion\": renamed \"Tumek\"\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("star 9 \"" + text(before.star[9].name) + "\": space monsters -> none\n"), std::string::npos)
+    EXPECT_NE(report.find("star 9 \"" + text(before.star[9].name) + "\": special space monsters -> none\n"),
+              std::string::npos)
         << report;
-    for (const char* mask : {"visited {2} -> {4};", "ignore_colony_ships {2} -> {4};", "has_colony {2} -> {4};"})
+    for (const char* mask :
+         {"visited by {2} -> {4};", "colony ships ignored by {2} -> {4};", "colonised by {2} -> {4};"})
         EXPECT_NE(report.find(mask), std::string::npos) << mask << "\n" << report;
 }
 

@@ -1,6 +1,7 @@
 #include "game_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace korvane::tools {
 
@@ -70,10 +71,102 @@ std::string climate_words(int climate) {
 std::string gravity_words(int gravity) {
     if (gravity == low_gravity) return "low gravity";
     if (gravity == normal_gravity) return "normal gravity";
-    return "gravity class " + std::to_string(gravity);
+    return "gravity class " + std::to_string(gravity) + " (unnamed)";
 }
 
 std::string government_words(int government) { return "government " + std::to_string(government); }
+
+namespace {
+
+// Words for the classes 0..4 of a size or mineral field, low to high: the
+// format names the ends and the class a home trait gives (3).
+std::string class_words(int value, const std::array<std::string_view, 5>& words) {
+    if (value < 0 || value >= static_cast<int>(words.size())) return "class " + std::to_string(value) + " (unnamed)";
+    return std::string(words[static_cast<std::size_t>(value)]) + " (" + std::to_string(value) + ")";
+}
+
+struct FieldWords {
+    std::string_view field, words;
+};
+
+// The fields whose words are not their name with blanks for underscores.
+constexpr std::array<FieldWords, 33> field_word_table = {{
+    {"colony_index", "colony position"},
+    {"star_index", "star"},
+    {"planet_type", "kind of body"},
+    {"gravity_class", "gravity"},
+    {"climate_bg_type", "climate picture"},
+    {"mineral_class", "minerals"},
+    {"n_terraforms", "terraformings"},
+    {"max_farms", "most farms"},
+    {"max_population", "most population"},
+    {"planet_special", "special"},
+    {"pict_type", "picture"},
+    {"wormhole_star_id", "wormhole to star"},
+    {"visited", "visited by"},
+    {"just_visited", "just visited by"},
+    {"ignore_colony_ships", "colony ships ignored by"},
+    {"ignore_combat_ships", "combat ships ignored by"},
+    {"has_colony", "colonised by"},
+    {"next_wfi_in_list", "next interdictor"},
+    {"is_stagepoint", "stage point"},
+    {"in_nebula", "in a nebula"},
+    {"artifacts_gave_app", "artifacts gave an application"},
+    {"not_useda", "unused byte"},
+    {"colonize_player", "settled by"},
+    {"food2_per_farmer", "food per farmer (half units)"},
+    {"game_type", "game type"},
+    {"game_difficulty", "difficulty"},
+    {"xenons_exist_flag", "xenons flag"},
+    {"start_of_game_seed", "start-of-game seed"},
+    {"current_colony_count", "colony count"},
+    {"planet_n", "planets in use"},
+    {"star_n", "stars in use"},
+    {"player_n", "player count"},
+    {"ship_n", "ships in use"},
+}};
+
+}  // namespace
+
+std::string size_words(int size) { return class_words(size, {"smallest", "small", "medium", "large", "largest"}); }
+
+std::string mineral_words(int mineral) {
+    return class_words(mineral, {"poorest", "poor", "average", "rich", "richest"});
+}
+
+std::string field_words(std::string_view field) {
+    for (const auto& [name, words] : field_word_table)
+        if (name == field) return std::string(words);
+    for (std::size_t k = 0; k < profile_byte_count; ++k)
+        if (profile_field_names[k] == field) return profile_field_words(field);
+    std::string out(field.starts_with("has_") ? field.substr(4) : field);
+    std::replace(out.begin(), out.end(), '_', ' ');
+    return out;
+}
+
+std::string value_words(std::string_view field, long long v) {
+    const int code = static_cast<int>(v);
+    const auto named = [&](const std::string& name) {
+        return name.starts_with("special ") ? "unnamed code " + std::to_string(code) : name;
+    };
+    if (field == "climate") return climate_words(code);
+    if (field == "size") return size_words(code);
+    if (field == "mineral_class") return mineral_words(code);
+    if (field == "gravity_class") return gravity_words(code);
+    if (field == "planet_special") return named(planet_special_name(code));
+    if (field == "planet_type") return planet_type_name(code);
+    if (field == "colony_index" && v == no_colony) return "none";
+    return std::to_string(v);
+}
+
+std::string change_words(std::string_view field, long long before, long long after) {
+    for (std::size_t k = 0; k < profile_byte_count; ++k)
+        if (profile_field_names[k] == field) return profile_change_words(field, before, after);
+    const std::string from = value_words(field, before), to = value_words(field, after);
+    // Gravity's words name it already: "low gravity -> normal gravity".
+    if (field == "gravity_class") return from + " -> " + to;
+    return field_words(field) + " " + from + " -> " + to;
+}
 
 int profile_byte(const s_race_profile& profile, std::size_t k) noexcept { return profile_bytes(profile)[k]; }
 
@@ -119,6 +212,8 @@ bool is_trait_field(std::string_view field) {
 std::string profile_change_words(std::string_view field, long long before, long long after) {
     if (is_trait_field(field) && (before == 0 || after == 0))
         return (after != 0 ? "gained " : "lost ") + profile_field_words(field);
+    if (field == "current_government")
+        return "government code " + std::to_string(before) + " -> " + std::to_string(after);
     return profile_field_words(field) + " " + std::to_string(before) + " -> " + std::to_string(after);
 }
 

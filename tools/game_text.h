@@ -57,6 +57,30 @@ std::string climate_words(int climate);
 std::string gravity_words(int gravity);
 // "government N": the codes have no names in the saved game.
 std::string government_words(int government);
+
+// A size or mineral class in words, its number after it: "small (1)",
+// "richest (4)"; a value outside the classes is "class N (unnamed)".
+std::string size_words(int size);
+std::string mineral_words(int mineral);
+
+// A record field in a player's words: "minerals" for mineral_class,
+// "settled by" for colonize_player, "picked evolutionary upgrade" for
+// picked_evolutionary_upgrade. Every field the log shows gets its words here.
+std::string field_words(std::string_view field);
+// A field's value in words where the format gives its codes a meaning
+// (sizes, minerals, gravity, climates, specials, kinds of body), else the number.
+std::string value_words(std::string_view field, long long value);
+// "minerals rich (3) -> average (2)", "gained telepathic": one change of a field, in words.
+std::string change_words(std::string_view field, long long before, long long after);
+
+// The short legend lines for the codes the saved game gives no names to:
+// the log shows them as numbers and says so once in the section.
+inline constexpr std::string_view government_legend =
+    "(governments, personalities and objectives are the game's own codes: the saved game names none)";
+inline constexpr std::string_view application_legend =
+    "(applications are the game's technology numbers 0 to 211: the saved game names none of them)";
+inline constexpr std::string_view skill_legend =
+    "(skills are the bits 0 to 31 of a leader's two skill sets: the saved game names none of them)";
 // Profile byte k of a profile.
 int profile_byte(const s_race_profile& profile, std::size_t k) noexcept;
 

@@ -1,21 +1,102 @@
 #include "roll_facts.h"
 
 #include <algorithm>
-#include <set>
+#include <cmath>
 
 #include "game_text.h"
-#include "rewrite/player_pass.h"
 #include "savegame/codes.h"
 #include "state/settings.h"
 
 namespace korvane::tools {
 namespace {
 
-// The star of the first colony a slot owns in a game, "" when it owns none.
-std::string home_star_of(const SaveGame& game, int slot) {
-    for (const auto& colony : game.colony)
-        if (colony.owner == slot) return star_name_of_planet(game, colony.planet);
-    return {};
+// The star of the first colony a slot owns in a game, when it owns one on a
+// planet of a star in the table.
+std::optional<int> home_star_index(const SaveGame& game, int slot) {
+    for (const auto& colony : game.colony) {
+        if (colony.owner != slot) continue;
+        if (colony.planet < 0 || colony.planet >= static_cast<int>(game.planet.size())) return std::nullopt;
+        const int star = game.planet[static_cast<std::size_t>(colony.planet)].star_index;
+        if (star < 0 || star >= static_cast<int>(game.star.size())) return std::nullopt;
+        return star;
+    }
+    return std::nullopt;
+}
+
+std::string star_name(const SaveGame& game, std::optional<int> star) {
+    return star ? text(game.star[static_cast<std::size_t>(*star)].name) : std::string();
+}
+
+std::string home_star_of(const SaveGame& game, int slot) { return star_name(game, home_star_index(game, slot)); }
+
+// Distances between the stars of a game in hundredths of its span.
+class Distances {
+public:
+    explicit Distances(const SaveGame& game) : game_(game) {
+        int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+        for (int i = 0; i < stars_in_use(game); ++i) {
+            const auto& s = game.star[static_cast<std::size_t>(i)];
+            min_x = i == 0 ? s.x : std::min<int>(min_x, s.x);
+            max_x = i == 0 ? s.x : std::max<int>(max_x, s.x);
+            min_y = i == 0 ? s.y : std::min<int>(min_y, s.y);
+            max_y = i == 0 ? s.y : std::max<int>(max_y, s.y);
+        }
+        span_ = std::max({max_x - min_x, max_y - min_y, 1});
+    }
+    int between(int a, int b) const {
+        const auto& s = game_.star[static_cast<std::size_t>(a)];
+        const auto& t = game_.star[static_cast<std::size_t>(b)];
+        return static_cast<int>(std::lround(100.0 * std::hypot(double(s.x) - t.x, double(s.y) - t.y) / span_));
+    }
+
+private:
+    const SaveGame& game_;
+    int span_ = 1;
+};
+
+// The nearest rival home and the rival homes near, for each player in play.
+void add_rivals(std::vector<PlayerFacts>& players, const SaveGame& after, const Distances& distances) {
+    std::vector<std::optional<int>> homes;
+    for (const auto& p : players) homes.push_back(home_star_index(after, p.slot));
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (!homes[i]) continue;
+        for (std::size_t j = 0; j < players.size(); ++j) {
+            if (j == i || !homes[j]) continue;
+            const int d = distances.between(*homes[i], *homes[j]);
+            players[i].rivals_near += d <= near_radius;
+            if (!players[i].nearest_rival || d < *players[i].nearest_rival) {
+                players[i].nearest_rival = d;
+                players[i].nearest_rival_name = players[j].name;
+            }
+        }
+    }
+}
+
+// The stars near the human player's home, and the planets, artifacts and
+// monsters there.
+StartFacts start_facts(const SaveGame& after, const Distances& distances) {
+    StartFacts f;
+    const auto home = home_star_index(after, 0);
+    if (!home) return f;
+    f.home_star = star_name(after, home);
+    std::vector<std::pair<int, int>> near;  // distance, star
+    for (int i = 0; i < stars_in_use(after); ++i)
+        if (const int d = distances.between(*home, i); d <= near_radius) near.emplace_back(i == *home ? -1 : d, i);
+    std::stable_sort(near.begin(), near.end());
+    std::vector<bool> is_near(after.star.size(), false);
+    for (const auto& [d, star] : near) {
+        is_near[static_cast<std::size_t>(star)] = true;
+        const auto& s = after.star[static_cast<std::size_t>(star)];
+        if (star != *home) f.stars_near.push_back(text(s.name));
+        if (s.system_special == artifacts_special) f.artifacts_near.push_back(text(s.name));
+        if (s.system_special == space_monsters_special) f.monsters_near.push_back(text(s.name));
+    }
+    for (int i = 0; i < planets_in_use(after); ++i) {
+        const int star = after.planet[static_cast<std::size_t>(i)].star_index;
+        f.planets_near +=
+            star >= 0 && star < static_cast<int>(is_near.size()) && is_near[static_cast<std::size_t>(star)];
+    }
+    return f;
 }
 
 // "research +2" for a bonus, the trait's name for a trait.
@@ -40,6 +121,7 @@ PlayerFacts player_facts(const PlayerDiff& p, const SaveGame& after) {
     f.race = p.race_after;
     f.home_star = home_star_of(after, p.after_slot);
     const s_race_profile& profile = after.player[static_cast<std::size_t>(p.after_slot)].profile;
+    f.government = profile.current_government;
     f.traits = traits_of(profile);
     for (const auto& bonus : bonuses_of(profile))
         if (bonus.value != 0) f.bonuses.push_back(bonus);
@@ -122,29 +204,22 @@ PlanetDeltas planet_deltas(const SaveGame& before, const SaveGame& after) {
             only_delta(minerals, -2, 2, top_mineral)};
 }
 
+// The specials placed count the planets of the Planets section's group of
+// specials gained, the stars those of the Stars section's lists.
 void count_specials(RollFacts& f, const GameDiff& d) {
-    for (const auto& p : d.planets)
-        for (const auto& field : p.fields) {
-            if (field.field != "planet_special" || field.before == field.after) continue;
-            f.artifacts_placed += field.after == artifacts_special;
-            f.gems_placed += field.after == gems_special;
-            f.gold_placed += field.after == gold_special;
-        }
-    for (const auto& s : d.stars) {
-        f.monster_stars_cleared += s.monsters_cleared();
-        f.artifact_stars += s.artifacts_marked();
+    for (const auto& p : d.planets) {
+        if (!p.has(PlanetKind::special_gained)) continue;
+        const auto special = p.special_after();
+        f.artifacts_placed += special == artifacts_special;
+        f.gems_placed += special == gems_special;
+        f.gold_placed += special == gold_special;
     }
-}
-
-// The applications the lock table took out: every one a leader lost (the
-// leaders lose no other), and every one a player lost that the government
-// rules, which reset a few entries of imposed races, do not touch.
-int technologies_taken_out(const GameDiff& d) {
-    std::set<int> from_leaders;
-    for (const auto& l : d.leaders) from_leaders.insert(l.applications_removed.begin(), l.applications_removed.end());
-    return static_cast<int>(std::count_if(d.applications_cleared.begin(), d.applications_cleared.end(), [&](int app) {
-        return from_leaders.contains(app) || !set_by_government_rules(static_cast<std::size_t>(app));
-    }));
+    for (const auto& s : d.stars) {
+        if (s.monsters_cleared()) f.cleared_stars.push_back(s.name_after);
+        if (s.artifacts_marked()) f.artifact_star_names.push_back(s.name_after);
+    }
+    f.monster_stars_cleared = static_cast<int>(f.cleared_stars.size());
+    f.artifact_stars = static_cast<int>(f.artifact_star_names.size());
 }
 
 }  // namespace
@@ -191,7 +266,13 @@ RollFacts roll_facts(const GameDiff& d, const SaveGame& before, const SaveGame& 
     f.orion.guardian_removed = d.ships.guardians_removed > 0;
     f.monsters_removed = d.ships.monsters_removed;
     count_specials(f, d);
-    f.technologies_removed = technologies_taken_out(d);
+    f.monster_stars_left = d.monster_stars_left;
+    f.applications_taken_out = d.applications_taken_out;
+    f.applications_reset = d.applications_reset;
+    f.technologies_removed = static_cast<int>(f.applications_taken_out.size());
+    const Distances distances(after);
+    add_rivals(f.players, after, distances);
+    f.start = start_facts(after, distances);
     return f;
 }
 

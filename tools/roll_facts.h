@@ -23,8 +23,28 @@ struct PlayerFacts {
     std::string species;                // the imposed species' name ("" when not imposed)
     std::vector<std::string> standout;  // the imposed race's traits and bonuses, and what the run adjusted
     std::string home_star;              // the star of the player's home colony, "" when none
+    int government = 0;                 // the race's government code
     std::vector<NamedValue> traits;     // the race's trait flags that are set, by name
     std::vector<NamedValue> bonuses;    // its bonuses that are not 0
+    // Where the player starts: the distance to the nearest rival home in
+    // play (none without a home or a rival), and how many rival homes are near.
+    std::optional<int> nearest_rival;
+    std::string nearest_rival_name;
+    int rivals_near = 0;
+};
+
+// Distances between stars in hundredths of the galaxy's span (the larger of
+// the width and the height that the stars in use cover), so that they mean
+// the same on every scale of coordinates; "near" is within this many.
+inline constexpr int near_radius = 25;
+
+// What lies near the human player's home after the run.
+struct StartFacts {
+    std::string home_star;                    // "" when slot 0 has no home colony
+    std::vector<std::string> stars_near;      // the other stars within the radius, nearest first
+    int planets_near = 0;                     // planets of those stars and of the home star
+    std::vector<std::string> artifacts_near;  // stars near (the home star too) marked with artifacts
+    std::vector<std::string> monsters_near;   // stars near (the home star too) that still have space monsters
 };
 
 struct LeftPlayFacts {
@@ -63,6 +83,11 @@ struct RollFacts {
     int artifact_stars = 0;                                      // stars newly marked with artifacts
     int technologies_removed = 0;  // distinct technology applications cleared in players or leaders
     PlanetDeltas deltas;
+    // The lists those counts are the sizes of, by star name, and where the
+    // monsters the run leaves are.
+    std::vector<std::string> cleared_stars, artifact_star_names, monster_stars_left;
+    std::vector<int> applications_taken_out, applications_reset;
+    StartFacts start;
 
     int imposed_count() const;
 };

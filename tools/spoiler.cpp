@@ -77,6 +77,38 @@ std::string orion_text(const OrionFacts& o) {
     return join(parts, "; ");
 }
 
+// Names after a lead, as many as fit the line, then how many more: "at A, B
+// and 12 more"; "none" when there are none.
+std::string names_line(const std::string& lead, const std::vector<std::string>& names) {
+    if (names.empty()) return lead + "none";
+    std::string line = lead;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string more = " and " + std::to_string(names.size() - i) + " more";
+        const std::string name = printable(names[i]);
+        const std::string separator = i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+        const std::size_t room = i + 1 == names.size() ? 0 : std::string(", and 99 more").size();
+        if (line.size() + separator.size() + name.size() + room > width) return line + more;
+        line += separator + name;
+    }
+    return line;
+}
+
+std::string race_text(const PlayerFacts& p) {
+    std::vector<std::string> bonuses, traits;
+    for (const auto& [name, value] : p.bonuses) bonuses.push_back(bonus_words(name, value));
+    for (const auto& [name, value] : p.traits)
+        traits.push_back(profile_field_words(name) + (value == 1 ? "" : " (" + std::to_string(value) + ")"));
+    return printable(p.race) + "; government code " + std::to_string(p.government) + "; " +
+           (bonuses.empty() ? std::string("no bonuses") : join(bonuses)) + "; " +
+           (traits.empty() ? std::string("no traits") : join(traits));
+}
+
+std::string rival_text(const PlayerFacts& p) {
+    if (!p.nearest_rival) return "no rival home in play";
+    return "nearest rival home " + std::to_string(*p.nearest_rival) + " away (" + printable(p.nearest_rival_name) +
+           "), " + count_of(p.rivals_near, "rival home", "rival homes") + " within " + std::to_string(near_radius);
+}
+
 std::string placed_text(const RollFacts& f) {
     const auto on = [](int n) { return n == 0 ? std::string("none") : count_of(n, "planet", "planets"); };
     std::string artifacts = "artifacts on " + on(f.artifacts_placed);
@@ -102,9 +134,9 @@ void header_text(std::ostream& out, const SpoilerLog& log) {
 void ledger_text(std::ostream& out, const SpoilerLog& log, bool verbose) {
     out << "\nBytes (" << with_commas(log.differing) << " differ; " << with_commas(log.ledger.accounted())
         << " accounted for below, " << with_commas(log.ledger.unexplained()) << " unexplained)\n";
-    out << "  section        bytes  records\n";
+    out << "  section           bytes  records\n";
     for (const auto& s : log.ledger.by_section())
-        out << "  " << padded(s.section, 13) << right_aligned(with_commas(s.bytes), 7)
+        out << "  " << padded(field_words(s.section), 16) << right_aligned(with_commas(s.bytes), 7)
             << right_aligned(std::to_string(s.records), 9) << "\n";
     if (!verbose) {
         out << "  (--verbose gives every record with its bytes and the change that explains them)\n";
@@ -151,20 +183,44 @@ std::string summary_text(const RollFacts& f) {
         out << line << "\n";
         if (p.imposed && !p.standout.empty()) out << one_line("            " + join(p.standout)) << "\n";
     }
+    if (!f.players.empty() && f.players.front().slot == 0) {
+        const PlayerFacts& you = f.players.front();
+        out << one_line("  your race: " + race_text(you)) << "\n";
+        out << one_line("  your start: " + (you.home_star.empty() ? std::string("no home") : printable(you.home_star)) +
+                        ", " + rival_text(you))
+            << "\n";
+        out << one_line(
+                   "    near it: " + count_of(f.start.planets_near, "planet", "planets") + " at " +
+                   count_of(static_cast<int>(f.start.stars_near.size()) + 1, "star", "stars") + "; " +
+                   count_of(static_cast<int>(f.start.artifacts_near.size()), "star", "stars") + " with artifacts; " +
+                   count_of(static_cast<int>(f.start.monsters_near.size()), "star", "stars") + " with space monsters")
+            << "\n";
+    }
     std::vector<std::string> left;
     for (const auto& l : f.left) left.push_back(printable(l.name) + " (was slot " + std::to_string(l.from_slot) + ")");
     out << (left.empty() ? std::string("  left play: nobody\n") : lines_of("  left play: ", left, 13));
     out << "  Orion: " << orion_text(f.orion) << "\n";
     out << "  space monsters: "
         << (f.monsters_removed == 0 && f.monster_stars_cleared == 0
-                ? std::string("kept")
+                ? std::string("none removed")
                 : count_of(f.monsters_removed, "ship", "ships") + " removed, " +
                       count_of(f.monster_stars_cleared, "star", "stars") + " cleared")
         << "\n";
+    const auto left_at = static_cast<int>(f.monster_stars_left.size());
+    out << (left_at == 0 ? std::string("    left at no star")
+                         : names_line("    left at " + count_of(left_at, "star", "stars") + ": ", f.monster_stars_left))
+        << "\n";
     out << "  placed: " << placed_text(f) << "\n";
+    if (f.artifact_stars > 0)
+        out << names_line("    artifacts newly at " + count_of(f.artifact_stars, "star", "stars") + ": ",
+                          f.artifact_star_names)
+            << "\n";
     out << "  planets shifted: size " << delta_text(f.deltas.size) << ", climate " << delta_text(f.deltas.climate)
         << ", minerals " << delta_text(f.deltas.mineral) << "\n";
-    out << "  technologies taken out: " << count_of(f.technologies_removed, "application", "applications") << "\n";
+    out << "  technologies taken out: " << count_of(f.technologies_removed, "application", "applications");
+    if (!f.applications_reset.empty())
+        out << " (and " << f.applications_reset.size() << " reset by the government rules of imposed races)";
+    out << "\n";
     return out.str();
 }
 
@@ -202,7 +258,11 @@ Json facts_json(const RollFacts& f) {
                            {"standout", p.standout},
                            {"traits", named(p.traits)},
                            {"bonuses", named(p.bonuses)},
-                           {"home_star", p.home_star}});
+                           {"government", p.government},
+                           {"home_star", p.home_star},
+                           {"nearest_rival", p.nearest_rival ? Json(*p.nearest_rival) : Json(nullptr)},
+                           {"nearest_rival_name", p.nearest_rival ? Json(p.nearest_rival_name) : Json(nullptr)},
+                           {"rivals_near", p.rivals_near}});
     Json left = Json::array();
     for (const auto& l : f.left)
         left.push_back({{"from_slot", l.from_slot}, {"name", l.name}, {"home_star", l.home_star}});
@@ -225,6 +285,18 @@ Json facts_json(const RollFacts& f) {
         {"planet_deltas",
          {{"size", delta(f.deltas.size)}, {"climate", delta(f.deltas.climate)}, {"mineral", delta(f.deltas.mineral)}}},
         {"technologies_removed", f.technologies_removed},
+        {"monster_stars_cleared_at", f.cleared_stars},
+        {"monster_stars_left", f.monster_stars_left},
+        {"artifact_stars_at", f.artifact_star_names},
+        {"applications_taken_out", f.applications_taken_out},
+        {"applications_reset", f.applications_reset},
+        {"start",
+         {{"home_star", f.start.home_star},
+          {"radius", near_radius},
+          {"stars_near", f.start.stars_near},
+          {"planets_near", f.start.planets_near},
+          {"artifacts_near", f.start.artifacts_near},
+          {"monsters_near", f.start.monsters_near}}},
     };
 }
 
