@@ -195,10 +195,11 @@ Cast cast_of(const SaveGame& before, const SaveGame& after, const GameDiff& d) {
 
 struct StarChanges {
     std::vector<int> remade;    // planets re-rolled or remade
-    std::vector<int> treasure;  // planets given gold or gems
+    std::vector<int> treasure;  // planets given a special: gold, gems or artifacts
     bool monsters_removed = false;
     bool artifacts_placed = false;
     std::optional<std::string> old_name;  // when renamed
+    std::optional<std::string> passed;    // when it passed to another player with its owner's slot
     bool any() const {
         return !remade.empty() || !treasure.empty() || monsters_removed || artifacts_placed || old_name;
     }
@@ -228,13 +229,10 @@ Changes changes_of(const SaveGame& after, const GameDiff& d) {
         if (!s) continue;
         const auto has = [&](PlanetKind k) { return std::find(p.kinds.begin(), p.kinds.end(), k) != p.kinds.end(); };
         if (std::any_of(p.kinds.begin(), p.kinds.end(), remakes)) s->remade.push_back(p.planet);
-        if (has(PlanetKind::special_gained)) {
-            const int now = after.planet[static_cast<std::size_t>(p.planet)].planet_special;
-            if (now == artifacts_special)
-                s->artifacts_placed = true;
-            else
-                s->treasure.push_back(p.planet);
-        }
+        // The star's own artifact mark is the star's change; a planet that
+        // gained artifacts is marked as the planet gaining a special, as the
+        // log counts them.
+        if (has(PlanetKind::special_gained)) s->treasure.push_back(p.planet);
         if (has(PlanetKind::shifted)) ++c.shifted_planets;
     }
     for (const StarDiff& sd : d.stars) {
@@ -244,6 +242,11 @@ Changes changes_of(const SaveGame& after, const GameDiff& d) {
         if (sd.artifacts_marked()) s->artifacts_placed = true;
         if (sd.renamed) s->old_name = sd.name_before;
     }
+    for (const StarPassed& p : d.stars_passed)
+        if (StarChanges* s = at(p.star))
+            s->passed = "slot " + std::to_string(p.slot) + " held " + p.from_name + " before the run and holds " +
+                        (p.to_before_slot == -1 ? std::string("a new player") : p.to_name) +
+                        " now: the run moves only the stars a player settled";
     c.monster_ships = d.ships.monsters_removed;
     c.guardians = d.ships.guardians_removed;
     return c;
@@ -388,8 +391,9 @@ std::string star_tooltip(const SaveGame& game, const StarView& s) {
     if (c.old_name) t += "; renamed, was " + *c.old_name;
     if (!c.remade.empty()) t += "; " + planets_text(c.remade) + " re-rolled or remade";
     if (c.monsters_removed) t += "; space monsters removed";
-    if (c.artifacts_placed) t += "; artifacts placed";
-    if (!c.treasure.empty()) t += "; gold or gems on " + planets_text(c.treasure);
+    if (c.artifacts_placed) t += "; newly marked with artifacts";
+    if (c.passed) t += "; " + *c.passed;
+    if (!c.treasure.empty()) t += "; a special placed on " + planets_text(c.treasure);
     return t;
 }
 
@@ -599,10 +603,10 @@ std::vector<Key> mark_keys(const std::optional<ChangeCounts>& counts) {
         {counted("changed by the run: space monsters removed", n.cleared, "star"),
          [](std::ostream& o, double x, double y) { cross(o, "monsters-removed", x, y, change_colour, true); },
          {}},
-        {counted("changed by the run: artifacts placed", n.artifacts, "star"),
+        {counted("changed by the run: star newly marked with artifacts", n.artifacts, "star"),
          [](std::ostream& o, double x, double y) { artifacts_placed_mark(o, x, y); },
          {}},
-        {counted("changed by the run: gold or gems placed on a planet", n.treasure, "planet"),
+        {counted("changed by the run: gold, gems or artifacts placed on a planet", n.treasure, "planet"),
          [](std::ostream& o, double x, double y) { treasure_mark(o, x, y); },
          {}},
         {counted("changed by the run: star renamed (name in this colour)", n.renamed, "star"),

@@ -47,6 +47,8 @@ const std::vector<Column> columns = {
     {"gems", "planets that gained gems", true},
     {"gold", "planets that gained gold", true},
     {"technologies", "technology applications taken out", true},
+    {"nearest_rival", "distance from your home to the nearest rival home, in hundredths of the galaxy's span", true},
+    {"rivals_near", "rival homes near yours: within the radius the spoiler log's start section tells", true},
     {"hash", "the first 12 digits of the SHA-256 of its save6.gam", false},
 };
 
@@ -176,6 +178,10 @@ Cell cell(const RollRow& row, std::string_view column) {
     if (column == "gems") return count(f.gems_placed);
     if (column == "gold") return count(f.gold_placed);
     if (column == "technologies") return count(f.technologies_removed);
+    const PlayerFacts* you = !f.players.empty() && f.players.front().slot == 0 ? &f.players.front() : nullptr;
+    if (column == "nearest_rival")
+        return you && you->nearest_rival ? count(*you->nearest_rival) : Cell{"", std::nullopt};
+    if (column == "rivals_near") return you ? count(you->rivals_near) : Cell{"", std::nullopt};
     return {"", std::nullopt};
 }
 
@@ -237,7 +243,7 @@ std::string count_line(std::size_t shown, std::size_t total) {
 
 std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total) {
     std::ostringstream out;
-    out << " seed  clock  players  imposed  orion              monsters  art  gems  gold  tech  hash\n";
+    out << " seed  clock  players  imposed  orion              monsters  art  gems  gold  tech  rival  near  hash\n";
     for (const RollRow* r : rows) {
         const std::string lead = right_aligned(std::to_string(r->seed), 5) + right_aligned(std::to_string(r->clock), 7);
         if (!r->facts) {
@@ -248,8 +254,8 @@ std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total) {
             return right_aligned(cell(*r, column).text, width);
         };
         out << lead << n("players", 9) << n("imposed", 9) << "  " << padded(cell(*r, "orion").text, 17)
-            << n("monsters", 10) << n("artifacts", 5) << n("gems", 6) << n("gold", 6) << n("technologies", 6) << "  "
-            << r->hash << "\n";
+            << n("monsters", 10) << n("artifacts", 5) << n("gems", 6) << n("gold", 6) << n("technologies", 6)
+            << n("nearest_rival", 7) << n("rivals_near", 6) << "  " << r->hash << "\n";
         // The species imposed, by name, on a line of their own.
         if (r->facts->imposed_count() > 0)
             out << within_width("              " + printable(cell(*r, "species").text)) << "\n";

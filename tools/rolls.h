@@ -51,7 +51,7 @@ struct Column {
 };
 
 // seed, clock, ending, players, slots, imposed, species, standout, orion,
-// monsters, artifacts, gems, gold, technologies, hash.
+// monsters, artifacts, gems, gold, technologies, nearest_rival, rivals_near, hash.
 const std::vector<Column>& roll_columns();
 Cell cell(const RollRow& row, std::string_view column);
 

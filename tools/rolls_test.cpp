@@ -163,7 +163,7 @@ TEST(Rolls, JsonParsesAndCarriesEveryColumn) {
     const std::string csv = rolls_csv(shown);
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
               "seed,clock,ending,players,slots,imposed,species,standout,orion,monsters,artifacts,gems,gold,"
-              "technologies,hash");
+              "technologies,nearest_rival,rivals_near,hash");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<long>(rows.size() + 1));
 }
 

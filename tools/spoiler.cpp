@@ -131,6 +131,38 @@ void header_text(std::ostream& out, const SpoilerLog& log) {
         << (roll.empty() ? std::string("not told (diff --letters and --seed or --clock name it)") : join(roll)) << "\n";
 }
 
+// The names with their count: "(2): A, B", "(0)".
+std::vector<std::string> with_count(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names) out.push_back(printable(n));
+    return out;
+}
+
+void start_text(std::ostream& out, const RollFacts& f) {
+    out << "\nWhere you start (distances in hundredths of the galaxy's span; near: within " << near_radius << ")\n";
+    out << "  slot  name                  home            nearest rival home                  rival homes near\n";
+    for (const auto& p : f.players) {
+        const std::string nearest =
+            p.nearest_rival ? std::to_string(*p.nearest_rival) + " (" + printable(p.nearest_rival_name) + ")" : "none";
+        out << "  " << padded(std::to_string(p.slot), 6) << padded(printable(p.name), 22)
+            << padded(p.home_star.empty() ? std::string("none") : printable(p.home_star), 16) << padded(nearest, 36)
+            << p.rivals_near << "\n";
+    }
+    const StartFacts& s = f.start;
+    if (s.home_star.empty()) {
+        out << "  you have no home colony\n";
+        return;
+    }
+    const auto counted = [](const std::string& lead, const std::vector<std::string>& names) {
+        return lines_of(lead + " (" + std::to_string(names.size()) + ")" + (names.empty() ? "" : ": "),
+                        with_count(names), 6);
+    };
+    out << counted("  stars near your home " + printable(s.home_star), s.stars_near);
+    out << "    " << count_of(s.planets_near, "planet", "planets") << " at them and at your home star\n";
+    out << counted("    artifacts at", s.artifacts_near);
+    out << counted("    space monsters at", s.monsters_near);
+}
+
 void ledger_text(std::ostream& out, const SpoilerLog& log, bool verbose) {
     out << "\nBytes (" << with_commas(log.differing) << " differ; " << with_commas(log.ledger.accounted())
         << " accounted for below, " << with_commas(log.ledger.unexplained()) << " unexplained)\n";
@@ -235,8 +267,9 @@ std::string spoiler_summary_text(const SpoilerLog& log) {
 
 std::string spoiler_text(const SpoilerLog& log, bool verbose) {
     std::ostringstream out;
-    out << spoiler_summary_text(log) << "\n";
-    out << diff_text(log.diff, verbose);
+    out << spoiler_summary_text(log);
+    start_text(out, log.facts);
+    out << "\n" << diff_text(log.diff, verbose);
     ledger_text(out, log, verbose);
     return out.str();
 }

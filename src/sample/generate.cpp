@@ -81,10 +81,24 @@ std::array<Home, player_count> place_homes(Dice& dice, const SampleShape& shape)
     return homes;
 }
 
+// A name none of `taken` has: a repeated name gets syllables added in turn,
+// with no draw of its own, so that a game without repeats stays as it was.
+std::string unique_name(std::string name, std::vector<std::string>& taken, std::size_t max_length) {
+    const std::string stem = name;
+    for (std::size_t k = 0; std::find(taken.begin(), taken.end(), name) != taken.end(); ++k) {
+        std::string suffix = syllables[k % syllables.size()];
+        if (k >= syllables.size()) suffix = syllables[k / syllables.size() - 1] + suffix;
+        name = stem.substr(0, max_length - suffix.size()) + suffix;
+    }
+    taken.push_back(name);
+    return name;
+}
+
 void set_stars(SaveGame& g, Dice& dice, const std::array<Home, player_count>& homes) {
+    std::vector<std::string> names;
     for (int i = 0; i < g.star_n; ++i) {
         s_star_data& s = g.star[static_cast<std::size_t>(i)];
-        set_text(s.name, i == 0 ? std::string("Orion") : made_up_name(dice, 14));
+        set_text(s.name, unique_name(i == 0 ? std::string("Orion") : made_up_name(dice, 14), names, 14));
         s.owner = no_player;
         s.colonize_player = no_player;
         s.visited = s.has_colony = s.ignore_colony_ships = 0;

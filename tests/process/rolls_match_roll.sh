@@ -39,8 +39,21 @@ assert row["hash"] == log["after"]["sha256"][:12], f"seed {seed}: hash {row['has
 assert f"save6.gam: SHA-256 {row['hash']} " in roll_out, f"seed {seed}: roll names another hash"
 assert row["players"] == len(log["summary"]["players"])
 assert row["orion"] == log["summary"]["orion"]["plan"]
+you = log["summary"]["players"][0]
+assert row["nearest_rival"] == you["nearest_rival"] and row["rivals_near"] == you["rivals_near"], seed
 PY
         checked=$((checked + 1))
     done
 done
+# A quiet or a crowded start, picked by the columns of where you start.
+"$TOOLS" rolls -C "$work/game" --csv --where nearest_rival\>12 --sort -rivals_near z a >"$work/quiet.csv" 2>/dev/null
+python3 - "$work/quiet.csv" <<'PY'
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+assert rows, "no roll has its nearest rival home farther than 12"
+assert all(int(r["nearest_rival"]) > 12 for r in rows)
+near = [int(r["rivals_near"]) for r in rows]
+assert near == sorted(near, reverse=True), "not sorted by rivals_near downwards"
+PY
+
 echo "rolls matched roll --seed for $checked seeds"
