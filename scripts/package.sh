@@ -62,7 +62,7 @@ for exe in korvane.exe korvane-tools.exe; do
 done
 cmp -s "$root/share/korvane/species.new" "$wroot/species.new" || { echo "package.sh: the catalogues differ" >&2; exit 1; }
 if [ ${#web[@]} -gt 0 ]; then
-    for f in index.html korvane.js page.js style.css; do
+    for f in index.html korvane.js worker.js map.js page.js style.css; do
         cmp -s "build-web/korvane-web/$f" "$root/share/korvane/web/$f" || { echo "package.sh: $tgz lacks web/$f" >&2; exit 1; }
         cmp -s "build-web/korvane-web/$f" "$wroot/web/$f" || { echo "package.sh: $zip lacks web/$f" >&2; exit 1; }
     done

@@ -5,21 +5,25 @@
 #include <emscripten/val.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "page_roll.h"
+#include "roll.h"
 #include "rolls.h"
+#include "savegame/layout.h"
 
 namespace {
 
 using emscripten::val;
 using korvane::FileBytes;
 
+// A Uint8Array's bytes, in one copy into the module's memory.
 FileBytes bytes_of(const val& array) {
-    const auto numbers = emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
-    FileBytes bytes(numbers.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i) bytes[i] = std::byte{numbers[i]};
+    FileBytes bytes(array["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data())))
+        .call<void>("set", array);
     return bytes;
 }
 
@@ -67,13 +71,14 @@ val report(const val& before, const val& after, const val& species, const val& a
     return result;
 }
 
-// Every roll: args, game and species as for roll; where: an array of
-// conditions; sort: a column or ""; limit: 0 for all.
-val rolls(const val& args, const val& game, const val& species, const val& where, const std::string& sort,
-          double limit) {
-    const auto rolls = korvane::web::rolls_for_page(
-        emscripten::vecFromJSArray<std::string>(args), bytes_of(game), optional_bytes_of(species),
-        emscripten::vecFromJSArray<std::string>(where), sort, limit > 0 ? static_cast<std::size_t>(limit) : 0);
+// Every roll, made a piece at a time: rollsStart with args, game and
+// species as for roll; rollsAdvance(count) makes the next rolls and gives
+// how many are made of rollCount; rollsSelect(where, sort, limit) with where
+// an array of conditions, sort a column or "", limit 0 for all. rollsCheck
+// refuses a query before any roll is made.
+std::unique_ptr<korvane::web::RollsInProgress> rolls_in_progress;
+
+val rolls_of(const korvane::web::PageRolls& rolls) {
     val result = val::object();
     result.set("error", rolls.error);
     result.set("json", rolls.json);
@@ -109,6 +114,41 @@ val open_roll_code(const std::string& text, const std::string& game_sha256, cons
     return result;
 }
 
+std::optional<korvane::tools::RollQuery> query_of(const val& where, const std::string& sort, double limit,
+                                                  std::string* error) {
+    return korvane::web::page_query(emscripten::vecFromJSArray<std::string>(where), sort,
+                                    limit > 0 ? static_cast<std::size_t>(limit) : 0, error);
+}
+
+std::string rolls_check(const val& where, const std::string& sort, double limit) {
+    std::string error;
+    query_of(where, sort, limit, &error);
+    return error;
+}
+
+void rolls_start(const val& args, const val& game, const val& species) {
+    rolls_in_progress = std::make_unique<korvane::web::RollsInProgress>(emscripten::vecFromJSArray<std::string>(args),
+                                                                        bytes_of(game), optional_bytes_of(species));
+}
+
+double rolls_advance(double count) {
+    return static_cast<double>(rolls_in_progress->advance(static_cast<std::size_t>(count)));
+}
+
+val rolls_select(const val& where, const std::string& sort, double limit) {
+    std::string error;
+    const auto query = query_of(where, sort, limit, &error);
+    if (!query) return rolls_of({error, {}, {}});
+    const auto rolls = rolls_in_progress->select(*query);
+    rolls_in_progress.reset();
+    return rolls_of(rolls);
+}
+
+// The clock `korvane-tools roll --seed` uses; the page checks the seed first.
+double clock_for_seed(double seed) {
+    return static_cast<double>(korvane::tools::clock_for_seed(static_cast<int>(seed)));
+}
+
 // The columns of the rows: [{name, about, numeric}].
 val roll_columns() {
     val columns = val::array();
@@ -127,8 +167,18 @@ val roll_columns() {
 EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("roll", &roll);
     emscripten::function("report", &report);
-    emscripten::function("rolls", &rolls);
+    emscripten::function("rollsCheck", &rolls_check);
+    emscripten::function("rollsStart", &rolls_start);
+    emscripten::function("rollsAdvance", &rolls_advance);
+    emscripten::function("rollsSelect", &rolls_select);
     emscripten::function("rollColumns", &roll_columns);
     emscripten::function("rollCode", &roll_code);
     emscripten::function("openRollCode", &open_roll_code);
+    // How much of a chosen file a run reads: the page hands over no more.
+    emscripten::constant("gameBytes", korvane::save_file_size);
+    emscripten::constant("speciesBytes", korvane::species_file_size);
+    emscripten::constant("rollCount", korvane::web::roll_count);
+    emscripten::constant("lowestSeed", korvane::tools::lowest_seed);
+    emscripten::constant("highestSeed", korvane::tools::highest_seed);
+    emscripten::function("clockForSeed", &clock_for_seed);
 }

@@ -55,28 +55,62 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
                       tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed)};
 }
 
-PageRolls rolls_for_page(const std::vector<std::string>& args, const FileBytes& game,
-                         const std::optional<FileBytes>& species, const std::vector<std::string>& where,
-                         const std::string& sort, std::size_t limit) {
+std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where, const std::string& sort,
+                                           std::size_t limit, std::string* error) {
     tools::RollQuery query;
     for (const auto& text : where) {
-        std::string error;
-        const auto condition = tools::parse_condition(text, &error);
-        if (!condition) return {error, {}, {}};
+        const auto condition = tools::parse_condition(text, error);
+        if (!condition) return std::nullopt;
         query.where.push_back(*condition);
     }
     if (!sort.empty()) {
         const std::string column = sort.starts_with('-') ? sort.substr(1) : sort;
         const auto& columns = tools::roll_columns();
-        if (std::none_of(columns.begin(), columns.end(), [&](const auto& c) { return c.name == column; }))
-            return {column + " is not a column", {}, {}};
+        if (std::none_of(columns.begin(), columns.end(), [&](const auto& c) { return c.name == column; })) {
+            *error = column + " is not a column";
+            return std::nullopt;
+        }
         query.sort = sort;
     }
     if (limit > 0) query.limit = limit;
+    return query;
+}
 
-    auto rows = tools::explore_rolls(args, {game, species ? *species : bundled_species(), std::nullopt});
-    const auto shown = tools::select_rows(rows, query);
-    return {{}, tools::rolls_json(shown, rows.size(), args).dump(), tools::count_line(shown.size(), rows.size())};
+// What every roll reads: the files, and the game and catalogue as the
+// tools compare them. A game that does not load stops every run.
+struct RollsInProgress::Inputs {
+    MemoryFiles files;
+    std::optional<SaveGame> before;
+    std::optional<Catalogue> species;
+};
+
+RollsInProgress::RollsInProgress(std::vector<std::string> args, const FileBytes& game,
+                                 const std::optional<FileBytes>& species)
+    : args_(std::move(args)),
+      inputs_(std::make_unique<Inputs>(Inputs{{game, species ? *species : bundled_species(), std::nullopt}, {}, {}})) {
+    inputs_->before = game_from_bytes(game);
+    inputs_->species = catalogue_from_bytes(*inputs_->files.species);
+    // Without a game every run stops at once: they are made in one piece.
+    if (!inputs_->before) rows_ = tools::explore_rolls(args_, inputs_->files);
+    rows_.reserve(roll_count);
+}
+
+RollsInProgress::~RollsInProgress() = default;
+
+bool RollsInProgress::done() const { return rows_.size() == roll_count; }
+
+std::size_t RollsInProgress::advance(std::size_t count) {
+    const Catalogue* species = inputs_->species ? &*inputs_->species : nullptr;
+    for (std::size_t i = 0; i < count && !done(); ++i) {
+        const int seed = tools::lowest_seed + static_cast<int>(rows_.size());
+        rows_.push_back(tools::explore_roll(args_, seed, inputs_->files, *inputs_->before, species));
+    }
+    return rows_.size();
+}
+
+PageRolls RollsInProgress::select(const tools::RollQuery& query) {
+    const auto shown = tools::select_rows(rows_, query);
+    return {{}, tools::rolls_json(shown, rows_.size(), args_).dump(), tools::count_line(shown.size(), rows_.size())};
 }
 
 std::string code_for_page(int seed, const std::vector<std::string>& args, const std::string& game_sha256,

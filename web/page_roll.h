@@ -9,11 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "roll.h"
+#include "rolls.h"
 #include "run/memory_run.h"
 
 namespace korvane::web {
@@ -49,21 +52,47 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
                                           const std::optional<FileBytes>& species, const std::vector<std::string>& args,
                                           std::int64_t clock);
 
-// Every roll the game can make with these letters, as `korvane-tools rolls`
-// tells them: the rows the query selects, in the tools' JSON. The rows carry
-// no hash: a hash costs a second run, and the page makes one for the roll
-// the player picks.
+// The rows of every roll the page shows.
 struct PageRolls {
     std::string error;  // why the query was refused; nothing else is set then
     std::string json;   // the rows shown
     std::string count;  // "12 of 1,999 rolls"
 };
 
-// `where`: conditions such as "players>=6", all to hold; `sort`: a column,
-// "-column" from the highest, empty for seed order; `limit`: 0 for all.
-PageRolls rolls_for_page(const std::vector<std::string>& args, const FileBytes& game,
-                         const std::optional<FileBytes>& species, const std::vector<std::string>& where,
-                         const std::string& sort, std::size_t limit);
+// How many rolls a game has: one for each seed.
+inline constexpr std::size_t roll_count = tools::highest_seed - tools::lowest_seed + 1;
+
+// The query: `where`, conditions such as "players>=6", all to hold; `sort`,
+// a column, "-column" from the highest, empty for seed order; `limit`, 0 for
+// all. Nothing when it is refused, with the reason in `error`.
+std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where, const std::string& sort,
+                                           std::size_t limit, std::string* error);
+
+// Every roll the game can make with these letters, as `korvane-tools rolls`
+// tells them, made a few at a time so that the page can show how far it has
+// come between the pieces; then the rows a query selects, in the tools'
+// JSON. The rows carry no hash: a hash costs a second run, and the page
+// makes one for the roll the player picks.
+class RollsInProgress {
+public:
+    RollsInProgress(std::vector<std::string> args, const FileBytes& game, const std::optional<FileBytes>& species);
+    RollsInProgress(const RollsInProgress&) = delete;
+    RollsInProgress& operator=(const RollsInProgress&) = delete;
+    ~RollsInProgress();
+
+    // Makes the next `count` rolls, fewer at the end; gives how many are made.
+    std::size_t advance(std::size_t count);
+    std::size_t made() const { return rows_.size(); }
+    bool done() const;
+    // The rows the query selects. REQUIRES: done().
+    PageRolls select(const tools::RollQuery& query);
+
+private:
+    struct Inputs;
+    std::vector<std::string> args_;
+    std::unique_ptr<Inputs> inputs_;
+    std::vector<tools::RollRow> rows_;
+};
 
 // The roll code of a roll the page made or opens. The hashes are the SHA-256
 // of the game's first 208,000 bytes and of the catalogue's first 1,420, in

@@ -22,10 +22,14 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -162,8 +166,7 @@ def tools_roll(build, work, name, command, game, species):
 
 
 def roll_on_page(driver, url, game, species, switches, deltas, clock):
-    driver.get(url)
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    open_page(driver, url)
     driver.find_element(By.ID, "game").send_keys(str(game))
     WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
     if species is not None:
@@ -178,6 +181,12 @@ def roll_on_page(driver, url, game, species, switches, deltas, clock):
     field.send_keys(str(clock))
     driver.find_element(By.ID, "roll").click()
     WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.rolls === '1';"))
+
+
+def show_spoilers(driver):
+    """What a roll changed is hidden until asked for; once asked, the page remembers it."""
+    if not visible(driver, "report"):
+        driver.find_element(By.ID, "spoilers").click()
 
 
 def check_case(driver, failures, case, url, games, build, work, downloads):
@@ -203,7 +212,8 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
     native_completes = (native / "status").read_text().strip() == "0"
     failures.check(name, "the native run completes as the case says", native_completes == completes)
     failures.check(name, "seed shown after the roll", text_of(driver, "rolled-seed") == seed_of(clock))
-    tools_command = text_of(driver, "tools-command")
+    # A stop shows no command; the tools still stop on the same files and choices.
+    tools_command = text_of(driver, "tools-command") if completes else (native / "repeat.txt").read_text()
     failures.check(name, "the tools' command shown", tools_command == (native / "repeat.txt").read_text(), tools_command)
     catalogue = species or build / "species.new"
     tools_dir = tools_roll(build, work, name, tools_command, game, catalogue)
@@ -213,12 +223,17 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
     if not native_completes:
         failures.check(name, "a stop says so", visible(driver, "stopped"))
         failures.check(name, "a stop offers no file", not visible(driver, "made"))
+        failures.check(name, "a stop offers no command to repeat it",
+                       not visible(driver, "rolled") and text_of(driver, "tools-command") == "")
         failures.check(name, "a stop leaves no link to a file",
                        driver.find_element(By.ID, "download").get_attribute("href") is None)
         return
 
     failures.check(name, "the stop notice is hidden", not visible(driver, "stopped"))
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.reported === '1';"))
+    failures.check(name, "the address names the seed and letters",
+                   driver.execute_script("return location.hash;") == "#" + urllib.parse.urlencode(
+                       {"seed": seed_of(clock), "letters": " ".join(args)}))
+    show_spoilers(driver)
     # The spoiler log and the map, as the tools write them for the game the tools' roll made.
     tools = str(build / "korvane-tools")
     label = ["--letters", " ".join(args), "--clock", str(clock), "--species", str(catalogue), str(game), str(tools_game)]
@@ -230,8 +245,11 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
         page_text = text_of(driver, element)
         failures.check(name, f"{element} as the tools write it", page_text == text, line_diff(text, page_text))
         failures.check(name, f"{element} as the native page roll", page_text == (native / f"{element}.txt").read_text())
-    failures.check(name, "map drawn", driver.execute_script(
-        "const m = document.getElementById('map'); return m.complete && m.naturalWidth > 0;"))
+    failures.check(name, "map drawn in the page, every star of the SVG", driver.execute_script(
+        "const svg = document.getElementById('map-view').shadowRoot.querySelector('svg');"
+        "const panels = Array.from(svg.querySelectorAll('g.panel'));"
+        "return panels.length === 2 && svg.querySelectorAll('g.star').length ==="
+        " panels.reduce((n, p) => n + Number(p.dataset.stars), 0);"))
     tools_map = tools_output([tools, "map", "--species", str(catalogue), str(game), str(tools_game)])
     for link_id, file, same in (("download", "save6.gam", tools_game.read_bytes()),
                                 ("map-download", "map.svg", tools_map.encode()),
@@ -251,8 +269,7 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
 def check_page_itself(driver, failures, url, work):
     """Labels, the keyboard, no request beyond the page's own files, no error."""
     driver.get_log("browser")  # what earlier pages logged
-    driver.get(url)
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    open_page(driver, url)
     errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
     failures.check("page", "the page loads without an error", errors == [], "\n".join(errors))
     unlabelled = driver.execute_script(
@@ -284,8 +301,7 @@ def check_page_itself(driver, failures, url, work):
 
 def check_drop(driver, failures, url, build, work):
     """A saved game dropped on its box is the one rolled; a catalogue dropped and then put aside is not used."""
-    driver.get(url)
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    open_page(driver, url)
     driver.execute_script(
         "const drop = (id, name, size) => {"
         "  const data = new DataTransfer(); data.items.add(new File([new Uint8Array(size)], name));"
@@ -309,8 +325,7 @@ def check_drop(driver, failures, url, build, work):
 def check_explore(driver, failures, url, build, work, games, downloads):
     """Every roll of a game, selected and sorted on the page as `korvane-tools rolls` does; one of them rolled."""
     game = games["sample3"]
-    driver.get(url)
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
+    open_page(driver, url)
     driver.find_element(By.ID, "game").send_keys(str(game))
     WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
     driver.find_element(By.ID, "letter-d").click()
@@ -356,21 +371,297 @@ def check_explore(driver, failures, url, build, work, games, downloads):
         return
     first = tools["rows"][0]
     table_rows[0].find_element(By.TAG_NAME, "button").click()
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.reported === '1';"))
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.rolls === '1';"))
     failures.check("rolls", "the roll picked is rolled", text_of(driver, "rolled-clock") == str(first["clock"])
                    and text_of(driver, "rolled-seed") == str(first["seed"]))
     failures.check("rolls", "the roll picked makes the game the tools list", text_of(driver, "hash") == hashes[0])
 
 
-def check_without_digest(driver, failures, url, games):
-    """A page from a plain http address gets no digest from the browser: the roll and its report still come."""
+def open_with_worker_changed(driver, url, prelude="", patch=""):
+    """Opens the page with Korvane's worker changed: `prelude` runs in the
+    worker before Korvane loads, `patch` on the loaded module `k`. The page
+    makes its worker from Korvane's script, so the change goes in there."""
+    made = "(function () { %s; const made = %%s; return (arg) => made(arg).then((k) => { %s; return k; }); })()" % (
+        prelude, patch)
+    script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        (() => {
+          let real;
+          Object.defineProperty(window, 'createKorvane', { configurable: true,
+            get() { return real === undefined ? undefined : { toString: () => %s.replace('%%s', real.toString()) }; },
+            set(value) { real = value; } });
+        })();""" % json.dumps(made)})
+    try:
+        open_page(driver, url)
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+
+
+def open_page(driver, url):
+    """A fresh page: a link that differs only in its fragment would not load the page again."""
+    driver.get("about:blank")
     driver.get(url)
     WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true';"))
-    driver.execute_script("Object.defineProperty(window.crypto, 'subtle', {value: undefined});")
+
+
+def choose_game(driver, game):
+    driver.find_element(By.ID, "game").send_keys(str(game))
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
+
+
+def wait_rolled(driver, count=1):
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script(
+        "return document.body.dataset.rolls === arguments[0];", str(count)))
+
+
+def check_failures(driver, failures, url, games):
+    """A failure inside Korvane, as an abort of the module gives one, is told and ends the busy state; the next
+    request gets a new worker and an answer."""
+    open_with_worker_changed(driver, url, patch="k.roll = () => { throw new Error('Aborted(injected)'); };"
+                                                " k.rollsAdvance = k.roll;")
+    choose_game(driver, games["sample3"])
+    for attempt in (1, 2):
+        driver.find_element(By.ID, "roll").click()
+        WebDriverWait(driver, 30).until(lambda d: "failed" in text_of(d, "status"))
+        failures.check("failure", f"a failed roll is told ({attempt})", text_of(driver, "status") ==
+                       "Korvane failed in this browser: Aborted(injected). Nothing was made; try again.",
+                       text_of(driver, "status"))
+        failures.check("failure", f"a failed roll ends the busy state ({attempt})", driver.execute_script(
+            "return document.body.dataset.rolling === 'false' &&"
+            " document.getElementById('roll-section').getAttribute('aria-busy') === 'false';"))
+        failures.check("failure", "a failed roll shows no result", not visible(driver, "result"))
+        driver.execute_script("document.getElementById('status').textContent = '';")
+    driver.find_element(By.ID, "explore-toggle").click()
+    driver.find_element(By.ID, "rolls-run").click()
+    WebDriverWait(driver, 30).until(lambda d: "failed" in text_of(d, "rolls-status"))
+    failures.check("failure", "failed rolls end the busy state and the progress bar", driver.execute_script(
+        "return document.body.dataset.exploring === 'false' && document.getElementById('rolls-progress').hidden;"))
+
+
+def check_results_cleared(driver, failures, url, games):
+    """Every result goes when its inputs change or a roll is refused; one made from old inputs never shows."""
+    open_page(driver, url)
+    choose_game(driver, games["sample3"])
+    gone = "return document.getElementById('result').hidden && !document.getElementById('download').hasAttribute('href');"
+    changes = [
+        ("a letter ticked", lambda: driver.find_element(By.ID, "letter-z").click()),
+        ("a delta chosen", lambda: Select(driver.find_element(By.ID, "delta-s")).select_by_value("+s")),
+        ("another game chosen", lambda: choose_game(driver, games["sample7"])),
+        ("another catalogue chosen", lambda: driver.find_element(By.ID, "species").send_keys(str(games["own-species"]))),
+        ("the seed typed", lambda: driver.find_element(By.ID, "seed").send_keys("5")),
+        ("a clock refused", lambda: (driver.find_element(By.ID, "clock").send_keys("x"),
+                                     driver.find_element(By.ID, "roll").click())),
+    ]
+    for count, (what, change) in enumerate(changes, start=1):
+        driver.find_element(By.ID, "clock-now").click()
+        driver.find_element(By.ID, "roll").click()
+        wait_rolled(driver, count)
+        failures.check("cleared", f"a roll shown before: {what}", visible(driver, "result"))
+        change()
+        failures.check("cleared", f"the roll's result goes: {what}", driver.execute_script(gone))
+    # The rows go when the letters change, even while they are being made.
+    driver.find_element(By.ID, "explore-toggle").click()
+    driver.find_element(By.ID, "rolls-run").click()
+    driver.find_element(By.ID, "letter-z").click()
+    time.sleep(2)
+    failures.check("cleared", "rows asked for before a letter changed never show",
+                   not visible(driver, "rolls-result") and not visible(driver, "rolls-progress"))
+    driver.find_element(By.ID, "rolls-run").click()
+    WebDriverWait(driver, 60).until(lambda d: visible(d, "rolls-result"))
+    driver.find_element(By.ID, "letter-z").click()
+    failures.check("cleared", "the rows go when a letter changes", not visible(driver, "rolls-result")
+                   and not driver.find_element(By.ID, "rolls-download").get_attribute("href"))
+
+
+def check_seed_and_address(driver, failures, url, games, build, work, downloads):
+    """A link with #seed=S&letters=L sets the choices; the roll is the tools' roll of that seed."""
+    letters = "d z +s"
+    open_page(driver, url + "#" + urllib.parse.urlencode({"seed": "-42", "letters": letters}))
+    failures.check("address", "the letters of the address ticked", text_of(driver, "command") == "korvane " + letters,
+                   text_of(driver, "command"))
+    failures.check("address", "the seed of the address filled in",
+                   driver.find_element(By.ID, "seed").get_attribute("value") == "-42")
+    choose_game(driver, games["sample7"])
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver)
+    failures.check("address", "rolled at the seed's clock", text_of(driver, "rolled-seed") == "-42"
+                   and text_of(driver, "rolled-clock") == str(0x10000 - 42), text_of(driver, "rolled-clock"))
+    native = native_roll(build, work, "address", games["sample7"], build / "species.new", letters.split(), 0x10000 - 42)
+    failures.check("address", "the tools' command of the seed", text_of(driver, "tools-command") ==
+                   (native / "repeat.txt").read_text(), text_of(driver, "tools-command"))
+    driver.find_element(By.ID, "download").click()
+    saved = wait_for_download(downloads, "save6.gam")
+    failures.check("address", "save6.gam as the native roll of the seed", saved.read_bytes() ==
+                   (native / "save6.gam").read_bytes())
+    saved.unlink()
+
+    open_page(driver, url + "#letters=d+q+%2Bx")
+    failures.check("address", "letters the page does not know are told and left out",
+                   visible(driver, "address-note") and "q +x" in text_of(driver, "address-note")
+                   and text_of(driver, "command") == "korvane d", text_of(driver, "address-note"))
+    choose_game(driver, games["sample7"])
+    for seed in ("1000", "-1000", "4.5", "12a"):
+        field = driver.find_element(By.ID, "seed")
+        field.clear()
+        field.send_keys(seed)
+        driver.find_element(By.ID, "roll").click()
+        failures.check("address", f"seed {seed} refused", visible(driver, "seed-error") and not visible(driver, "result")
+                       and field.get_attribute("aria-invalid") == "true")
+
+
+def check_spoilers(driver, failures, url, games):
+    """Hidden until asked for; the choice kept on this computer across visits."""
+    driver.get(url)
+    driver.execute_script("localStorage.clear();")
+    states = []
+    for click in (True, True, False):
+        open_page(driver, url)
+        choose_game(driver, games["sample3"])
+        driver.find_element(By.ID, "roll").click()
+        wait_rolled(driver)
+        states.append(visible(driver, "report"))
+        if click:
+            driver.find_element(By.ID, "spoilers").click()
+            states.append(visible(driver, "report"))
+    failures.check("spoilers", "hidden first, shown when asked, remembered, hidden again when asked",
+                   states == [False, True, True, False, False], str(states))
+
+
+def map_state(driver):
+    return driver.execute_script(
+        "const v = document.getElementById('map-view'); const svg = v.shadowRoot.querySelector('svg');"
+        "return {zoom: Number(v.dataset.zoom), box: svg.getAttribute('viewBox').split(' ').map(Number)};")
+
+
+def check_map(driver, failures, url, games, work, downloads):
+    """The map in the page: its own styles under the page's policy, zoom and pan by keyboard, mouse and touch, the
+    tooltips on hover and focus, and the PNG."""
+    open_page(driver, url)
+    driver.get_log("browser")
+    choose_game(driver, games["sample7"])
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver)
+    show_spoilers(driver)
+    view = driver.find_element(By.ID, "map-view")
+    driver.execute_script("arguments[0].scrollIntoView();", view)
+    log = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    failures.check("map", "drawn without an error or a policy violation", log == [], "\n".join(log))
+    failures.check("map", "the map's own style sheet applies inside the page", driver.execute_script(
+        "const t = document.getElementById('map-view').shadowRoot.querySelector('g.star text, text.label, text');"
+        "return getComputedStyle(t).fontFamily.includes('DejaVu Sans') &&"
+        " getComputedStyle(document.body).fontFamily !== getComputedStyle(t).fontFamily;"))
+
+    view.send_keys("+")
+    zoomed = map_state(driver)
+    failures.check("map", "+ zooms in", abs(zoomed["zoom"] - 1.25) < 1e-6, str(zoomed))
+    view.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_DOWN)
+    moved = map_state(driver)
+    failures.check("map", "the arrows move the view", moved["box"][0] > zoomed["box"][0]
+                   and moved["box"][1] > zoomed["box"][1], f"{zoomed} then {moved}")
+    ActionChains(driver).move_to_element(view).click_and_hold().move_by_offset(60, 40).release().perform()
+    dragged = map_state(driver)
+    failures.check("map", "a drag with the mouse moves the view", dragged["box"][0] < moved["box"][0]
+                   and dragged["box"][1] < moved["box"][1], f"{moved} then {dragged}")
+    ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(view), 0, -100).perform()
+    wheeled = map_state(driver)
+    failures.check("map", "the wheel zooms in", wheeled["zoom"] > dragged["zoom"], f"{dragged} then {wheeled}")
+    view.send_keys("0")
+    failures.check("map", "0 shows the whole map", map_state(driver)["zoom"] == 1)
+
+    # Two fingers spread apart zoom in; one finger drags.
+    actions = ActionBuilder(driver)
+    first = actions.add_pointer_input(interaction.POINTER_TOUCH, "first")
+    second = actions.add_pointer_input(interaction.POINTER_TOUCH, "second")
+    first.create_pointer_move(origin=view, x=-20, y=0)
+    second.create_pointer_move(origin=view, x=20, y=0)
+    first.create_pointer_down()
+    second.create_pointer_down()
+    first.create_pointer_move(origin=view, x=-120, y=0, duration=200)
+    second.create_pointer_move(origin=view, x=120, y=0, duration=200)
+    first.create_pointer_up(0)
+    second.create_pointer_up(0)
+    actions.perform()
+    pinched = map_state(driver)
+    failures.check("map", "two fingers spread zoom in", pinched["zoom"] > 2, str(pinched))
+    touch = ActionBuilder(driver)
+    finger = touch.add_pointer_input(interaction.POINTER_TOUCH, "finger")
+    finger.create_pointer_move(origin=view, x=0, y=0)
+    finger.create_pointer_down()
+    finger.create_pointer_move(origin=view, x=-80, y=-30, duration=200)
+    finger.create_pointer_up(0)
+    touch.perform()
+    swiped = map_state(driver)
+    failures.check("map", "a finger drags the view", swiped["box"][0] > pinched["box"][0], f"{pinched} then {swiped}")
+    driver.save_screenshot(str(work / "page-map-zoomed.png"))
+    driver.find_element(By.ID, "map-reset").click()
+
+    # The tooltip of a star: on hover, and on focus by the Tab key.
+    dot = driver.execute_script("return document.getElementById('map-view').shadowRoot"
+                                ".querySelectorAll('g.star circle.star-dot')[3];")
+    ActionChains(driver).move_to_element(dot).perform()
+    under = driver.execute_script(
+        "const r = arguments[0].getBoundingClientRect(); const root = document.getElementById('map-view').shadowRoot;"
+        "return root.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2).closest('g.star').getAttribute('aria-label');",
+        dot)
+    tip = text_of(driver, "map-tip")
+    failures.check("map", "a star's tooltip on hover", visible(driver, "map-tip") and tip == under and tip != "",
+                   f"{tip!r} for {under!r}")
+    ActionChains(driver).move_to_element(driver.find_element(By.ID, "map-heading")).perform()
+    failures.check("map", "the tooltip goes with the pointer", not visible(driver, "map-tip"))
+    driver.find_element(By.ID, "map-reset").send_keys(Keys.TAB, Keys.TAB)
+    focused = driver.execute_script("return document.getElementById('map-view').shadowRoot.activeElement;")
+    failures.check("map", "Tab reaches the first star and shows its tooltip", focused is not None
+                   and focused.get_attribute("aria-label") == text_of(driver, "map-tip") and visible(driver, "map-tip"))
+    driver.save_screenshot(str(work / "page-map-tooltip.png"))
+
+    svg_size = driver.execute_script(
+        "const t = document.getElementById('map-view').shadowRoot.querySelector('svg').viewBox.baseVal;"
+        "return [t.width, t.height];")
+    driver.find_element(By.ID, "map-png").click()
+    png = wait_for_download(downloads, "map.png").read_bytes()
+    width, height = int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
+    failures.check("map", "map.png: a PNG twice the map's size", png[:8] == b"\x89PNG\r\n\x1a\n"
+                   and [width, height] == [2 * round(svg_size[0]), 2 * round(svg_size[1])], f"{width}x{height} {svg_size}")
+    (downloads / "map.png").unlink()
+
+
+def check_large_file(driver, failures, url, games, build, work, downloads):
+    """A file far larger than a game: only its first 208,000 bytes are read, as korvane reads them."""
+    large = work / "large" / "save5.gam"
+    large.parent.mkdir()
+    with open(large, "wb") as out:
+        out.write(games["sample3"].read_bytes())
+        out.truncate(1 << 30)  # sparse: the rest reads as zeros
+    open_page(driver, url)
+    choose_game(driver, large)
+    failures.check("large file", "its size told, and what is read of it", text_of(driver, "game-info") ==
+                   "Chosen: save5.gam (1,073,741,824 bytes; Korvane reads the first 208,000).", text_of(driver, "game-info"))
+    seed_field = driver.find_element(By.ID, "seed")
+    seed_field.send_keys("321")
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver)
+    failures.check("large file", "the roll completes", visible(driver, "download"), text_of(driver, "status"))
+    driver.find_element(By.ID, "download").click()
+    saved = wait_for_download(downloads, "save6.gam")
+    tools_dir = tools_roll(build, work, "large file", "korvane-tools roll --seed 321", games["sample3"],
+                           build / "species.new")
+    failures.check("large file", "save6.gam as the tools make it from the first 208,000 bytes",
+                   saved.read_bytes() == (tools_dir / "save6.gam").read_bytes())
+    saved.unlink()
+    driver.find_element(By.ID, "explore-toggle").click()
+    driver.find_element(By.ID, "rolls-run").click()
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script("return document.body.dataset.explored === '1';")
+                                    or "failed" in text_of(d, "rolls-status"))
+    failures.check("large file", "every galaxy of it is made", text_of(driver, "rolls-status").startswith("20 of 1,999"),
+                   text_of(driver, "rolls-status"))
+
+
+def check_without_digest(driver, failures, url, games):
+    """A page from a plain http address gets no digest from the browser: the roll and its report still come."""
+    open_with_worker_changed(driver, url, prelude="Object.defineProperty(self.crypto, 'subtle', {value: undefined})")
     driver.find_element(By.ID, "game").send_keys(str(games["sample7"]))
     WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
     driver.find_element(By.ID, "roll").click()
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.reported === '1';"))
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.rolls === '1';"))
     failures.check("no digest", "the log says the hash is unavailable",
                    "SHA-256 unavailable" in text_of(driver, "summary"), text_of(driver, "summary")[:300])
     failures.check("no digest", "no short hash is shown", not visible(driver, "hash-line"))
@@ -427,6 +718,12 @@ def main():
             check_drop(driver, failures, page.as_uri(), build, work)
             check_explore(driver, failures, page.as_uri(), build, work, games, downloads)
             check_without_digest(driver, failures, page.as_uri(), games)
+            check_failures(driver, failures, page.as_uri(), games)
+            check_results_cleared(driver, failures, page.as_uri(), games)
+            check_seed_and_address(driver, failures, page.as_uri(), games, build, work, downloads)
+            check_spoilers(driver, failures, page.as_uri(), games)
+            check_map(driver, failures, page.as_uri(), games, work, downloads)
+            check_large_file(driver, failures, page.as_uri(), games, build, work, downloads)
             roll_on_page(driver, page.as_uri(), games["sample3"], None, ["d"], {}, 99)
             check_narrow(driver, failures, work)
         finally:

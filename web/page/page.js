@@ -1,18 +1,78 @@
 // The page around Korvane: it reads the chosen files in the browser, hands
-// them with the letters and the clock to the program (korvane.js, the
-// program itself compiled to WebAssembly), and shows what the run gave back.
-// Nothing is sent anywhere.
+// them with the letters and the seed or clock to the program (korvane.js,
+// the program itself compiled to WebAssembly, run in a worker: worker.js),
+// and shows what the run gave back. Nothing is sent anywhere.
 'use strict';
 
 (function () {
   const $ = (id) => document.getElementById(id);
-  const files = { game: null, species: null };  // {name, bytes} of the chosen files
-  let korvane = null;                          // the program, once loaded
-  let madeUrls = [];                           // object URLs of the last roll, released on the next
+  const files = { game: null, species: null };  // {name, size, bytes} of the chosen files
+  let limits = null;                           // what Korvane tells at start: how much of a file it reads, ...
+  let madeUrls = [];                           // object URLs of the roll shown, released when it goes
   let rollsUrl = null;                         // the object URL of the rows shown
+  let rollShown = 0;                           // which request the roll shown answers; 0 for none
+  let rollsShown = 0;                          // the same for the rows
+  const spoilerKey = 'korvane.spoilers';       // "shown" once the player asked to see what a roll changed
 
   const switches = Array.from(document.querySelectorAll('input[data-letter]'));
   const deltas = Array.from(document.querySelectorAll('select[data-delta]'));
+
+  // ---- The worker ------------------------------------------------------------
+
+  // One worker runs Korvane; requests queue in it. A failure inside the
+  // module ends that worker: the next request starts a new one.
+  let worker = null;
+  let nextId = 1;
+  const waiting = new Map();  // id -> {resolve, reject, progress}
+
+  function failAll(message) {
+    for (const entry of waiting.values()) entry.reject(new Error(message));
+    waiting.clear();
+    if (worker !== null) worker.terminate();
+    worker = null;
+  }
+
+  function startWorker() {
+    // Korvane's own script and the worker's code, as one script made here:
+    // a page opened from disk may not start a worker from a file.
+    const source = 'var _scriptDir;\nvar createKorvane = ' + createKorvane.toString() + ';\n(' +
+      korvaneWorker.toString() + ')();\n';
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    worker = new Worker(url);
+    URL.revokeObjectURL(url);
+    worker.onmessage = (event) => {
+      const answer = event.data;
+      const entry = waiting.get(answer.id);
+      if (entry === undefined) return;
+      if (answer.kind === 'progress') {
+        if (entry.progress) entry.progress(answer);
+        return;
+      }
+      waiting.delete(answer.id);
+      if (answer.kind === 'done') return entry.resolve(answer);
+      entry.reject(new Error(answer.message));
+      failAll(answer.message);  // the module is not to be trusted after a failure
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      failAll(event.message || 'the worker stopped');
+    };
+  }
+
+  function ask(op, data, progress) {
+    if (worker === null) startWorker();
+    const id = nextId++;
+    return new Promise((resolve, reject) => {
+      waiting.set(id, { resolve: resolve, reject: reject, progress: progress });
+      worker.postMessage(Object.assign({ id: id, op: op }, data));
+    });
+  }
+
+  function failureText(error) {
+    return 'Korvane failed in this browser: ' + error.message + '. Nothing was made; try again.';
+  }
+
+  // ---- The choices -------------------------------------------------------------
 
   // The arguments of the command line the choices stand for, in the order of the letters.
   function letters() {
@@ -20,19 +80,23 @@
       .concat(deltas.map((list) => list.value).filter((value) => value !== ''));
   }
 
-  function commandLine(args) {
-    return ['korvane'].concat(args).join(' ');
+  // Sets the choices to the letters given; gives the words that are no choice on the page.
+  function setLetters(words) {
+    const unknown = [];
+    switches.forEach((box) => { box.checked = false; });
+    deltas.forEach((list) => { list.value = ''; });
+    for (const word of words) {
+      const box = switches.find((b) => b.dataset.letter === word);
+      const list = deltas.find((l) => Array.from(l.options).some((o) => o.value === word && word !== ''));
+      if (box) box.checked = true;
+      else if (list) list.value = word;
+      else unknown.push(word);
+    }
+    return unknown;
   }
 
-  // The SHA-256 the spoiler log names a game by (of its first 208,000 bytes),
-  // in lower-case hexadecimal. Browsers give a digest only to pages opened
-  // from disk or from a secure address.
-  const gameSize = 208000;
-  const noDigest = 'unavailable';
-  async function sha256(bytes) {
-    if (!window.crypto || !crypto.subtle) return noDigest;
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes.subarray(0, gameSize)));
-    return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+  function commandLine(args) {
+    return ['korvane'].concat(args).join(' ');
   }
 
   function showCommand() {
@@ -43,23 +107,46 @@
     $('status').textContent = text;
   }
 
-  function sizeText(bytes) {
-    return bytes.length.toLocaleString('en') + (bytes.length === 1 ? ' byte' : ' bytes');
+  // While Korvane works on a part of the page, that part is busy; a failure ends it as an answer does.
+  function setBusy(part, flag, busy) {
+    $(part).setAttribute('aria-busy', busy ? 'true' : 'false');
+    document.body.dataset[flag] = busy ? 'true' : 'false';
   }
 
-  // Files: the picker and drag and drop both end here.
+  function countText(n, one, many) {
+    return n.toLocaleString('en') + ' ' + (n === 1 ? one : many);
+  }
+
+  // ---- Files: the picker and drag and drop both end here ----------------------
+
+  const started = ask('start', {}).then((answer) => {
+    limits = answer;
+    return answer;
+  });
+
+  // Only the bytes a run reads are read, as the program reads them: the
+  // first 208,000 of a game, the first 1,420 of a catalogue.
   async function choose(which, file) {
+    clearRoll();
+    clearRolls();
+    files[which] = null;
+    const info = $(which + '-info');
+    info.textContent = 'Reading ' + file.name + '…';
     try {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      files[which] = { name: file.name, bytes: bytes };
-      $(which + '-info').textContent = 'Chosen: ' + file.name + ' (' + sizeText(bytes) + ').';
+      const limit = (await started)[which === 'game' ? 'gameBytes' : 'speciesBytes'];
+      const bytes = new Uint8Array(await file.slice(0, limit).arrayBuffer());
+      files[which] = { name: file.name, size: file.size, bytes: bytes };
+      info.textContent = 'Chosen: ' + file.name + ' (' + countText(file.size, 'byte', 'bytes') +
+        (file.size > limit ? '; Korvane reads the first ' + limit.toLocaleString('en') + ')' : ')') + '.';
       if (which === 'species') $('species-clear').hidden = false;
     } catch (error) {
-      $(which + '-info').textContent = 'The browser could not read ' + file.name + ': ' + error.message;
+      info.textContent = 'The browser could not read ' + file.name + ': ' + error.message;
     }
   }
 
   function clearSpecies() {
+    clearRoll();
+    clearRolls();
     files.species = null;
     $('species').value = '';
     $('species-info').textContent = 'None chosen: the catalogue that comes with Korvane is used.';
@@ -85,20 +172,79 @@
     });
   }
 
-  // The clock: whole seconds, as the program reads its calendar time.
+  // ---- Seed and clock ----------------------------------------------------------
+
   function now() {
     return String(Math.floor(Date.now() / 1000));
   }
 
+  function showFieldError(field, message) {
+    $(field).setAttribute('aria-invalid', message === '' ? 'false' : 'true');
+    $(field + '-error').hidden = message === '';
+    $(field + '-error').textContent = message;
+  }
+
+  // A whole number of seconds, as the program reads its calendar time.
   function readClock() {
     const text = $('clock').value.trim();
     const value = Number(text);
     const ok = /^-?[0-9]+$/.test(text) && Number.isSafeInteger(value);
-    $('clock').setAttribute('aria-invalid', ok ? 'false' : 'true');
-    $('clock-error').hidden = ok;
-    $('clock-error').textContent = ok ? '' : 'The clock must be a whole number of seconds, such as ' + now() + '.';
+    showFieldError('clock', ok ? '' : 'The clock must be a whole number of seconds, such as ' + now() + '.');
     return ok ? value : null;
   }
+
+  // A seed the clock can give; the range comes from Korvane.
+  function readSeed() {
+    const text = $('seed').value.trim();
+    const value = Number(text);
+    const ok = /^-?[0-9]+$/.test(text) && limits !== null && value >= limits.lowestSeed &&
+      value <= limits.highestSeed;
+    const range = limits === null ? '' : ' from ' + limits.lowestSeed + ' to ' + limits.highestSeed;
+    showFieldError('seed', ok ? '' : 'The seed must be a whole number' + range + '.');
+    return ok ? value : null;
+  }
+
+  // A seed typed makes the clock the one that gives it; a clock typed makes the seed its own.
+  function seedChosen() {
+    $('clock').value = '';
+    showFieldError('clock', '');
+    if ($('seed').value.trim() === '') showFieldError('seed', '');
+    else readSeed();
+    clearRoll();
+  }
+
+  function clockChosen() {
+    $('seed').value = '';
+    showFieldError('seed', '');
+    readClock();
+    clearRoll();
+  }
+
+  // ---- The address: #seed=S&letters=L --------------------------------------------
+
+  function readAddress() {
+    const fields = new URLSearchParams(location.hash.slice(1));
+    const notes = [];
+    if (fields.has('letters')) {
+      const unknown = setLetters(fields.get('letters').split(' ').filter((w) => w !== ''));
+      if (unknown.length > 0) notes.push('not choices on this page, left out: ' + unknown.join(' '));
+    }
+    if (fields.has('seed')) {
+      $('seed').value = fields.get('seed');
+      seedChosen();
+    }
+    showCommand();
+    $('address-note').hidden = notes.length === 0;
+    $('address-note').textContent = notes.length === 0 ? '' : 'The address asked for letters that are ' +
+      notes.join('; ') + '.';
+  }
+
+  function writeAddress(seed, args) {
+    const fields = new URLSearchParams({ seed: String(seed), letters: args.join(' ') });
+    history.replaceState(null, '', '#' + fields.toString());
+  }
+
+  // ---- One roll ----------------------------------------------------------------
 
   function releaseMade() {
     madeUrls.forEach((url) => URL.revokeObjectURL(url));
@@ -111,87 +257,144 @@
     return url;
   }
 
-  function showRoll(result, clock, args) {
+  // Every result of a roll goes when its inputs change: a result never
+  // stays on screen under files or choices it was not made from.
+  function clearRoll() {
+    rollShown = 0;
     releaseMade();
-    $('rolled-files').textContent = files.game.name + ' with ' +
-      (files.species === null ? 'the catalogue that comes with Korvane' : files.species.name);
-    $('rolled-clock').textContent = String(clock);
-    $('rolled-seed').textContent = String(result.seed);
-    $('rolled-command').textContent = commandLine(args);
-    $('tools-command').textContent = result.repeat;
-    $('console').textContent = result.console;
-    const made = result.output !== null;
-    $('stopped').hidden = made;
-    $('made').hidden = !made;
-    $('report').hidden = true;
-    $('hash-line').hidden = true;
-    if (made) {
-      $('download').href = objectUrl(result.output, 'application/octet-stream');
-    } else {
-      $('download').removeAttribute('href');
-    }
-    $('result').hidden = false;
+    $('result').hidden = true;
+    $('download').removeAttribute('href');
+    map.clear();
   }
 
-  // The spoiler log and the map of the game a roll made.
-  async function showReport(roll, result, clock, args) {
-    const before = { name: files.game.name, sha256: await sha256(files.game.bytes), bytes: files.game.bytes };
-    const after = { name: 'save6.gam', sha256: await sha256(result.output), bytes: result.output };
-    if (document.body.dataset.rolls !== roll) return;  // a later roll shows its own
-    const species = files.species === null ? null : files.species.bytes;
-    const report = korvane.report(before, after, species, args, clock);
-    if (after.sha256 !== noDigest) {
-      $('hash').textContent = after.sha256.slice(0, 12);
-      $('hash-line').hidden = false;
+  function spoilersWanted() {
+    try {
+      return localStorage.getItem(spoilerKey) === 'shown';
+    } catch (error) {
+      return false;  // a browser that keeps nothing: hidden, the default
     }
+  }
+
+  function showSpoilers(shown) {
+    $('report').hidden = !shown;
+    $('spoilers').setAttribute('aria-expanded', shown ? 'true' : 'false');
+    $('spoilers').textContent = shown ? 'Hide what changed' : 'Show what changed';
+    if (shown) map.draw();
+  }
+
+  function toggleSpoilers() {
+    const shown = $('report').hidden;
+    try {
+      localStorage.setItem(spoilerKey, shown ? 'shown' : 'hidden');
+    } catch (error) {
+      // the choice holds for this page only
+    }
+    showSpoilers(shown);
+  }
+
+  function showRoll(answer, args) {
+    const roll = answer.roll;
+    const made = roll.output !== null;
+    $('rolled-files').textContent = files.game.name + ' with ' +
+      (files.species === null ? 'the catalogue that comes with Korvane' : files.species.name);
+    $('rolled-clock').textContent = String(answer.clock);
+    $('rolled-seed').textContent = String(roll.seed);
+    $('rolled-command').textContent = commandLine(args);
+    $('tools-command').textContent = made ? roll.repeat : '';
+    // A stop offers nothing to repeat: the same files stop every roll.
+    $('rolled').hidden = !made;
+    $('console').textContent = roll.console;
+    $('stopped').hidden = made;
+    $('made').hidden = !made;
+    $('hash-line').hidden = answer.hash === null;
+    $('hash').textContent = answer.hash === null ? '' : answer.hash.slice(0, 12);
+    if (made) {
+      $('download').href = objectUrl(roll.output, 'application/octet-stream');
+      writeAddress(roll.seed, args);
+    }
+    const report = answer.report;
+    $('spoilers-part').hidden = report === null;
     if (report !== null) {
       $('summary').textContent = report.summary;
       $('log').textContent = report.log;
       $('log-download').href = objectUrl(report.log, 'text/plain');
-      $('map').src = $('map-download').href = objectUrl(report.map, 'image/svg+xml');
-      $('report').hidden = false;
+      $('map-download').href = objectUrl(report.map, 'image/svg+xml');
+      map.set(report.map);
+      showSpoilers(spoilersWanted());
     }
-    document.body.dataset.reported = roll;
+    $('result').hidden = false;
   }
 
-  function roll() {
-    if (korvane === null) return setStatus('Korvane is still loading; try again in a moment.');
+  async function roll() {
+    clearRoll();
+    if (limits === null) return setStatus('Korvane is still loading; try again in a moment.');
     if (files.game === null) {
       setStatus('Choose a saved game (save5.gam) first.');
       $('game').focus();
       return;
     }
-    const clock = readClock();
-    if (clock === null) {
-      setStatus('The clock is not a whole number of seconds.');
-      $('clock').focus();
+    const seedText = $('seed').value.trim();
+    const seed = seedText === '' ? null : readSeed();
+    const clock = seedText === '' ? readClock() : null;
+    if (seed === null && clock === null) {
+      const field = seedText === '' ? 'clock' : 'seed';
+      setStatus(field === 'clock' ? 'The clock is not a whole number of seconds.' : 'The seed is not one Korvane can roll.');
+      $(field).focus();
       return;
     }
     const args = letters();
-    const species = files.species === null ? null : files.species.bytes;
-    let result;
+    const id = nextId;  // the id ask gives this request
+    rollShown = id;
+    setBusy('roll-section', 'rolling', true);
+    setStatus('Rolling…');
+    let answer;
     try {
-      result = korvane.roll(args, clock, files.game.bytes, species);
+      answer = await ask('roll', { args: args, seed: seed, clock: clock, game: files.game.bytes,
+                                   gameName: files.game.name,
+                                   species: files.species === null ? null : files.species.bytes });
     } catch (error) {
-      return setStatus('Korvane failed in this browser: ' + error.message);
+      if (rollShown === id) {
+        setStatus(failureText(error));
+        rollShown = 0;
+      }
+      return;
+    } finally {
+      setBusy('roll-section', 'rolling', false);
     }
-    const roll = String(Number(document.body.dataset.rolls || '0') + 1);
-    document.body.dataset.rolls = roll;
-    showRoll(result, clock, args);
-    setStatus(result.output !== null ? 'Rolled: save6.gam is ready to download.'
-                                     : 'Korvane stopped; see what it showed below.');
+    if (rollShown !== id) return;  // its inputs changed meanwhile
+    showRoll(answer, args);
+    setStatus(answer.roll.output !== null ? 'Rolled: save6.gam is ready to download.'
+                                          : 'Korvane stopped; see what it showed below.');
+    document.body.dataset.rolls = String(Number(document.body.dataset.rolls || '0') + 1);
     $('result-heading').focus();
-    if (result.output !== null) {
-      showReport(roll, result, clock, args).catch((error) => setStatus('The report failed: ' + error.message));
+  }
+
+  // ---- The map -------------------------------------------------------------------
+
+  const map = window.korvaneMap($('map-view'), $('map-tip'), {
+    zoomIn: $('map-zoom-in'), zoomOut: $('map-zoom-out'), reset: $('map-reset'),
+  });
+
+  async function downloadPng() {
+    try {
+      const png = await map.png();
+      const link = document.createElement('a');
+      link.href = objectUrl(png, 'image/png');
+      link.download = 'map.png';
+      document.body.append(link);
+      link.click();
+      link.remove();
+    } catch (error) {
+      setStatus('The browser could not draw the map as PNG: ' + error.message);
     }
   }
 
-  // Every roll: the tools' rows, as a table with a button to roll each.
+  // ---- Every roll: the tools' rows, as a table with a button to roll each --------------
+
   const shownColumns = ['seed', 'players', 'slots', 'imposed', 'species', 'orion', 'monsters', 'artifacts',
                         'gems', 'gold', 'technologies', 'ending'];
 
-  function fillColumns() {
-    const columns = korvane.rollColumns();
+  function fillColumns(columns) {
     const list = $('rolls-columns');
     for (const column of columns) {
       if (column.name !== 'hash') $('rolls-sort').add(new Option(column.name, column.name));
@@ -205,6 +408,16 @@
 
   function cellText(value) {
     return value === null || value === undefined ? '' : String(value);
+  }
+
+  function clearRolls() {
+    rollsShown = 0;
+    $('rolls-status').textContent = '';
+    $('rolls-result').hidden = true;
+    $('rolls-progress').hidden = true;
+    if (rollsUrl !== null) URL.revokeObjectURL(rollsUrl);
+    rollsUrl = null;
+    $('rolls-download').removeAttribute('href');
   }
 
   function showRolls(rows, count) {
@@ -227,10 +440,9 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = 'Roll seed ' + row.seed;
-      button.dataset.clock = String(row.clock);
       button.addEventListener('click', () => {
-        $('clock').value = button.dataset.clock;
-        readClock();
+        $('seed').value = String(row.seed);
+        seedChosen();
         roll();
       });
       td.append(button);
@@ -242,61 +454,99 @@
     $('rolls-result').hidden = false;
   }
 
-  function explore() {
-    if (korvane === null) return $('rolls-status').textContent = 'Korvane is still loading; try again in a moment.';
+  async function explore() {
+    clearRolls();
+    const status = $('rolls-status');
+    if (limits === null) return status.textContent = 'Korvane is still loading; try again in a moment.';
     if (files.game === null) {
-      $('rolls-status').textContent = 'Choose a saved game (save5.gam) first.';
+      status.textContent = 'Choose a saved game (save5.gam) first.';
       $('game').focus();
       return;
     }
     const limitText = $('rolls-limit').value.trim();
     if (limitText !== '' && !/^[0-9]+$/.test(limitText)) {
-      $('rolls-status').textContent = 'Show at most: a whole number, or empty for all.';
+      status.textContent = 'Show at most: a whole number, or empty for all.';
       $('rolls-limit').focus();
       return;
     }
     const where = $('rolls-where').value.split(/[\s,]+/).filter((word) => word !== '');
     const sort = $('rolls-sort').value === '' ? '' : $('rolls-order').value + $('rolls-sort').value;
     const args = letters();
-    const species = files.species === null ? null : files.species.bytes;
-    $('rolls-status').textContent = 'Making all 1,999 galaxies…';
-    // Let the status show before the work, which holds the page for a moment.
-    setTimeout(() => {
-      const result = korvane.rolls(args, files.game.bytes, species, where, sort, Number(limitText || '0'));
-      if (result.error !== '') {
-        $('rolls-status').textContent = 'Only the rolls where: ' + result.error + '.';
-        $('rolls-where').focus();
-        return;
+    const id = nextId;
+    rollsShown = id;
+    const progress = $('rolls-progress');
+    progress.value = 0;
+    progress.max = limits.rollCount;
+    progress.hidden = false;
+    status.textContent = 'Making all ' + limits.rollCount.toLocaleString('en') + ' galaxies…';
+    setBusy('explore', 'exploring', true);
+    let result;
+    try {
+      result = await ask('rolls', { args: args, game: files.game.bytes, where: where, sort: sort,
+                                    limit: Number(limitText || '0'),
+                                    species: files.species === null ? null : files.species.bytes },
+                         (step) => {
+                           if (rollsShown === id) progress.value = step.made;
+                         });
+    } catch (error) {
+      if (rollsShown === id) {
+        clearRolls();
+        status.textContent = failureText(error);
       }
-      const rows = JSON.parse(result.json).rows;
-      showRolls(rows, result.count);
-      if (rollsUrl !== null) URL.revokeObjectURL(rollsUrl);
-      rollsUrl = URL.createObjectURL(new Blob([result.json], { type: 'application/json' }));
-      $('rolls-download').href = rollsUrl;
-      $('rolls-status').textContent = result.count.trim() + ' with ' + commandLine(args) + '.';
-      document.body.dataset.explored = String(Number(document.body.dataset.explored || '0') + 1);
-    }, 20);
+      return;
+    } finally {
+      setBusy('explore', 'exploring', false);
+    }
+    if (rollsShown !== id) return;
+    progress.hidden = true;
+    if (result.error !== '') {
+      status.textContent = 'Only the rolls where: ' + result.error + '.';
+      $('rolls-where').focus();
+      return;
+    }
+    showRolls(JSON.parse(result.json).rows, result.count);
+    rollsUrl = URL.createObjectURL(new Blob([result.json], { type: 'application/json' }));
+    $('rolls-download').href = rollsUrl;
+    status.textContent = result.count.trim() + ' with ' + commandLine(args) + '.';
+    document.body.dataset.explored = String(Number(document.body.dataset.explored || '0') + 1);
   }
+
+  // ---- Wiring ----------------------------------------------------------------------
 
   wireFile('game');
   wireFile('species');
   $('species-clear').addEventListener('click', clearSpecies);
-  switches.concat(deltas).forEach((control) => control.addEventListener('change', showCommand));
+  switches.concat(deltas).forEach((control) => control.addEventListener('change', () => {
+    showCommand();
+    clearRoll();
+    clearRolls();
+  }));
+  for (const id of ['rolls-where', 'rolls-sort', 'rolls-order', 'rolls-limit']) {
+    $(id).addEventListener(id.endsWith('where') || id.endsWith('limit') ? 'input' : 'change', clearRolls);
+  }
   $('clock').value = now();
-  $('clock').addEventListener('input', readClock);
+  $('clock').addEventListener('input', clockChosen);
+  $('seed').addEventListener('input', seedChosen);
   $('clock-now').addEventListener('click', () => {
     $('clock').value = now();
-    readClock();
+    clockChosen();
   });
   $('roll').addEventListener('click', roll);
   $('rolls-run').addEventListener('click', explore);
+  $('spoilers').addEventListener('click', toggleSpoilers);
+  $('map-png').addEventListener('click', downloadPng);
   $('result-heading').tabIndex = -1;
+  window.addEventListener('hashchange', () => {
+    clearRoll();
+    clearRolls();
+    readAddress();
+  });
   showCommand();
 
-  createKorvane().then((module) => {
-    korvane = module;
-    fillColumns();
+  started.then((answer) => {
+    fillColumns(answer.columns);
+    readAddress();
     document.body.dataset.ready = 'true';
     setStatus('Ready. Choose a saved game, then press Roll.');
-  }, (error) => setStatus('Korvane could not start in this browser: ' + error));
+  }, (error) => setStatus('Korvane could not start in this browser: ' + error.message));
 }());

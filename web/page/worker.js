@@ -1,0 +1,67 @@
+// The part of the page that runs Korvane: a worker, so that the page stays
+// responsive while it works. page.js starts it from this function's source
+// and Korvane's (a page opened from disk may not start a worker from a file),
+// and asks it by messages {id, op, ...}; it answers each with messages
+// {id, kind, ...}: "progress" on the way, then "done" or "failed". Bytes cross in one copy each way: into the module, and
+// out of it into an array whose buffer is handed to the page, not copied.
+// A failure inside the module leaves it unusable: the page then starts a
+// new worker.
+'use strict';
+
+function korvaneWorker() {
+  const loading = createKorvane();
+  const noDigest = 'unavailable';
+
+  // The SHA-256 a spoiler log names a game by, in lower-case hexadecimal.
+  async function sha256(bytes) {
+    if (!self.crypto || !crypto.subtle) return noDigest;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+  }
+
+  const ops = {
+    async start(korvane) {
+      return { columns: korvane.rollColumns(), gameBytes: korvane.gameBytes, speciesBytes: korvane.speciesBytes,
+               rollCount: korvane.rollCount, lowestSeed: korvane.lowestSeed, highestSeed: korvane.highestSeed };
+    },
+
+    // A roll and, when it made a game, its report: the spoiler log and the map.
+    // A seed is rolled at the clock that gives it, as `korvane-tools roll --seed` does.
+    async roll(korvane, ask, post, transfer) {
+      const clock = ask.seed === null ? ask.clock : korvane.clockForSeed(ask.seed);
+      const roll = korvane.roll(ask.args, clock, ask.game, ask.species);
+      if (roll.output === null) return { roll: roll, clock: clock, hash: null, report: null };
+      const before = { name: ask.gameName, sha256: await sha256(ask.game), bytes: ask.game };
+      const after = { name: 'save6.gam', sha256: await sha256(roll.output), bytes: roll.output };
+      const report = korvane.report(before, after, ask.species, ask.args, clock);
+      transfer.push(roll.output.buffer);
+      return { roll: roll, clock: clock, hash: after.sha256 === noDigest ? null : after.sha256, report: report };
+    },
+
+    // Every roll, a piece at a time, the progress told after each piece.
+    async rolls(korvane, ask, post) {
+      const refused = korvane.rollsCheck(ask.where, ask.sort, ask.limit);
+      if (refused !== '') return { error: refused };
+      korvane.rollsStart(ask.args, ask.game, ask.species);
+      const piece = 50;
+      for (let made = 0; made < korvane.rollCount;) {
+        made = korvane.rollsAdvance(piece);
+        post({ kind: 'progress', made: made, total: korvane.rollCount });
+      }
+      return korvane.rollsSelect(ask.where, ask.sort, ask.limit);
+    },
+  };
+
+  self.onmessage = async (event) => {
+    const ask = event.data;
+    const post = (message, transfer) => self.postMessage(Object.assign({ id: ask.id }, message), transfer || []);
+    try {
+      const korvane = await loading;
+      const transfer = [];
+      const answer = await ops[ask.op](korvane, ask, post, transfer);
+      post(Object.assign({ kind: 'done' }, answer), transfer);
+    } catch (error) {
+      post({ kind: 'failed', message: String(error && error.message ? error.message : error) });
+    }
+  };
+}
