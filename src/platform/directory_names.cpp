@@ -1,6 +1,6 @@
 #include "platform/directory_names.h"
 
-#include <algorithm>
+#include <algorithm>  // the iterator forms: the page's standard library has no ranges algorithms
 
 namespace korvane {
 namespace {
@@ -10,12 +10,12 @@ char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' +
 }  // namespace
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return capital(x) == capital(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return capital(x) == capital(y); });
 }
 
 std::string in_capitals(std::string_view name) {
     std::string out(name);
-    std::ranges::transform(out, out.begin(), capital);
+    std::transform(out.begin(), out.end(), out.begin(), capital);
     return out;
 }
 
@@ -34,7 +34,7 @@ FoundName find_name(const std::vector<std::string>& entries, std::string_view na
     if (found.spellings.size() == 1) return FoundName{FoundName::Kind::other_case, found.spellings.front(), {}};
     if (found.spellings.size() > 1) {
         found.kind = FoundName::Kind::several;
-        std::ranges::sort(found.spellings);
+        std::sort(found.spellings.begin(), found.spellings.end());
     }
     return found;
 }
