@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shown(const fs::path& path) {
-    return path == standard_stream ? std::string("standard input") : printable(path.string());
-}
+constexpr std::string_view standard_input = "standard input";
 
-[[noreturn]] void fail(const fs::path& path, const std::string& what) { throw ToolError(shown(path) + ": " + what); }
+[[noreturn]] void fail(const fs::path& path, const std::string& what) {
+    throw ToolError(input_name(path) + ": " + what);
+}
 
 std::string reason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
@@ -52,6 +52,14 @@ InputBytes read_standard_input(std::size_t limit) {
 }
 
 }  // namespace
+
+std::string input_name(const fs::path& path) {
+    return path == standard_stream ? std::string(standard_input) : printable(path.string());
+}
+
+std::string input_file_name(const fs::path& path) {
+    return path == standard_stream ? std::string(standard_input) : path.filename().string();
+}
 
 InputBytes read_input(const fs::path& path, std::size_t limit) {
     if (path == standard_stream) return read_standard_input(limit);

@@ -28,6 +28,14 @@ struct ToolError : std::runtime_error {
 // The name that stands for standard input or standard output.
 inline constexpr std::string_view standard_stream = "-";
 
+// What a message calls an input: "standard input" for "-", otherwise its
+// path, shown printable.
+std::string input_name(const std::filesystem::path& path);
+
+// What a report calls an input it read: "standard input" for "-", otherwise
+// the file's own name without its directories.
+std::string input_file_name(const std::filesystem::path& path);
+
 // A JSON catalogue of twenty species takes a few tens of kilobytes.
 inline constexpr std::size_t json_size_limit = 1024 * 1024;
 

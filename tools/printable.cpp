@@ -5,10 +5,7 @@
 #include "platform/format.h"
 
 namespace korvane::tools {
-namespace {
 
-// The length of the UTF-8 sequence at `at` and the character it encodes, or
-// 0 when the bytes there are not UTF-8 (overlong forms and surrogates too).
 std::size_t utf8_sequence(std::string_view s, std::size_t at, std::uint32_t& code) {
     const auto lead = static_cast<unsigned char>(s[at]);
     std::size_t length = 0;
@@ -34,8 +31,6 @@ std::size_t utf8_sequence(std::string_view s, std::size_t at, std::uint32_t& cod
     if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
 }
-
-}  // namespace
 
 std::string printable(std::string_view text) {
     std::string out;

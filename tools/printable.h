@@ -4,10 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace korvane::tools {
+
+// The length of the UTF-8 sequence at `at` and the character it encodes in
+// `code`, or 0 when the bytes there are not UTF-8 (overlong forms and
+// surrogates too). REQUIRES: at < text.size().
+std::size_t utf8_sequence(std::string_view text, std::size_t at, std::uint32_t& code);
 
 // The text with every control character written out: C0 characters and DEL
 // as "\x1B", C1 characters (U+0080..U+009F) as "\u009B", and bytes that are

@@ -8,11 +8,10 @@
 #include "files.h"
 #include "game_hash.h"
 #include "platform/forwarding_disk.h"
-#include "platform/process_guard.h"
-#include "platform/stdio_console.h"
 #include "platform/system_disk.h"
 #include "printable.h"
 #include "run/driver.h"
+#include "run/run_process.h"
 #include "species/species.h"
 #include "state/random.h"
 
@@ -195,13 +194,13 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     const std::int64_t clock = options.clock ? *options.clock : chosen_seed ? clock_for_seed(*chosen_seed) : now();
     const int seed = seed_of_clock(clock);
 
-    // The process is readied as korvane's is: an interruption removes the
-    // temporary file, a reader that leaves does not end the run.
-    if (!prepare_process()) return exit_stopped;
-    StdioConsole console;
+    // korvane's own run on the real console; the process was readied as
+    // korvane's is: an interruption removes the temporary file, a reader
+    // that leaves does not end the run.
     HashingDisk disk(files);
-    Environment env{console, disk, [clock] { return clock; }};
-    const int status = options.output.empty() ? run(letters, env) : run(letters, env, output);
+    const auto chosen_output = options.output.empty() ? std::nullopt : std::optional<std::string_view>(output);
+    const int status = run_on_real_console(
+        letters, disk, [clock] { return clock; }, chosen_output);
 
     std::fflush(stdout);
     const std::string again = status == exit_complete

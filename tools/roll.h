@@ -42,6 +42,8 @@ std::string repeat_command(const std::vector<std::string>& letters, int seed);
 // roll's code and the game's short hash. A roll code is checked against the
 // directory's save5.gam and species.new first: a file it was not made from
 // stops the roll before anything is written. Returns the run's exit status.
+// The process must be readied first (prepare_process), as korvane-tools'
+// main does.
 int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now);
 
 }  // namespace korvane::tools

@@ -48,19 +48,12 @@ std::optional<Json> tail_of(const std::array<std::int8_t, N>& field) {
 std::optional<std::string> latin1_bytes(const std::string& utf8, std::string& problem) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        unsigned code = 0;
-        std::size_t length = 1;
-        if (c < 0x80)
-            code = c;
-        else if ((c & 0xE0) == 0xC0)
-            code = c & 0x1Fu, length = 2;
-        else if ((c & 0xF0) == 0xE0)
-            code = c & 0x0Fu, length = 3;
-        else
-            code = c & 0x07u, length = 4;
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        std::uint32_t code = 0;
+        const std::size_t length = utf8_sequence(utf8, i, code);
+        if (length == 0) {  // the parser lets no such text through
+            problem = "is not UTF-8";
+            return std::nullopt;
+        }
         i += length;
         if (code == 0) {
             problem = "holds a zero character, which would end the text";
@@ -68,7 +61,7 @@ std::optional<std::string> latin1_bytes(const std::string& utf8, std::string& pr
         }
         if (code > 0xFF) {
             char hex[16];
-            std::snprintf(hex, sizeof hex, "U+%04X", code);
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
             problem = std::string("holds the character ") + hex + ", which is not one byte (only U+0001..U+00FF are)";
             return std::nullopt;
         }

@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -98,9 +100,7 @@ int run_show(const ShowOptions& o) {
 }
 
 GameFile game_file(const std::string& path, const SaveGame& game) {
-    const std::string name =
-        path == standard_stream ? std::string("standard input") : std::filesystem::path(path).filename().string();
-    return {name, sha256_hex(to_bytes(game))};
+    return {input_file_name(path), sha256_hex(to_bytes(game))};
 }
 
 struct RollsOptions {
@@ -110,6 +110,7 @@ struct RollsOptions {
     std::optional<std::string> sort;
     std::optional<std::size_t> limit;
     bool json = false, csv = false;
+    RollQuery query;  // the conditions of --where, each parsed as it is read
 };
 
 // A file of the directory for a run in memory; a missing one stays missing,
@@ -120,11 +121,14 @@ std::optional<FileBytes> directory_file(const std::filesystem::path& path) {
     return read_file(path);
 }
 
-int run_rolls(const RollsOptions& o, const RollQuery& query) {
+int run_rolls(const RollsOptions& o) {
     const std::filesystem::path dir = o.dir;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
     const MemoryFiles files{directory_file(dir / input_file), directory_file(dir / species_file), std::nullopt};
+    RollQuery query = o.query;
+    query.sort = o.sort;
+    query.limit = o.limit;
     auto rows = explore_rolls(o.letters, files);
     const auto shown = select_rows(rows, query);
     add_hashes(shown, o.letters, files);
@@ -157,18 +161,15 @@ int run_diff(const DiffOptions& o) {
 }
 
 int run_map(const MapOptions& o) {
-    const auto name = [](const std::string& path) {
-        return path == standard_stream ? std::string("standard input")
-                                       : std::filesystem::path(path).filename().string();
-    };
     std::optional<Catalogue> species;
     if (!o.species.empty()) species = load_catalogue(o.species);
     const SaveGame first = load_game(o.saves[0]);
-    const std::string svg =
-        o.saves.size() == 1
-            ? galaxy_svg(first, name(o.saves[0]))
-            : galaxy_svg(first, load_game(o.saves[1]), {"before: " + name(o.saves[0]), "after: " + name(o.saves[1])},
-                         species ? &*species : nullptr);
+    const std::string first_name = input_file_name(o.saves[0]);
+    const std::string svg = o.saves.size() == 1
+                                ? galaxy_svg(first, first_name)
+                                : galaxy_svg(first, load_game(o.saves[1]),
+                                             {"before: " + first_name, "after: " + input_file_name(o.saves[1])},
+                                             species ? &*species : nullptr);
     emit(svg, o.output);
     if (!o.output.empty() && o.output != standard_stream) note("wrote " + printable(o.output));
     return exit_ok;
@@ -186,7 +187,7 @@ int run_unpack(const SpeciesOptions& o) {
 
 int run_pack(const SpeciesOptions& o) {
     const PackResult result = catalogue_from_text(read_text(o.input));
-    const std::string input = o.input == standard_stream ? "standard input" : printable(o.input);
+    const std::string input = input_name(o.input);
     if (!result.catalogue) {
         for (const auto& e : result.errors) note(input + ": " + e);
         note(input + ": " + std::to_string(result.problems) + (result.problems == 1 ? " problem" : " problems") +
@@ -211,14 +212,14 @@ int run_catalogue(const CatalogueOptions& o) {
     return exit_ok;
 }
 
-// The usage line of a command ("Usage: korvane-tools show [OPTIONS] SAVE").
-std::string usage_of(CLI::App& command) {
-    std::string path;
+// ---- The command line ----------------------------------------------------------
+
+// A command's name with those of the commands above it ("korvane-tools species pack").
+std::string command_path(const CLI::App& command) {
+    std::string path = command.get_name();
     for (const CLI::App* up = command.get_parent(); up != nullptr; up = up->get_parent())
-        path = up->get_name() + (path.empty() ? "" : " " + path);
-    const std::string help = command.help(path);
-    const auto at = help.find("Usage:");
-    return at == std::string::npos ? std::string() : help.substr(at, help.find('\n', at) - at);
+        path = up->get_name() + " " + path;
+    return path;
 }
 
 // The command a usage error belongs to: the innermost one named on the line.
@@ -229,12 +230,25 @@ CLI::App& innermost(CLI::App& app) {
 }
 
 int usage_error(const std::string& message, CLI::App& command) {
-    std::string help_path;
-    for (const CLI::App* c = &command; c != nullptr; c = c->get_parent())
-        help_path = c->get_name() + (help_path.empty() ? "" : " " + help_path);
+    // The usage line of the command's help; the commands keep CLI11's own formatter.
+    std::string usage = CLI::Formatter().make_usage(&command, command_path(command));
+    if (usage.ends_with('\n')) usage.pop_back();
     std::cerr << program << ": " << message << "\n"
-              << usage_of(command) << "\nRun '" << help_path << " --help' for more.\n";
+              << usage << "\nRun '" << command_path(command) << " --help' for more.\n";
     return exit_usage;
+}
+
+// A check of an option's value whose failure is a usage error of `command`
+// in the check's own words: CLI11 would put the option's name and a colon
+// before them. `problem` returns what is wrong, or nothing.
+using Problem = std::function<std::optional<std::string>(const std::string&)>;
+CLI::Validator usage_check(CLI::App* command, Problem problem) {
+    return CLI::Validator(
+        [command, problem = std::move(problem)](std::string& value) -> std::string {
+            if (auto wrong = problem(value)) throw UsageError{std::move(*wrong), command};
+            return {};
+        },
+        "");
 }
 
 // A word where a command expects one of its subcommands must name one:
@@ -256,6 +270,160 @@ void check_subcommand_words(CLI::App& app, int argc, char** argv) {
     }
 }
 
+// A subcommand as added to the command line: the command the parser fills,
+// and what runs it once the line is parsed.
+struct Subcommand {
+    CLI::App* command;
+    std::function<int()> run;
+    int failure = exit_problem;  // the status when it fails with a ToolError
+    bool runs_korvane = false;   // korvane's run, which a closed console never stops
+};
+
+// The options of one subcommand, kept alive by its handler.
+template <class Options>
+std::shared_ptr<Options> options_for() {
+    return std::make_shared<Options>();
+}
+
+Subcommand add_show(CLI::App& app) {
+    auto o = options_for<ShowOptions>();
+    auto* cmd = app.add_subcommand("show", "A readable summary of a saved game");
+    cmd->add_option("SAVE", o->save, "The saved game (for example save5.gam; - for standard input)")->required();
+    cmd->add_flag("--json", o->json, "Write the summary as JSON");
+    return {cmd, [o] { return run_show(*o); }};
+}
+
+Subcommand add_diff(CLI::App& app) {
+    auto o = options_for<DiffOptions>();
+    auto* cmd =
+        app.add_subcommand("diff", "The spoiler log: what a run changed, summary first (exit 0 same, 1 different)");
+    cmd->add_option("BEFORE", o->before, "The game before the run (save5.gam)")->required();
+    cmd->add_option("AFTER", o->after, "The game after the run (save6.gam)")->required();
+    cmd->add_option("--species", o->species, "The catalogue the run used (species.new), to name imposed species");
+    cmd->add_flag("--json", o->json, "Write the whole log as JSON");
+    cmd->add_flag("-v,--verbose", o->verbose, "Every planet, star, leader and changed record");
+    cmd->add_flag("--summary", o->summary, "The log's header and summary alone");
+    cmd->add_option("--letters", o->letters, "The letters of the roll, for the log's header");
+    auto* clock = cmd->add_option("--clock", o->clock, "The clock of the roll, for the log's header");
+    cmd->add_option("--seed", o->seed, "The seed of the roll, for the log's header")
+        ->check(CLI::Range(lowest_seed, highest_seed))
+        ->excludes(clock);
+    return {cmd, [o] { return run_diff(*o); }, exit_trouble};
+}
+
+Subcommand add_map(CLI::App& app) {
+    auto o = options_for<MapOptions>();
+    auto* cmd = app.add_subcommand("map", "An SVG picture of the galaxy; two games are drawn side by side");
+    cmd->add_option("SAVE", o->saves, "One saved game, or two (before and after)")->required()->expected(1, 2);
+    cmd->add_option("-o,--output", o->output, "The SVG file to write (standard output when not given, or -)");
+    cmd->add_option("--species", o->species,
+                    "The catalogue the run used (species.new), to tell imposed species in the legend");
+    return {cmd, [o] { return run_map(*o); }};
+}
+
+Subcommand add_species(CLI::App& app) {
+    auto* cmd = app.add_subcommand("species", "Unpack and pack species catalogues");
+    cmd->require_subcommand(1);
+    auto unpack = options_for<SpeciesOptions>();
+    auto* unpack_cmd = cmd->add_subcommand("unpack", "species.new to a readable JSON catalogue");
+    unpack_cmd->add_option("CATALOGUE", unpack->input, "The binary catalogue (species.new; - for standard input)")
+        ->required();
+    unpack_cmd->add_option("-o,--output", unpack->output,
+                           "The JSON file to write (standard output when not given, or -)");
+    auto pack = options_for<SpeciesOptions>();
+    auto* pack_cmd = cmd->add_subcommand("pack", "A JSON catalogue to species.new, after checking every field");
+    pack_cmd->add_option("CATALOGUE", pack->input, "The JSON catalogue (- for standard input)")->required();
+    pack_cmd->add_option("-o,--output", pack->output, "The binary catalogue to write (- for standard output)")
+        ->required();
+    return {cmd, [unpack_cmd, unpack, pack] { return *unpack_cmd ? run_unpack(*unpack) : run_pack(*pack); }};
+}
+
+Subcommand add_catalogue(CLI::App& app) {
+    auto o = options_for<CatalogueOptions>();
+    auto* cmd =
+        app.add_subcommand("catalogue", "Put the bundled species.new into a directory, for korvane to read there");
+    cmd->add_option("-o,--output", o->dir,
+                    "The directory (default: the current one; created when missing; - for standard output)");
+    cmd->add_flag("--force", o->force, "Replace an existing species.new");
+    return {cmd, [o] { return run_catalogue(*o); }};
+}
+
+Subcommand add_sample(CLI::App& app) {
+    auto o = options_for<SampleOptions>();
+    auto* cmd = app.add_subcommand("sample", "Write a generated start-of-game save5.gam and the bundled species.new");
+    cmd->add_option("--seed", o->seed, "Seed of the generated game (default 1)");
+    cmd->add_option("-o,--output", o->dir, "The directory to write into (created when missing)")
+        ->required()
+        ->check(usage_check(cmd, [](const std::string& dir) -> std::optional<std::string> {
+            if (dir != standard_stream) return std::nullopt;
+            return "sample writes two files into a directory; '-' is not one";
+        }));
+    cmd->add_flag("--force", o->force, "Replace save5.gam and species.new if they exist");
+    return {cmd, [o] { return run_sample(*o); }};
+}
+
+Subcommand add_roll(CLI::App& app) {
+    auto o = options_for<RollOptions>();
+    auto* cmd = app.add_subcommand(
+        "roll", "Run korvane here at a known clock, then tell how to repeat the roll and the game's hash");
+    auto* letters =
+        cmd->add_option("LETTERS", o->letters, "korvane's command line (put -- before letters that start with -)");
+    auto* clock = cmd->add_option("--clock", o->clock, "The calendar time in seconds (default: now)");
+    auto* seed = cmd->add_option("--seed", o->seed, "The seed, -999 to 999: a clock that gives it is used")
+                     ->check(CLI::Range(lowest_seed, highest_seed))
+                     ->excludes(clock);
+    cmd->add_option_function<std::string>(
+           "--code", [o](const std::string& text) { o->code = read_roll_code(text).code; },
+           "The roll a roll code pins, made from the same save5.gam and species.new")
+        ->check([](const std::string& text) { return read_roll_code(text).error; })
+        ->excludes(letters)
+        ->excludes(seed)
+        ->excludes(clock);
+    cmd->add_option("-C", o->dir, "Run in this directory (default: the current one)");
+    cmd->add_option("--output", o->output, "Write this file of the directory instead of save6.gam");
+    const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    return {cmd, [o, now] { return run_roll(*o, now); }, exit_problem, true};
+}
+
+// The --where condition in its own words, or nothing when it reads as one.
+std::optional<std::string> condition_problem(const std::string& text, RollQuery& query) {
+    std::string error;
+    const auto condition = parse_condition(text, &error);
+    if (!condition) return "--where " + shortened(error, 200);
+    query.where.push_back(*condition);
+    return std::nullopt;
+}
+
+// A --sort column that names no column; any value it is compared with will do.
+std::optional<std::string> sort_problem(const std::string& sort) {
+    std::string error;
+    const std::string column = sort.starts_with('-') ? sort.substr(1) : sort;
+    if (!parse_condition(column + "=0", &error) && error.find("is not a column") != std::string::npos)
+        return "--sort " + shortened(error, 200);
+    return std::nullopt;
+}
+
+Subcommand add_rolls(CLI::App& app) {
+    auto o = options_for<RollsOptions>();
+    auto* cmd = app.add_subcommand(
+        "rolls", "Every galaxy the game can become: all 1,999 seeds run in memory, one row each, nothing written");
+    cmd->add_option("LETTERS", o->letters, "korvane's command line (put -- before letters that start with -)");
+    cmd->add_option("-C", o->dir, "The directory of save5.gam and species.new (default: the current one)");
+    cmd->add_option("--where", o->where,
+                    "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)")
+        ->allow_extra_args(false)
+        ->check(usage_check(cmd, [o](const std::string& text) { return condition_problem(text, o->query); }));
+    cmd->add_option("--sort", o->sort, "Order by this column; -COLUMN from the highest")
+        ->check(usage_check(cmd, sort_problem));
+    cmd->add_option("--limit", o->limit, "Show at most this many rows");
+    auto* json = cmd->add_flag("--json", o->json, "Write the rows as JSON");
+    cmd->add_flag("--csv", o->csv, "Write the rows as CSV")->excludes(json);
+    std::string columns_help = "Columns:";
+    for (const auto& c : roll_columns()) columns_help += "\n  " + std::string(c.name) + ": " + std::string(c.about);
+    cmd->footer(columns_help);
+    return {cmd, [o] { return run_rolls(*o); }};
+}
+
 // Both standard streams flushed; a write that failed on either is a failure.
 int checked_exit(int status) {
     std::cout.flush();
@@ -271,107 +439,16 @@ int checked_exit(int status) {
 // What SIGPIPE did when the process started.
 using SignalHandler = void (*)(int);
 
-int run_tools(int argc, char** argv, SignalHandler pipe_before) {
-    CLI::App app{
-        "Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
-        "author species catalogues, put the bundled catalogue in place, and make a sample game.",
-        std::string(program)};
-    app.set_version_flag("--version", std::string(program) + " " KORVANE_VERSION);
-    app.require_subcommand(1);
+// A reader that leaves ends a tool quietly, as it ends any Unix tool.
+void restore_pipe_signal([[maybe_unused]] SignalHandler pipe_before) {
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, pipe_before);
+#endif
+}
 
-    ShowOptions show;
-    auto* show_cmd = app.add_subcommand("show", "A readable summary of a saved game");
-    show_cmd->add_option("SAVE", show.save, "The saved game (for example save5.gam; - for standard input)")->required();
-    show_cmd->add_flag("--json", show.json, "Write the summary as JSON");
-
-    DiffOptions diff;
-    auto* diff_cmd =
-        app.add_subcommand("diff", "The spoiler log: what a run changed, summary first (exit 0 same, 1 different)");
-    diff_cmd->add_option("BEFORE", diff.before, "The game before the run (save5.gam)")->required();
-    diff_cmd->add_option("AFTER", diff.after, "The game after the run (save6.gam)")->required();
-    diff_cmd->add_option("--species", diff.species,
-                         "The catalogue the run used (species.new), to name imposed species");
-    diff_cmd->add_flag("--json", diff.json, "Write the whole log as JSON");
-    diff_cmd->add_flag("-v,--verbose", diff.verbose, "Every planet, star, leader and changed record");
-    diff_cmd->add_flag("--summary", diff.summary, "The log's header and summary alone");
-    diff_cmd->add_option("--letters", diff.letters, "The letters of the roll, for the log's header");
-    auto* diff_clock = diff_cmd->add_option("--clock", diff.clock, "The clock of the roll, for the log's header");
-    diff_cmd->add_option("--seed", diff.seed, "The seed of the roll, for the log's header")
-        ->check(CLI::Range(lowest_seed, highest_seed))
-        ->excludes(diff_clock);
-
-    MapOptions map;
-    auto* map_cmd = app.add_subcommand("map", "An SVG picture of the galaxy; two games are drawn side by side");
-    map_cmd->add_option("SAVE", map.saves, "One saved game, or two (before and after)")->required()->expected(1, 2);
-    map_cmd->add_option("-o,--output", map.output, "The SVG file to write (standard output when not given, or -)");
-    map_cmd->add_option("--species", map.species,
-                        "The catalogue the run used (species.new), to tell imposed species in the legend");
-
-    auto* species_cmd = app.add_subcommand("species", "Unpack and pack species catalogues");
-    species_cmd->require_subcommand(1);
-    SpeciesOptions unpack;
-    auto* unpack_cmd = species_cmd->add_subcommand("unpack", "species.new to a readable JSON catalogue");
-    unpack_cmd->add_option("CATALOGUE", unpack.input, "The binary catalogue (species.new; - for standard input)")
-        ->required();
-    unpack_cmd->add_option("-o,--output", unpack.output,
-                           "The JSON file to write (standard output when not given, or -)");
-    SpeciesOptions pack;
-    auto* pack_cmd = species_cmd->add_subcommand("pack", "A JSON catalogue to species.new, after checking every field");
-    pack_cmd->add_option("CATALOGUE", pack.input, "The JSON catalogue (- for standard input)")->required();
-    pack_cmd->add_option("-o,--output", pack.output, "The binary catalogue to write (- for standard output)")
-        ->required();
-
-    CatalogueOptions catalogue;
-    auto* catalogue_cmd =
-        app.add_subcommand("catalogue", "Put the bundled species.new into a directory, for korvane to read there");
-    catalogue_cmd->add_option("-o,--output", catalogue.dir,
-                              "The directory (default: the current one; created when missing; - for standard output)");
-    catalogue_cmd->add_flag("--force", catalogue.force, "Replace an existing species.new");
-
-    SampleOptions sample;
-    auto* sample_cmd =
-        app.add_subcommand("sample", "Write a generated start-of-game save5.gam and the bundled species.new");
-    sample_cmd->add_option("--seed", sample.seed, "Seed of the generated game (default 1)");
-    sample_cmd->add_option("-o,--output", sample.dir, "The directory to write into (created when missing)")->required();
-    sample_cmd->add_flag("--force", sample.force, "Replace save5.gam and species.new if they exist");
-
-    RollOptions roll;
-    auto* roll_cmd = app.add_subcommand(
-        "roll", "Run korvane here at a known clock, then tell how to repeat the roll and the game's hash");
-    auto* roll_letters = roll_cmd->add_option("LETTERS", roll.letters,
-                                              "korvane's command line (put -- before letters that start with -)");
-    auto* clock_opt = roll_cmd->add_option("--clock", roll.clock, "The calendar time in seconds (default: now)");
-    auto* roll_seed = roll_cmd->add_option("--seed", roll.seed, "The seed, -999 to 999: a clock that gives it is used")
-                          ->check(CLI::Range(lowest_seed, highest_seed))
-                          ->excludes(clock_opt);
-    roll_cmd
-        ->add_option_function<std::string>(
-            "--code", [&roll](const std::string& text) { roll.code = read_roll_code(text).code; },
-            "The roll a roll code pins, made from the same save5.gam and species.new")
-        ->check([](const std::string& text) { return read_roll_code(text).error; })
-        ->excludes(roll_letters)
-        ->excludes(roll_seed)
-        ->excludes(clock_opt);
-    roll_cmd->add_option("-C", roll.dir, "Run in this directory (default: the current one)");
-    roll_cmd->add_option("--output", roll.output, "Write this file of the directory instead of save6.gam");
-
-    RollsOptions rolls;
-    auto* rolls_cmd = app.add_subcommand(
-        "rolls", "Every galaxy the game can become: all 1,999 seeds run in memory, one row each, nothing written");
-    rolls_cmd->add_option("LETTERS", rolls.letters, "korvane's command line (put -- before letters that start with -)");
-    rolls_cmd->add_option("-C", rolls.dir, "The directory of save5.gam and species.new (default: the current one)");
-    rolls_cmd
-        ->add_option("--where", rolls.where,
-                     "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)")
-        ->allow_extra_args(false);
-    rolls_cmd->add_option("--sort", rolls.sort, "Order by this column; -COLUMN from the highest");
-    rolls_cmd->add_option("--limit", rolls.limit, "Show at most this many rows");
-    auto* rolls_json_flag = rolls_cmd->add_flag("--json", rolls.json, "Write the rows as JSON");
-    rolls_cmd->add_flag("--csv", rolls.csv, "Write the rows as CSV")->excludes(rolls_json_flag);
-    std::string columns_help = "Columns:";
-    for (const auto& c : roll_columns()) columns_help += "\n  " + std::string(c.name) + ": " + std::string(c.about);
-    rolls_cmd->footer(columns_help);
-
+// Parses the command line; a usage error, help or the version is told and
+// ends the program with its status, which is returned.
+std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
     try {
         check_subcommand_words(app, argc, argv);
         app.parse(argc, argv);
@@ -389,49 +466,31 @@ int run_tools(int argc, char** argv, SignalHandler pipe_before) {
     } catch (const CLI::ParseError& e) {
         return usage_error(shortened(e.what(), 200), innermost(app));
     }
-#ifdef SIGPIPE
-    // A reader that leaves ends a tool quietly, as it ends any Unix tool;
-    // roll is korvane's run, which a closed console never stops.
-    if (!roll_cmd->parsed()) std::signal(SIGPIPE, pipe_before);
-#else
-    (void)pipe_before;
-#endif
-    if (*sample_cmd && sample.dir == standard_stream)
-        return usage_error("sample writes two files into a directory; '-' is not one", *sample_cmd);
+    return std::nullopt;
+}
 
-    RollQuery query;
-    if (*rolls_cmd) {
-        for (const auto& text : rolls.where) {
-            std::string error;
-            const auto condition = parse_condition(text, &error);
-            if (!condition) return usage_error("--where " + shortened(error, 200), *rolls_cmd);
-            query.where.push_back(*condition);
-        }
-        if (rolls.sort) {
-            std::string error;
-            const std::string column = rolls.sort->starts_with('-') ? rolls.sort->substr(1) : *rolls.sort;
-            if (!parse_condition(column + "=0", &error) && error.find("is not a column") != std::string::npos)
-                return usage_error("--sort " + shortened(error, 200), *rolls_cmd);
-            query.sort = rolls.sort;
-        }
-        query.limit = rolls.limit;
-    }
+int run_tools(int argc, char** argv, SignalHandler pipe_before) {
+    CLI::App app{
+        "Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
+        "author species catalogues, put the bundled catalogue in place, and make a sample game.",
+        std::string(program)};
+    app.set_version_flag("--version", std::string(program) + " " KORVANE_VERSION);
+    app.require_subcommand(1);
+    const Subcommand subcommands[] = {add_show(app),      add_diff(app),   add_map(app),  add_species(app),
+                                      add_catalogue(app), add_sample(app), add_roll(app), add_rolls(app)};
+    if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
-    const bool diffing = diff_cmd->parsed();
-    try {
-        if (*rolls_cmd) return run_rolls(rolls, query);
-        if (diffing) return run_diff(diff);
-        if (*show_cmd) return run_show(show);
-        if (*map_cmd) return run_map(map);
-        if (*unpack_cmd) return run_unpack(unpack);
-        if (*pack_cmd) return run_pack(pack);
-        if (*catalogue_cmd) return run_catalogue(catalogue);
-        if (*roll_cmd) return run_roll(roll, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
-        return run_sample(sample);
-    } catch (const ToolError& e) {
-        note(e.what());
-        return diffing ? exit_trouble : exit_problem;
+    for (const Subcommand& sub : subcommands) {
+        if (!sub.command->parsed()) continue;
+        if (!sub.runs_korvane) restore_pipe_signal(pipe_before);
+        try {
+            return sub.run();
+        } catch (const ToolError& e) {
+            note(e.what());
+            return sub.failure;
+        }
     }
+    return exit_usage;  // not reached: the parser requires one subcommand
 }
 
 }  // namespace

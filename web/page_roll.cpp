@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game_text.h"
 #include "map.h"
 #include "roll.h"
 #include "roll_code.h"
@@ -24,12 +25,6 @@ std::unique_ptr<SaveGame> game_of(const FileBytes& bytes) {
     return game ? std::make_unique<SaveGame>(*game) : nullptr;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const auto& word : words) text += (text.empty() ? "" : " ") + word;
-    return text;
-}
-
 }  // namespace
 
 PageRoll roll_for_page(const std::vector<std::string>& args, std::int64_t clock, const FileBytes& game,
@@ -46,7 +41,7 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
     if (!first || !second) return std::nullopt;
     const auto catalogue = catalogue_from_bytes(species ? *species : bundled_species());
     const Catalogue* imposed = catalogue ? &*catalogue : nullptr;
-    const tools::RollLabel roll{joined(args), tools::seed_of_clock(clock), clock};
+    const tools::RollLabel roll{tools::join(args, " "), tools::seed_of_clock(clock), clock};
     tools::SpoilerLog log =
         tools::spoiler_log(*first, *second, imposed, {before.name, before.sha256}, {after.name, after.sha256}, roll);
     // As the tools' diff does for a roll told in full: run again, it must make this very game.

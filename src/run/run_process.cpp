@@ -1,8 +1,5 @@
 #include "run/run_process.h"
 
-#include <string>
-#include <vector>
-
 #include "platform/process_guard.h"
 #include "platform/stdio_console.h"
 #include "platform/system_disk.h"
@@ -10,12 +7,17 @@
 
 namespace korvane {
 
+int run_on_real_console(std::vector<std::string> args, Disk& disk, std::function<std::int64_t()> clock,
+                        std::optional<std::string_view> output) {
+    StdioConsole console;
+    Environment env{console, disk, std::move(clock)};
+    return run(std::move(args), env, output);
+}
+
 int run_process(int argc, char** argv, Clock clock) {
     if (!prepare_process()) return exit_stopped;
-    StdioConsole console;
     SystemDisk disk;
-    Environment env{console, disk, clock};
-    return run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), env);
+    return run_on_real_console(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), disk, clock);
 }
 
 }  // namespace korvane
