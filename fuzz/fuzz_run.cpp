@@ -280,16 +280,19 @@ void check_answered(const Scene& scene, const MemoryDisk& disk, const Transcript
 }
 
 void check_stopped(const Scene& scene, const MemoryDisk& disk, const TranscriptConsole& console) {
-    require(ends_with(console.transcript, std::string(fatal_text) + "[wait]") ||
-                ends_with(console.transcript, std::string(fatal_text_no_newline) + "[wait]"),
-            "a stopped run ends with a fatal text", console.transcript);
-    // The directory's sync comes after the rename: the new file is in place.
+    // The directory's sync comes after the rename: the new file is in place,
+    // and the run says so.
     if (failed_call(scene, disk) == "sync_directory") {
         const auto out = disk.files.find(std::string(output_file));
         require(out != disk.files.end() && out->second.size() == save_file_size,
                 "a failed sync of the directory leaves the new save6.gam whole");
+        require(ends_with(console.transcript, written_not_durable(output_file) + "[wait]"),
+                "a failed sync of the directory ends by saying the game is written", console.transcript);
         return;
     }
+    require(ends_with(console.transcript, std::string(fatal_text) + "[wait]") ||
+                ends_with(console.transcript, std::string(fatal_text_no_newline) + "[wait]"),
+            "a stopped run ends with a fatal text", console.transcript);
     require(holds(disk, output_file, scene.old_output),
             scene.old_output ? "a stop leaves the old save6.gam whole" : "a stop creates no save6.gam");
 }

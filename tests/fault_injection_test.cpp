@@ -57,8 +57,10 @@ std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
             out.push_back({"fchmod", write_line, fatal_newline});
         else if (call == "write" || call == "flush")
             out.push_back({"fwrite", write_line, fatal_newline});
-        else if (call == "sync" || call == "sync_directory")
+        else if (call == "sync")
             out.push_back({"fsync", write_line, fatal_newline});
+        else if (call == "sync_directory")  // after the rename: the game is written
+            out.push_back({"fsync", "", written_not_durable(output_file) + "[wait]"});
         else if (call == "close") {
             ++closes;
             if (closes == 1) out.push_back({"fclose", "Cannot read species file.\n", fatal_no_newline});

@@ -126,7 +126,9 @@ void write_file(const fs::path& path, std::span<const std::byte> bytes, Existing
     if ((failure = out.commit(existing == Existing::replace))) {
         if (existing == Existing::keep && disk.error_code() == EEXIST)
             fail(path, "exists already; use --force to replace it");
-        fail(path, "cannot replace: " + failure->error);
+        // After the rename the file is there: only its durability is in doubt.
+        if (failure->in_place) fail(path, "written, but may not survive a power cut: " + failure->error);
+        fail(path, (existing == Existing::replace ? "cannot replace: " : "cannot create: ") + failure->error);
     }
 }
 

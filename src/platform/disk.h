@@ -26,14 +26,18 @@
 //                          system; a refused write shows here at the latest.
 //   sync(file)             what flush() handed over is on stable storage.
 //   copy_permissions(file, like)  gives the file the permission bits of the
-//                          file `like` describes, and its group where the
-//                          user may set it; where not, the group's bits are
-//                          cleared (a platform without them: no-op).
+//                          file `like` describes, its owner where the user
+//                          is privileged, and its group where the user may
+//                          set it; where not, the group's bits are cleared.
+//                          A platform or file system that keeps no
+//                          permission bits (FAT, exFAT): what it cannot
+//                          keep is passed over.
 //   close(file)            closes; the handle is gone whatever the result.
 //   rename(from, to)       replaces `to` by `from` in one step: whoever looks
 //                          finds the old `to` or the new one, never neither.
 //   rename_new(from, to)   gives `from` the name `to` only when no file, nor a
-//                          link, has that name: EEXIST otherwise.
+//                          link, has that name: EEXIST otherwise. Also on a
+//                          file system that cannot link (FAT, exFAT).
 //   sync_directory()       the renames and removals made so far are on stable
 //                          storage (a platform that keeps them so: no-op).
 //   remove(name)           removes the name.
@@ -74,6 +78,7 @@ struct FileStatus {
     FileIdentity identity;
     std::uint32_t permissions = 0;  // the platform's permission bits
     std::uint32_t group = 0;        // the owning group, where the platform has one
+    std::uint32_t owner = 0;        // the owning user, where the platform has one
 };
 
 class Disk {

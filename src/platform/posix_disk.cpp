@@ -48,9 +48,24 @@ FileKind kind_of(mode_t mode) {
 }
 
 FileStatus status_from(const struct stat& st) {
-    return FileStatus{kind_of(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+    return FileStatus{kind_of(st.st_mode),
+                      static_cast<std::uint64_t>(st.st_size),
                       FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
-                      static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::uint32_t>(st.st_gid)};
+                      static_cast<std::uint32_t>(st.st_mode & 0777),
+                      static_cast<std::uint32_t>(st.st_gid),
+                      static_cast<std::uint32_t>(st.st_uid)};
+}
+
+// A change of owner, group or mode that the user may not make (EPERM), or
+// that the file system cannot keep (ENOSYS, EOPNOTSUPP, and EPERM again: FAT
+// and exFAT through FUSE). The file is the process's own, so a refused
+// change of its mode can only be the file system's.
+bool cannot_keep(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
+// A file system that cannot make a name by the means tried (no
+// RENAME_NOREPLACE, no hard links).
+bool cannot_make_name_so(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
 
 }  // namespace
@@ -170,17 +185,24 @@ bool PosixDisk::sync(Handle h) {
 bool PosixDisk::copy_permissions(Handle h, const FileStatus& like) {
     const int fd = open_.at(h).descriptor;
     auto bits = static_cast<mode_t>(like.permissions & 0777);
+    const auto group = static_cast<gid_t>(like.group);
+    // Owner and group first: a change of either may clear bits that the
+    // mode then sets. Only a privileged user gives the file another owner
+    // (root in a player's directory leaves the game the player's); any other
+    // keeps the group where a member of it. When the group cannot be kept,
+    // the file stays in the user's own group, and that group gets none of
+    // the old group's access.
     errno = 0;
-    // The group first: a change of group may clear bits that the mode then
-    // sets. When the group cannot be kept (the user is not a member), the
-    // file stays in the user's own group, and that group gets none of the
-    // old group's access.
-    if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like.group)) != 0) {
-        if (errno != EPERM) return fail();
-        bits &= ~static_cast<mode_t>(S_IRWXG);
+    if (::fchown(fd, static_cast<uid_t>(like.owner), group) != 0) {
+        if (!cannot_keep(errno)) return fail();
+        errno = 0;
+        if (::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+            if (!cannot_keep(errno)) return fail();
+            bits &= ~static_cast<mode_t>(S_IRWXG);
+        }
     }
     errno = 0;
-    return ::fchmod(fd, bits) == 0 ? true : fail();
+    return ::fchmod(fd, bits) == 0 || cannot_keep(errno) ? true : fail();
 }
 
 bool PosixDisk::close(Handle h) {
@@ -207,14 +229,42 @@ bool PosixDisk::rename(std::string_view from, std::string_view to) {
     return true;
 }
 
-// A second name made exclusively, then the first one dropped: link() never
-// replaces a name and never follows a link found there.
+// The name given in one step where the file system can (RENAME_NOREPLACE);
+// else a second name made exclusively and the first one dropped (link()
+// never replaces a name nor follows a link found there); else, where the
+// file system cannot link (FAT, exFAT), the name taken by an exclusive
+// create and the file renamed over that empty file of its own. None of
+// them replaces a file, nor follows a link, found under the name.
 bool PosixDisk::rename_new(std::string_view from, std::string_view to) {
     const std::string path = path_of(from);
+    const std::string target = path_of(to);
     const InterruptionsHeld held;
+#ifdef RENAME_NOREPLACE
     errno = 0;
-    if (::link(path.c_str(), path_of(to).c_str()) != 0) return fail();
-    if (::unlink(path.c_str()) != 0) return fail();
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        forget_temporary(path);
+        return true;
+    }
+    if (!cannot_make_name_so(errno)) return fail();
+#endif
+    errno = 0;
+    if (::link(path.c_str(), target.c_str()) == 0) {
+        // The file has its new name: a first name that stays is a second
+        // name of the same file, not a failure of the renaming.
+        if (::unlink(path.c_str()) == 0) forget_temporary(path);
+        return true;
+    }
+    if (!cannot_make_name_so(errno)) return fail();
+    errno = 0;
+    const int claimed = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claimed < 0) return fail();
+    ::close(claimed);
+    errno = 0;
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        fail();
+        ::unlink(target.c_str());
+        return false;
+    }
     forget_temporary(path);
     return true;
 }

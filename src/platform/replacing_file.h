@@ -16,10 +16,13 @@ namespace korvane {
 class ReplacingFile {
 public:
     // The call that failed ("fopen", "fchmod", "fwrite", "fsync", "fclose",
-    // "rename") and the system's text for its error.
+    // "rename") and the system's text for its error; `in_place` when the
+    // file has its name all the same, and only the directory's flush failed
+    // (the file may then not survive a power cut).
     struct Failure {
         std::string_view call;
         std::string error;
+        bool in_place = false;
     };
     using Result = std::optional<Failure>;
 

@@ -27,8 +27,11 @@ namespace {
 
 // A failed step of the all-or-nothing output, as the run reports it: a
 // temporary file that cannot be created stops the run with the fatal text
-// alone; every later step is a write failure.
-FatalStop output_stop(const ReplacingFile::Failure& failure) {
+// alone; every later step is a write failure, but for the directory's flush
+// after the rename, when the new game is in place: the run says so.
+FatalStop output_stop(const ReplacingFile::Failure& failure, std::string_view target) {
+    if (failure.in_place)
+        return FatalStop{FatalStop::Report{std::string(failure.call), failure.error}, "", written_not_durable(target)};
     return file_stop(failure.call == "fopen" ? output_unprepared : output_unwritable, failure.call, failure.error);
 }
 
@@ -165,14 +168,14 @@ private:
 Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, const std::optional<FileStatus>& replaced,
                          RunState& state, Random& random, Console& console) {
     ReplacingFile output(disk, target);
-    if (auto failure = output.create()) return output_stop(*failure);
+    if (auto failure = output.create()) return output_stop(*failure, target);
     if (replaced && replaced->kind == FileKind::regular)
-        if (auto failure = output.keep_permissions(*replaced)) return output_stop(*failure);
+        if (auto failure = output.keep_permissions(*replaced)) return output_stop(*failure, target);
     SectionStream io(disk, input.handle(), output.handle());
     if (auto stop = stream_game(io, state, random, console)) return stop;
-    if (auto failure = output.finish()) return output_stop(*failure);
+    if (auto failure = output.finish()) return output_stop(*failure, target);
     if (auto stop = input.close()) return stop;
-    if (auto failure = output.commit()) return output_stop(*failure);
+    if (auto failure = output.commit()) return output_stop(*failure, target);
     return std::nullopt;
 }
 

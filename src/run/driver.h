@@ -27,6 +27,12 @@ struct Environment {
     std::function<std::int64_t()> clock;  // calendar time in seconds
 };
 
+// The last text of a run whose output is in place when the directory's
+// flush fails: the game is written, its durability in doubt.
+inline std::string written_not_durable(std::string_view output) {
+    return " " + std::string(output) + " is written, but may not survive a power cut \n";
+}
+
 // Exit status of a run.
 inline constexpr int exit_complete = 0;
 inline constexpr int exit_stopped = 1;

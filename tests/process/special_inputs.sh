@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # save5.gam or species.new not a regular file: a named pipe with no writer,
-# a device (through a link), a directory. Each is refused at once, under a
+# a device (through a link), a directory, a socket (which cannot even be
+# opened). Each is refused at once, under a
 # time bound, with that file's open stop and a report that names its kind;
 # nothing is written and save6.gam stays as it was.
 #   special_inputs.sh KORVANE KORVANE_SAMPLE
@@ -14,7 +15,7 @@ open_stop() {  # the text shown for the file $1
 }
 
 for file in save5.gam species.new; do
-    for kind in 'a named pipe' 'a character device' 'a directory'; do
+    for kind in 'a named pipe' 'a character device' 'a directory' 'a socket'; do
         for device in /dev/zero /dev/urandom; do
             [ "$kind" = 'a character device' ] || [ "$device" = /dev/zero ] || continue
             dir=$work/game
@@ -25,6 +26,8 @@ for file in save5.gam species.new; do
                 'a named pipe') mkfifo "$dir/$file" ;;
                 'a character device') ln -s "$device" "$dir/$file" ;;
                 'a directory') mkdir "$dir/$file" ;;
+                'a socket') /usr/bin/python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
+                    "$dir/$file" ;;
             esac
             what="$file as $kind"
             if [ "$kind" = 'a character device' ]; then what="$what ($device)"; fi
