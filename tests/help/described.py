@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Every subcommand and option that korvane-tools --help lists is described in
-its manual page, under that subcommand's own entry; korvane's --help options
-are described in korvane(1). The page is read as mandoc renders it, so a line
-lost to a markup slip counts as missing.
+its manual page, under that subcommand's own entry, and completed by its bash
+and fish completions; korvane's --help options are described in korvane(1).
+The page is read as mandoc renders it, so a line lost to a markup slip counts
+as missing; the bash completion is run, not read.
 
-    options_described.py KORVANE KORVANE_TOOLS MAN_DIR
+    described.py KORVANE KORVANE_TOOLS MAN_DIR COMPLETION_DIR
 """
 import re
 import subprocess
@@ -83,8 +84,46 @@ def entries(body, names):
     return {name: "\n".join(lines) for name, lines in found.items()}
 
 
+def bash_completes(script, words):
+    """What the bash completion offers for the command line WORDS, the last
+    being the word under the cursor."""
+    words_text = " ".join(f"'{w}'" for w in words)
+    program = (f"source '{script}'; COMP_WORDS=({words_text}); COMP_CWORD={len(words) - 1}; "
+               "_korvane_tools; printf '%s\\n' \"${COMPREPLY[@]}\"")
+    out = subprocess.run(["bash", "-c", program], capture_output=True, text=True, check=True).stdout
+    return set(out.split())
+
+
+def fish_options(script):
+    """The options the fish completion offers, by subcommand."""
+    offered = {}
+    for line in open(script):
+        seen = re.search(r"__fish_seen_subcommand_from ([a-z ]+?)[;\"]", line)
+        if not seen or re.search(r" -a [a-z]", line):  # a subcommand's own name
+            continue
+        names = {f"--{n}" for n in re.findall(r" -l (\S+)", line)} | {f"-{n}" for n in re.findall(r" -s (\S)", line)}
+        for command in seen.group(1).split():
+            offered.setdefault(command, set()).update(names)
+    return offered
+
+
+def check_completions(commands, completion_dir, missing):
+    bash = f"{completion_dir}/korvane-tools.bash"
+    top = {name.split()[0] for name, _ in commands}
+    if not top <= bash_completes(bash, ["korvane-tools", ""]):
+        missing.append(f"bash completion: the subcommands {sorted(top)} are not all offered")
+    fish = fish_options(f"{completion_dir}/korvane-tools.fish")
+    for name, sub in commands:
+        wanted = {n for names in options_of(sub) for n in names}
+        offered = bash_completes(bash, ["korvane-tools", *name.split(), "-"])
+        for option in sorted(wanted - offered):
+            missing.append(f"bash completion: {name}: {option} is not offered")
+        for option in sorted(wanted - fish.get(name.split()[-1], set())):
+            missing.append(f"fish completion: {name}: {option} is not offered")
+
+
 def main():
-    korvane, tools, man_dir = sys.argv[1:4]
+    korvane, tools, man_dir, completion_dir = sys.argv[1:5]
     missing = []
 
     top = help_text(tools, "--help")
@@ -108,6 +147,8 @@ def main():
             if written.isdisjoint(names):
                 missing.append(f"korvane-tools(1): {name}: {','.join(names)} is not described")
 
+    check_completions(commands, completion_dir, missing)
+
     # korvane's own help lists its options as "  --name  meaning".
     written = set(OPTION.findall(rendered(f"{man_dir}/korvane.1")))
     for line in help_text(korvane, "--help").splitlines():
@@ -119,7 +160,7 @@ def main():
         print(line, file=sys.stderr)
     if missing:
         return 1
-    print(f"every subcommand and option of --help is described ({len(commands)} subcommands)")
+    print(f"every subcommand and option of --help is described and completed ({len(commands)} subcommands)")
     return 0
 
 
