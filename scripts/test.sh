@@ -2,10 +2,10 @@
 # Builds everything and runs every test: the format, manual pages and the
 # forge's workflows, the normal build, the page in a real browser (when
 # Emscripten and Chromium are there; always under CI), the Windows programs
-# under Wine, the Linux packages made, linted and run, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (with clang when it is there, else g++), then a one-minute fuzz run from the
-# seed corpus when clang's libFuzzer is there, and a short one of the tools'
-# fuzz target. It ends with one verdict line that sums up every stage; a
+# under Wine, the Linux packages made, linted and run, then the whole suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (with clang when
+# it is there, else g++), then a one-minute fuzz run from the seed corpus when
+# clang's libFuzzer is there, and a short one of the tools' fuzz target. It ends with one verdict line that sums up every stage; a
 # stage that ran no test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
