@@ -48,11 +48,27 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build
-echo "Building korvane and korvane-tools (log in build/demo-build.log) ..."
-if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-  cmake --build build -j"$jobs" --target korvane korvane-tools; } >build/demo-build.log 2>&1; then
-  tail -n 40 build/demo-build.log >&2
-  echo "The build failed; the whole log is build/demo-build.log." >&2
+log=$root/build/demo-build.log
+echo "Building korvane and korvane-tools on $jobs cores (the whole log: $log)"
+# The build's progress, a line at each tenth of the way; the rest goes to the log.
+progress() {
+  local shown=-1 percent
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    [[ $line =~ ^\[\ *([0-9]+)%\] ]] || continue
+    percent=${BASH_REMATCH[1]}
+    if [ $((percent / 10)) -gt "$shown" ]; then
+      shown=$((percent / 10))
+      echo "  built $percent%"
+    fi
+  done
+}
+: >"$log"
+echo "  configuring"
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 &&
+  cmake --build build -j"$jobs" --target korvane korvane-tools 2>&1 | progress && [ "${PIPESTATUS[0]}" -eq 0 ]; }; then
+  tail -n 40 "$log" >&2
+  echo "The build failed; the whole log is $log" >&2
   exit 1
 fi
 tools=$root/build/korvane-tools
@@ -74,5 +90,7 @@ echo
 # diff says 1 when the games differ, as diff(1) does.
 "$tools" diff "$dir/save5.gam" "$dir/save6.gam" --species "$dir/species.new" --summary || [ $? -eq 1 ]
 echo
-echo "The whole spoiler log: build/korvane-tools diff $dir/save5.gam $dir/save6.gam --species $dir/species.new -v"
-echo "The galaxy before and after: $dir/map.svg (open it in a browser)"
+# Paths in full and quoted for the shell, to paste from any directory.
+q() { printf '%q' "$1"; }
+echo "The whole spoiler log: $(q "$tools") diff $(q "$dir/save5.gam") $(q "$dir/save6.gam") --species $(q "$dir/species.new") -v"
+echo "The galaxy before and after: $(q "$dir/map.svg") (open it in a browser)"
