@@ -101,6 +101,9 @@ else
     done_stage "skipped, needs ${web_needs[*]}"
 fi
 
+# The README's pictures, from this build and the browser test's screenshot.
+bash scripts/pictures.sh build
+
 echo "== Windows build (MinGW-w64) and its tests under Wine (build-win)"
 begin "windows"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
