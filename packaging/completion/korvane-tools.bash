@@ -11,7 +11,7 @@ _korvane_tools_options() {
         "species pack") echo "-o --output" ;;
         catalogue) echo "-o --output --force" ;;
         sample) echo "--seed -o --output --force" ;;
-        roll) echo "--clock --seed -C --output" ;;
+        roll) echo "--clock --seed --code -C --output" ;;
         rolls) echo "-C --where --sort --limit --json --csv" ;;
     esac
 }
@@ -43,7 +43,7 @@ _korvane_tools() {
             fi
             return
             ;;
-        --clock | --seed | --letters | --where | --sort | --limit) return ;;
+        --clock | --seed | --code | --letters | --where | --sort | --limit) return ;;
     esac
     case $command in
         "")

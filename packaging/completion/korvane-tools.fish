@@ -31,6 +31,7 @@ complete -c korvane-tools -n "__fish_seen_subcommand_from catalogue sample" -l f
 complete -c korvane-tools -n "__fish_seen_subcommand_from sample" -l seed -x -d 'Seed of the generated game'
 complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l clock -x -d 'The calendar time in seconds'
 complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l seed -x -d 'The seed, -999 to 999'
+complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l code -x -d 'The roll a roll code pins'
 complete -c korvane-tools -n "__fish_seen_subcommand_from roll rolls" -s C -r -a '(__fish_complete_directories)' -d 'The directory of the game'
 complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l output -r -F -d 'Write this file instead of save6.gam'
 complete -c korvane-tools -n "__fish_seen_subcommand_from rolls" -l where -x -d 'COLUMN=VALUE, or !=, <, <=, >, >='

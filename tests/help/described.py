@@ -111,15 +111,16 @@ def check_completions(commands, completion_dir, missing):
     bash = f"{completion_dir}/korvane-tools.bash"
     top = {name.split()[0] for name, _ in commands}
     if not top <= bash_completes(bash, ["korvane-tools", ""]):
-        missing.append(f"bash completion: the subcommands {sorted(top)} are not all offered")
-    fish = fish_options(f"{completion_dir}/korvane-tools.fish")
+        missing.append(f"{bash}: the subcommands {sorted(top)} are not all offered")
+    fish_script = f"{completion_dir}/korvane-tools.fish"
+    fish = fish_options(fish_script)
     for name, sub in commands:
         wanted = {n for names in options_of(sub) for n in names}
         offered = bash_completes(bash, ["korvane-tools", *name.split(), "-"])
         for option in sorted(wanted - offered):
-            missing.append(f"bash completion: {name}: {option} is not offered")
+            missing.append(f"{bash}: {name}: {option} is not offered")
         for option in sorted(wanted - fish.get(name.split()[-1], set())):
-            missing.append(f"fish completion: {name}: {option} is not offered")
+            missing.append(f"{fish_script}: {name}: {option} is not offered")
 
 
 def main():
@@ -140,12 +141,12 @@ def main():
     for name, sub in commands:
         entry = described.get(name)
         if entry is None:
-            missing.append(f"korvane-tools(1): no entry for the subcommand {name}")
+            missing.append(f"{man_dir}/korvane-tools.1: no entry for the subcommand {name}")
             continue
         written = set(OPTION.findall(entry))
         for names in options_of(sub):
             if written.isdisjoint(names):
-                missing.append(f"korvane-tools(1): {name}: {','.join(names)} is not described")
+                missing.append(f"{man_dir}/korvane-tools.1: {name}: {','.join(names)} is not described")
 
     check_completions(commands, completion_dir, missing)
 
@@ -154,7 +155,7 @@ def main():
     for line in help_text(korvane, "--help").splitlines():
         option = re.match(r"  (--[a-z-]+) ", line)
         if option and option.group(1) not in written:
-            missing.append(f"korvane(1): {option.group(1)} is not described")
+            missing.append(f"{man_dir}/korvane.1: {option.group(1)} is not described")
 
     for line in missing:
         print(line, file=sys.stderr)
