@@ -70,7 +70,7 @@ if wants linux; then
         share/man/man1/korvane-tools.1.gz share/korvane/species.new share/korvane/species.json \
         share/doc/korvane/README.md share/doc/korvane/LICENSE share/bash-completion/completions/korvane-tools
     for program in korvane korvane-tools; do
-        file "$root/bin/$program" | grep -q 'statically linked' || fail "$program is not static"
+        file "$root/bin/$program" | grep -Eq 'statically linked|static-pie linked' || fail "$program is not static"
     done
 
     mkdir "$check/deb"
