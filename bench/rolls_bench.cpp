@@ -1,9 +1,12 @@
 // The whole space of rolls of one saved game: all 1,999 seeds run in memory
-// and each told by the facts of its summary, as `korvane-tools rolls` does.
+// and each told by the facts of its summary, as `korvane-tools rolls` does:
+// the player's table with its hashes on one thread and on every processor,
+// beside the bare 1,999 rewrites in memory that it cannot do without.
 #include <benchmark/benchmark.h>
 
 #include "bundled_catalogue.h"
 #include "files.h"
+#include "game_hash.h"
 #include "roll.h"
 #include "rolls.h"
 #include "sample/generate.h"
@@ -11,17 +14,40 @@
 namespace korvane::tools {
 namespace {
 
-void BM_AllRolls(benchmark::State& state, std::vector<std::string> letters) {
-    const MemoryFiles files{to_bytes(make_sample_game(1)), to_bytes(bundled_catalogue()), std::nullopt};
-    for (auto _ : state) {
-        auto rows = explore_rolls(letters, files);
-        benchmark::DoNotOptimize(rows.data());
-    }
-    state.SetItemsProcessed(state.iterations() * (highest_seed - lowest_seed + 1));
+constexpr int roll_count = highest_seed - lowest_seed + 1;
+
+MemoryFiles sample_files() { return {to_bytes(make_sample_game(1)), to_bytes(bundled_catalogue()), std::nullopt}; }
+
+void BM_BareRewrites(benchmark::State& state, std::vector<std::string> letters) {
+    const MemoryFiles files = sample_files();
+    for (auto _ : state)
+        for (int seed = lowest_seed; seed <= highest_seed; ++seed) {
+            auto result = run_in_memory(letters, clock_for_seed(seed), files);
+            benchmark::DoNotOptimize(result.output);
+        }
+    state.SetItemsProcessed(state.iterations() * roll_count);
 }
 
-BENCHMARK_CAPTURE(BM_AllRolls, no_letters, std::vector<std::string>{})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllRolls, zaho, std::vector<std::string>{"zaho"})->Unit(benchmark::kMillisecond);
+void BM_Table(benchmark::State& state, std::vector<std::string> letters, bool every_processor) {
+    const MemoryFiles files = sample_files();
+    const RollsWork work{every_processor ? usable_processors() : 1u, short_hash};
+    for (auto _ : state) {
+        auto rows = explore_rolls(letters, files, work);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * roll_count);
+}
+
+BENCHMARK_CAPTURE(BM_BareRewrites, no_letters, std::vector<std::string>{})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareRewrites, zaho, std::vector<std::string>{"zaho"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Table, one_thread_no_letters, std::vector<std::string>{}, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Table, one_thread_zaho, std::vector<std::string>{"zaho"}, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Table, every_processor_no_letters, std::vector<std::string>{}, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Table, every_processor_zaho, std::vector<std::string>{"zaho"}, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace korvane::tools

@@ -1,10 +1,17 @@
 #include "rolls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <exception>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sched.h>
 #endif
 
 #include "diff.h"
@@ -113,7 +120,7 @@ void keep_freed_memory() {
 }  // namespace
 
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
-                     const SaveGame& before, const Catalogue* species) {
+                     const SaveGame& before, const Catalogue* species, GameNamer name_game) {
     RollRow row;
     row.seed = seed;
     row.clock = clock_for_seed(seed);
@@ -125,35 +132,54 @@ RollRow explore_roll(const std::vector<std::string>& letters, int seed, const Me
     const auto after = game_from_bytes(*result.output);
     row.ending = "complete";
     row.facts = roll_facts(diff_games(before, *after, species), before, *after);
+    if (name_game) row.hash = name_game(*result.output);
     return row;
 }
 
-void add_hashes(const std::vector<RollRow*>& rows, const std::vector<std::string>& letters, const MemoryFiles& files) {
-    for (RollRow* row : rows) {
-        if (!row->facts) continue;
-        const MemoryRunResult result = run_in_memory(letters, row->clock, files);
-        if (result.output) row->hash = short_hash(*result.output);
-    }
+unsigned usable_processors() {
+#if defined(__linux__)
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0) return std::max(1, CPU_COUNT(&usable));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files) {
+std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files,
+                                   const RollsWork& work) {
     keep_freed_memory();
     // A game that does not load stops every run before anything is compared.
     const std::optional<SaveGame> before = files.game ? game_from_bytes(*files.game) : std::nullopt;
     const std::optional<Catalogue> species = files.species ? catalogue_from_bytes(*files.species) : std::nullopt;
-    std::vector<RollRow> rows;
-    rows.reserve(static_cast<std::size_t>(highest_seed - lowest_seed + 1));
-    for (int seed = lowest_seed; seed <= highest_seed; ++seed) {
-        if (before) {
-            rows.push_back(explore_roll(letters, seed, files, *before, species ? &*species : nullptr));
-            continue;
-        }
+    const auto roll_of = [&](int seed) {
+        if (before) return explore_roll(letters, seed, files, *before, species ? &*species : nullptr, work.name_game);
         RollRow row;
         row.seed = seed;
         row.clock = clock_for_seed(seed);
         row.ending = stop_words(run_in_memory(letters, row.clock, files));
-        rows.push_back(std::move(row));
-    }
+        return row;
+    };
+
+    // Each roll is independent of the others and lands in its seed's place,
+    // so the rows do not depend on which thread ran which roll.
+    std::vector<RollRow> rows(static_cast<std::size_t>(highest_seed - lowest_seed + 1));
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_guard;
+    const auto take_rolls = [&] {
+        try {
+            for (std::size_t i; (i = next.fetch_add(1)) < rows.size();)
+                rows[i] = roll_of(lowest_seed + static_cast<int>(i));
+        } catch (...) {
+            const std::lock_guard lock(failure_guard);
+            if (!failure) failure = std::current_exception();
+            next = rows.size();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < std::min<std::size_t>(work.threads, rows.size()); ++t) helpers.emplace_back(take_rolls);
+    take_rolls();
+    for (auto& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
     return rows;
 }
 

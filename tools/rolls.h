@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,19 +23,31 @@ struct RollRow {
     std::int64_t clock = 0;          // the clock `roll --seed` uses for it
     std::string ending;              // "complete", or the first words of the stop
     std::optional<RollFacts> facts;  // when complete
-    std::string hash;                // the short SHA-256 of its save6.gam, once add_hashes has run
+    std::string hash;                // the short SHA-256 of its save6.gam, when the rolls name their games
 };
 
-// One roll, run in memory on the files.
+// The short name of a game a roll writes (game_hash.h's short_hash); the
+// page, which has no SHA-256 of its own, gives none.
+using GameNamer = std::string (*)(std::span<const std::byte> game);
+
+// How the rolls are run: on how many threads, and whether their games are
+// named. The rows are the same, byte for byte, for any number of threads.
+struct RollsWork {
+    unsigned threads = 1;
+    GameNamer name_game = nullptr;
+};
+
+// The processors this process may run on (its affinity), at least 1.
+unsigned usable_processors();
+
+// One roll, run in memory on the files; its hash from the game it wrote,
+// when `name_game` is given.
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
-                     const SaveGame& before, const Catalogue* species);
+                     const SaveGame& before, const Catalogue* species, GameNamer name_game);
 
-// All of them, seed -999 first, without their hashes.
-std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files);
-
-// The hashes of the complete rolls among `rows`, each by running it again:
-// a hash costs more than the roll, so only the rows shown get one.
-void add_hashes(const std::vector<RollRow*>& rows, const std::vector<std::string>& letters, const MemoryFiles& files);
+// All of them, seed -999 first, each run once.
+std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files,
+                                   const RollsWork& work = {});
 
 // ---- Columns, filters and order ----------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "files.h"
+#include "game_hash.h"
 #include "roll.h"
 #include "sample/generate.h"
 
@@ -50,6 +51,32 @@ TEST(Rolls, AStoppedRunIsARowThatSaysWhy) {
         EXPECT_FALSE(row.facts.has_value());
         EXPECT_FALSE(cell(row, "players").number.has_value());
     }
+}
+
+// The rolls spread over threads land in their seeds' places: any number of
+// threads gives the rows of one, facts and hashes alike, and each hash is
+// that of the game the seed's run writes.
+TEST(Rolls, ThreadsGiveTheRowsOfOneWithEachGamesHash) {
+    const MemoryFiles files = sample_files(6);
+    const auto all = [](std::vector<RollRow>& rows) {
+        std::vector<RollRow*> out;
+        for (auto& row : rows) out.push_back(&row);
+        return out;
+    };
+    auto alone = explore_rolls({"za"}, files, {1, short_hash});
+    const std::string expected = rolls_json(all(alone), alone.size(), {"za"}).dump();
+    for (const unsigned threads : {2u, 5u, 64u}) {
+        auto spread = explore_rolls({"za"}, files, {threads, short_hash});
+        EXPECT_EQ(rolls_json(all(spread), spread.size(), {"za"}).dump(), expected) << threads << " threads";
+    }
+    for (const int seed : {lowest_seed, -1, 0, highest_seed}) {
+        const RollRow& row = alone[static_cast<std::size_t>(seed - lowest_seed)];
+        const auto game = run_in_memory({"za"}, row.clock, files).output;
+        ASSERT_TRUE(game.has_value());
+        EXPECT_EQ(row.hash, short_hash(*game)) << seed;
+    }
+    // Without a namer (the page) the rows carry no hash.
+    EXPECT_EQ(explore_rolls({"za"}, files, {2, nullptr})[0].hash, "");
 }
 
 // A small fixture of rows, made by hand, for the filters and the orders.

@@ -129,9 +129,8 @@ int run_rolls(const RollsOptions& o) {
     RollQuery query = o.query;
     query.sort = o.sort;
     query.limit = o.limit;
-    auto rows = explore_rolls(o.letters, files);
+    auto rows = explore_rolls(o.letters, files, {usable_processors(), short_hash});
     const auto shown = select_rows(rows, query);
-    add_hashes(shown, o.letters, files);
     if (o.json)
         emit(rolls_json(shown, rows.size(), o.letters).dump(2) + "\n", "");
     else if (o.csv)

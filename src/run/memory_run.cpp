@@ -22,7 +22,8 @@ MemoryRunResult run_in_memory(const std::vector<std::string>& args, std::int64_t
     result.err = std::move(console.err);
     result.waits = console.waits;
     result.events = std::move(console.events);
-    if (const auto it = disk.files.find(std::string(output_file)); it != disk.files.end()) result.output = it->second;
+    if (const auto it = disk.files.find(std::string(output_file)); it != disk.files.end())
+        result.output = std::move(it->second);
     return result;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # `korvane-tools rolls` against `roll --seed`: for a sample of seeds, the row
 # that rolls gives is the spoiler summary of the save6.gam that roll writes
-# at that seed, and its hash is that file's.
+# at that seed, and its hash is that file's; the whole table and its hashes
+# are the same, byte for byte, whether the rolls run on every processor or
+# on one.
 #   rolls_match_roll.sh TOOLS SAMPLE
 set -euo pipefail
 TOOLS=$(realpath "$1")
@@ -10,7 +12,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-rolls.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # The seeds about 0, where the clock's low half turns from negative to
-# positive; the rows shown are the ones that get their hashes.
+# positive.
 checked=0
 for game in 3; do
     "$SAMPLE" "$work/game" "$game" >/dev/null
@@ -57,3 +59,14 @@ assert near == sorted(near, reverse=True), "not sorted by rivals_near downwards"
 PY
 
 echo "rolls matched roll --seed for $checked seeds"
+
+# The rolls spread over the processors this process may use (taskset's
+# affinity): one processor, and all of them, give the same table.
+first_processor=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
+for format in --csv --json; do
+    "$TOOLS" rolls -C "$work/game" "$format" z a >"$work/all" 2>/dev/null
+    taskset -c "$first_processor" "$TOOLS" rolls -C "$work/game" "$format" z a >"$work/one" 2>/dev/null
+    cmp -s "$work/all" "$work/one" || { echo "FAIL: rolls $format on one processor differ from all"; exit 1; }
+    [ "$(grep -c '[0-9a-f]\{12\}"\{0,1\},\{0,1\}$' "$work/all")" -ge 1999 ] || { echo "FAIL: rolls $format: rows without hashes"; exit 1; }
+done
+echo "rolls on one processor and on all of them gave the same table, every row with its hash"
