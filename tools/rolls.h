@@ -43,7 +43,7 @@ unsigned usable_processors();
 // One roll, run in memory on the files; its hash from the game it wrote,
 // when `name_game` is given.
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
-                     const SaveGame& before, const Catalogue* species, GameNamer name_game);
+                     const SaveGame& before, const Catalogue* species, GameNamer name_game = nullptr);
 
 // All of them, seed -999 first, each run once.
 std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files,
