@@ -262,6 +262,7 @@ struct StarView {
     int player = -1;        // its colour index, -1 for none
     bool out_of_play = false;
     bool home = false;  // the human player's home star
+    std::string label;  // its name, and at a home star the name of the player in play whose home it is
     int special = no_special;
     StarChanges changes;
 };
@@ -276,6 +277,36 @@ int home_star(const SaveGame& game, int slot) {
         if (star >= 0 && star < stars_in_use(game)) return star;
     }
     return -1;
+}
+
+// Stars closer than two dots apart are pushed apart, a little at a time and
+// each as far as the other, until no dot covers another: the places are a
+// picture's, and two stars at one point must both show. The same stars give
+// the same places in every panel.
+void separate_dots(std::vector<StarView>& stars) {
+    constexpr double apart = 2 * dot_radius + 1.5;
+    for (int round = 0; round < 200; ++round) {
+        bool moved = false;
+        for (std::size_t i = 0; i < stars.size(); ++i)
+            for (std::size_t j = i + 1; j < stars.size(); ++j) {
+                double dx = stars[j].x - stars[i].x, dy = stars[j].y - stars[i].y;
+                double d = std::hypot(dx, dy);
+                if (d >= apart - 1e-9) continue;
+                if (d < 1e-9) {  // one point: apart along a direction of their own
+                    const double angle = static_cast<double>(i * 7 + j * 3) * 0.7;
+                    dx = std::cos(angle);
+                    dy = std::sin(angle);
+                    d = 1;
+                }
+                const double push = (apart - std::hypot(stars[j].x - stars[i].x, stars[j].y - stars[i].y)) / 2 + 0.01;
+                stars[i].x -= dx / d * push;
+                stars[i].y -= dy / d * push;
+                stars[j].x += dx / d * push;
+                stars[j].y += dy / d * push;
+                moved = true;
+            }
+        if (!moved) return;
+    }
 }
 
 std::vector<StarView> star_views(const SaveGame& game, const Cast& cast, std::size_t panel, const Scale& scale,
@@ -293,10 +324,14 @@ std::vector<StarView> star_views(const SaveGame& game, const Cast& cast, std::si
         v.player = cast.player_of(panel, s.owner);
         v.out_of_play = is_player_slot(s.owner) && s.owner >= players_in_play(game);
         v.home = i == home;
+        v.label = v.name;
+        for (int slot = 0; slot < players_in_play(game); ++slot)
+            if (home_star(game, slot) == i) v.label += " \xC2\xB7 " + player_name(game, slot);
         v.special = s.system_special;
         if (changes) v.changes = changes->at_star[static_cast<std::size_t>(i)];
         out.push_back(std::move(v));
     }
+    separate_dots(out);
     return out;
 }
 
@@ -348,6 +383,19 @@ void flag_mark(std::ostream& out, double x, double y) {
         << "\" fill=\"#ff3030\" stroke=\"#ffffff\" stroke-width=\"1\"/>";
 }
 
+constexpr double orion_radius = 8;
+
+// Orion: an octagon around its dot.
+void orion_mark(std::ostream& out, double x, double y) {
+    out << "<polygon class=\"orion\" points=\"";
+    for (int k = 0; k < 8; ++k) {
+        const double angle = std::numbers::pi / 8 + k * std::numbers::pi / 4;
+        out << (k ? " " : "") << number(x + orion_radius * std::cos(angle)) << ','
+            << number(y + orion_radius * std::sin(angle));
+    }
+    out << "\" fill=\"none\" stroke=\"#b8b8ff\" stroke-width=\"1.2\"/>";
+}
+
 void ring_mark(std::ostream& out, double x, double y) {
     out << "<path class=\"remade\" d=\"M" << number(x - ring_radius) << ' ' << number(y) << " a" << ring_radius << ' '
         << ring_radius << " 0 1 0 " << 2 * ring_radius << " 0 a" << ring_radius << ' ' << ring_radius << " 0 1 0 "
@@ -368,6 +416,7 @@ void artifacts_placed_mark(std::ostream& out, double x, double y) {
 Box marks_box(const StarView& s) {
     Box b = around_point(s.x, s.y, dot_radius + 1);
     if (s.home) b = united(b, around_point(s.x, s.y, home_radius + 1));
+    if (s.index == orion_star) b = united(b, around_point(s.x, s.y, orion_radius + 1));
     if (!s.changes.remade.empty()) b = united(b, around_point(s.x, s.y, ring_radius + 1));
     if (s.special != no_special || s.changes.artifacts_placed)
         b = united(b, around_point(s.x + special_dx, s.y + special_dy, s.changes.artifacts_placed ? 8 : 5));
@@ -400,6 +449,7 @@ std::string star_tooltip(const SaveGame& game, const StarView& s) {
 void draw_marks(std::ostream& out, const StarView& s) {
     if (!s.changes.remade.empty()) ring_mark(out, s.x, s.y);
     if (s.home) home_mark(out, s.x, s.y);
+    if (s.index == orion_star) orion_mark(out, s.x, s.y);
     const std::string_view fill = s.player >= 0 ? player_colour(s.player) : no_owner_colour;
     out << "<circle class=\"star-dot\" cx=\"" << number(s.x) << "\" cy=\"" << number(s.y) << "\" r=\"" << dot_radius
         << "\" fill=\"" << fill << "\" stroke=\"#f0f0f0\" stroke-width=\"1\"/>";
@@ -441,7 +491,7 @@ std::vector<std::optional<LabelSpot>> place_labels(const std::vector<StarView>& 
     std::vector<std::optional<LabelSpot>> spots(stars.size());
     for (const std::size_t i : label_order(stars)) {
         const int wish = i < preferred.size() && preferred[i] ? preferred[i]->candidate : -1;
-        spots[i] = placer.place(marks_box(stars[i]), text_width(stars[i].name, label_size), label_size, wish);
+        spots[i] = placer.place(marks_box(stars[i]), text_width(stars[i].label, label_size), label_size, wish);
     }
     return spots;
 }
@@ -539,7 +589,7 @@ void draw_panel(std::ostream& out, const PanelView& p, double left, double heigh
         draw_marks(out, s);
         if (const auto& l = p.labels[i]) {
             if (l->leader) leader_line(out, s, l->box);
-            text_at(out, s.changes.old_name ? "label renamed" : "label", l->x, l->baseline, l->anchor, s.name);
+            text_at(out, s.changes.old_name ? "label renamed" : "label", l->x, l->baseline, l->anchor, s.label);
         }
         out << "</g>\n";
     }
@@ -586,6 +636,7 @@ std::vector<Key> mark_keys(const std::optional<ChangeCounts>& counts) {
         {"owned by a player out of play (slot at or past the player count)",
          [](std::ostream& o, double x, double y) { flag_mark(o, x - 3, y); },
          {}},
+        {"Orion (star 0)", [](std::ostream& o, double x, double y) { orion_mark(o, x, y); }, {}},
         {"space monsters",
          [](std::ostream& o, double x, double y) { special_mark(o, space_monsters_special, x, y); },
          {}},
@@ -645,10 +696,14 @@ void draw_keys(std::ostream& out, const std::vector<Key>& keys, double top, doub
     }
 }
 
-void draw_legend(std::ostream& out, const Cast& cast, const std::vector<Key>& marks, bool two_games, double top,
-                 double width) {
+void draw_legend(std::ostream& out, const Cast& cast, const std::vector<Key>& marks, bool two_games,
+                 const std::string& about, double top, double width) {
     const auto players = player_keys(cast);
     out << "<g class=\"legend\">\n";
+    if (!about.empty()) {
+        text_at(out, "about", padding, top + 18, Anchor::start, fitted(about, width - 2 * padding, legend_size));
+        top += legend_row;
+    }
     text_at(out, "legend-title", padding, top + 18, Anchor::start,
             two_games ? "Players, one colour each in both panels:" : "Players:");
     draw_keys(out, players, top + 24, width);
@@ -659,11 +714,14 @@ void draw_legend(std::ostream& out, const Cast& cast, const std::vector<Key>& ma
 
 // ---- The document ----------------------------------------------------------------
 
-std::string document(const std::vector<PanelView>& panels, const Cast& cast) {
+// The picture: the panels side by side, the legend under them. With `after`,
+// the last panel is a game after a run and its changes are counted.
+std::string document(const std::vector<PanelView>& panels, const Cast& cast, bool after, const std::string& about) {
     const double width = panel_width * static_cast<double>(panels.size());
-    const auto marks = mark_keys(panels.size() == 2 ? std::optional(change_counts(panels[1].stars)) : std::nullopt);
+    const auto marks = mark_keys(after ? std::optional(change_counts(panels.back().stars)) : std::nullopt);
     const double legend_top = header_height + plot_height;
-    const double height = legend_top + legend_height(cast.rows.size(), marks.size(), width);
+    const double height =
+        legend_top + legend_height(cast.rows.size(), marks.size(), width) + (about.empty() ? 0 : legend_row);
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << number(width) << "\" height=\"" << number(height)
@@ -678,7 +736,7 @@ std::string document(const std::vector<PanelView>& panels, const Cast& cast) {
         << background << "\"/>\n";
     for (std::size_t i = 0; i < panels.size(); ++i)
         draw_panel(out, panels[i], panel_width * static_cast<double>(i), legend_top);
-    draw_legend(out, cast, marks, panels.size() == 2, legend_top, width);
+    draw_legend(out, cast, marks, after, about, legend_top, width);
     out << "</svg>\n";
     return out.str();
 }
@@ -690,17 +748,17 @@ std::string_view player_colour(int player) noexcept {
                                                                     : no_owner_colour;
 }
 
-std::string galaxy_svg(const SaveGame& game, std::string_view title) {
+std::string galaxy_svg(const SaveGame& game, std::string_view title, const std::string& about) {
     const Scale scale({&game});
     const Cast cast = cast_of(game);
     PanelView p{"game", std::string(title), {}, &game, star_views(game, cast, 0, scale, nullptr), {}};
     p.labels = place_labels(p.stars, {});
     p.caption = caption_lines(game_phrases(p));
-    return document({std::move(p)}, cast);
+    return document({std::move(p)}, cast, false, about);
 }
 
-std::string galaxy_svg(const SaveGame& before, const SaveGame& after, const MapTitles& titles,
-                       const Catalogue* species) {
+std::string galaxy_svg(const SaveGame& before, const SaveGame& after, const MapTitles& titles, const Catalogue* species,
+                       const MapFrame& frame) {
     const Scale scale({&before, &after});
     const GameDiff d = diff_games(before, after, species);
     const Cast cast = cast_of(before, after, d);
@@ -714,7 +772,8 @@ std::string galaxy_svg(const SaveGame& before, const SaveGame& after, const MapT
     const auto changed = unmarked_phrases(changes);
     phrases.insert(phrases.end(), changed.begin(), changed.end());
     a.caption = caption_lines(phrases);
-    return document({std::move(b), std::move(a)}, cast);
+    if (frame.after_only) return document({std::move(a)}, cast, true, frame.about);
+    return document({std::move(b), std::move(a)}, cast, true, frame.about);
 }
 
 std::string xml_escape(std::string_view text) {

@@ -24,13 +24,21 @@ struct MapTitles {
     std::string after = "after";
 };
 
-// One game in one panel.
-std::string galaxy_svg(const SaveGame& game, std::string_view title);
+// What frames the picture beyond its panels.
+struct MapFrame {
+    // A line above the legend: the version, the roll and the games' hashes.
+    std::string about;
+    // The after panel alone, in the colours and with the marks of the pair.
+    bool after_only = false;
+};
+
+// One game in one panel, with a line above the legend when `about` is not empty.
+std::string galaxy_svg(const SaveGame& game, std::string_view title, const std::string& about = {});
 
 // Before and after a run, side by side. With the catalogue the run used, the
 // legend names the species imposed on each player.
 std::string galaxy_svg(const SaveGame& before, const SaveGame& after, const MapTitles& titles = {},
-                       const Catalogue* species = nullptr);
+                       const Catalogue* species = nullptr, const MapFrame& frame = {});
 
 // The colour of a player: 0..7 are the players by their slot before the run
 // (or in the only game), 8..15 players after a run whose record matches no

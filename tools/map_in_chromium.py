@@ -43,6 +43,7 @@ const panels = [...svg.querySelectorAll('g.panel')].map(p => ({
     home: g.querySelector('.home') !== null,
     fill: getComputedStyle(g.querySelector('circle.star-dot')).fill,
     labelled: g.querySelector('text.label') !== null,
+    dot: toRoot(g.querySelector('circle.star-dot'), g.querySelector('circle.star-dot').getBBox()),
   })),
 }));
 const texts = [...svg.querySelectorAll('text')].map(t => ({text: t.textContent, box: toRoot(t, t.getBBox())}));
@@ -92,6 +93,21 @@ def overlapping(texts):
     return [(a["text"], b["text"]) for i, a in enumerate(texts) for b in texts[i + 1:] if meet(a["box"], b["box"])]
 
 
+def covered_dots(layout):
+    """Pairs of dots of one panel that overlap: no dot may hide another."""
+    problems = []
+    for p in layout["panels"]:
+        dots = [(s["index"], s["dot"]) for s in p["stars"]]
+        for i, (a, da) in enumerate(dots):
+            for b, db in dots[i + 1:]:
+                ax, ay = (da["left"] + da["right"]) / 2, (da["top"] + da["bottom"]) / 2
+                bx, by = (db["left"] + db["right"]) / 2, (db["top"] + db["bottom"]) / 2
+                reach = (da["right"] - da["left"]) / 2 + (db["right"] - db["left"]) / 2
+                if ((ax - bx) ** 2 + (ay - by) ** 2) ** 0.5 < reach - 0.01:
+                    problems.append(f"{p['role']}: the dots of stars {a} and {b} overlap")
+    return problems
+
+
 def check(layout, before_game, after_game):
     problems = []
     if layout["error"]:
@@ -131,7 +147,9 @@ def check(layout, before_game, after_game):
             if fills - {p["fill"]}:
                 problems.append(f"player {p['player']}: swatch {p['fill']}, {role} stars of slot {slot} {fills}")
 
-    return problems + text_problems(layout), len(same), len(moved)
+    if not any(t["text"].startswith("Korvane ") for t in layout["texts"]):
+        problems.append("no title block names the version")
+    return problems + text_problems(layout) + covered_dots(layout), len(same), len(moved)
 
 
 def text_problems(layout):
@@ -149,16 +167,21 @@ WIDE_NAMES = [b"WWWWWWWWWWWWWW", b"MMMMMMMMMMMMMM", b"mmmmmmmmmmmmmm", b"%%%%%%%
 
 
 def with_wide_names(game, summary, out):
-    """The game with every star whose name occurs once in the file renamed to a widest name."""
+    """The game with every star whose name occurs once in the file renamed to a widest name, and
+    three of them at one point, whose dots must still all show."""
     data = bytearray(open(game, "rb").read())
     renamed = 0
+    records = []
     for k, star in enumerate(summary["stars"]):
         name = star["name"].encode("latin-1") + b"\0"
         at = data.find(name)
         if at < 0 or data.find(name, at + 1) >= 0:
             continue
         data[at:at + 15] = WIDE_NAMES[k % len(WIDE_NAMES)] + b"\0"
+        records.append(at)
         renamed += 1
+    for at in records[1:3]:
+        data[at + 15:at + 19] = data[records[0] + 15:records[0] + 19]  # x and y
     open(out, "wb").write(data)
     return renamed
 
@@ -210,7 +233,7 @@ def main():
         problems.append("no player moved to another slot: the colour check proves nothing")
     if renamed < 24:
         problems.append(f"only {renamed} stars got the widest names")
-    problems += [f"widest names: {p}" for p in text_problems(wide)]
+    problems += [f"widest names: {p}" for p in text_problems(wide) + covered_dots(wide)]
     if os.path.getsize(png) < 20000:
         problems.append(f"the screenshot is only {os.path.getsize(png)} bytes: the map was not drawn")
     for p in problems:

@@ -110,8 +110,10 @@ TEST_F(MapTest, EveryStarInUseIsOneDotInItsPlayersColour) {
         EXPECT_EQ(fill_of(stars[i]), player_colour(is_player_slot(s.owner) ? s.owner : -1)) << "star " << i;
         EXPECT_EQ(marks_of(stars[i]).contains("out-of-play"), s.owner >= 6 && s.owner < 8) << "star " << i;
         EXPECT_EQ(marks_of(stars[i]).contains("home"), i == 1) << "star " << i;  // slot 0's home colony is there
+        // A home star of a player in play names the player too (slot k's home is star k + 1).
+        const std::string home_of = i >= 1 && i <= 6 ? " \xC2\xB7 " + text(game.player[i - 1].name) : "";
         if (const XMLElement* label = first(stars[i], "label")) {
-            EXPECT_EQ(label->GetText(), text(s.name));
+            EXPECT_EQ(label->GetText(), text(s.name) + home_of);
         }
     }
     EXPECT_EQ(fill_of(stars[4]), fill_of(stars[5]));
@@ -164,7 +166,7 @@ TEST_F(MapTest, NamesAreEscapedSoAnyTextStaysWellFormed) {
     set_text(game.player[0].name, "Me & <you>");
     const Svg svg(galaxy_svg(game, "before: \"x\" <y>"));
     ASSERT_NE(svg.root(), nullptr);
-    EXPECT_STREQ(first(with_class(svg.root(), "star")[1], "label")->GetText(), "<A&B> \"q\" '?");
+    EXPECT_STREQ(first(with_class(svg.root(), "star")[1], "label")->GetText(), "<A&B> \"q\" '? \xC2\xB7 Me & <you>");
     EXPECT_STREQ(first(svg.root(), "title")->GetText(), "before: \"x\" <y>");
     EXPECT_NE(std::string(first(first(svg.root(), "legend-player"), "legend")->GetText()).find("Me & <you>"),
               std::string::npos);
@@ -297,19 +299,21 @@ TEST_F(RunMapTest, ChangesAreMarkedWhereTheRecordsChanged) {
         const bool monsters_gone = b.system_special == space_monsters_special && a.system_special != b.system_special;
         EXPECT_EQ(marks.contains("monsters-removed"), monsters_gone) << "star " << i;
         cleared += monsters_gone;
-        bool planet_artifacts = false, planet_changed = false;
+        bool planet_special = false, planet_changed = false;
         for (int p = 0; p < planets_in_use(after); ++p) {
             const auto& pb = before.planet[static_cast<std::size_t>(p)];
             const auto& pa = after.planet[static_cast<std::size_t>(p)];
             if (pa.star_index != i) continue;
-            planet_artifacts |= pa.planet_special == artifacts_special && pb.planet_special != artifacts_special;
+            planet_special |= pb.planet_special == no_special && pa.planet_special != no_special;
             planet_changed |= pa.climate != pb.climate || pa.size != pb.size || pa.planet_type != pb.planet_type ||
                               pa.mineral_class != pb.mineral_class || pa.gravity_class != pb.gravity_class ||
                               pa.planet_special != pb.planet_special;
         }
-        const bool artifacts =
-            planet_artifacts || (a.system_special == artifacts_special && b.system_special != a.system_special);
+        // The star's artifact mark is the star's change; a planet's new special is the planet's.
+        const bool artifacts = a.system_special == artifacts_special && b.system_special != a.system_special;
         EXPECT_EQ(marks.contains("artifacts-placed"), artifacts) << "star " << i;
+        EXPECT_EQ(marks.contains("treasure"), planet_special) << "star " << i;
+        EXPECT_EQ(marks.contains("orion"), i == orion_star) << "star " << i;
         placed += artifacts;
         if (marks.contains("remade")) {
             EXPECT_TRUE(planet_changed) << "star " << i;
@@ -331,6 +335,23 @@ TEST_F(RunMapTest, ChangesAreMarkedWhereTheRecordsChanged) {
     EXPECT_GT(cleared, 0);
     EXPECT_GT(placed, 0);
     EXPECT_GT(remade, 0);
+}
+
+TEST_F(RunMapTest, TheAfterGameAloneKeepsThePairsColoursMarksAndTitleBlock) {
+    const Svg pair(galaxy_svg(before, after, {}, nullptr, {"Korvane 9 \xC2\xB7 seed 5", false}));
+    const Svg alone(galaxy_svg(before, after, {}, nullptr, {"Korvane 9 \xC2\xB7 seed 5", true}));
+    const auto pair_panels = with_class(pair.root(), "panel"), panels = with_class(alone.root(), "panel");
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(attr(panels[0], "data-role"), "after");
+    const auto stars = with_class(panels[0], "star"), pair_stars = with_class(pair_panels[1], "star");
+    ASSERT_EQ(stars.size(), pair_stars.size());
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        EXPECT_EQ(fill_of(stars[i]), fill_of(pair_stars[i])) << "star " << i;
+        EXPECT_EQ(marks_of(stars[i]), marks_of(pair_stars[i])) << "star " << i;
+    }
+    for (const Svg* svg : {&pair, &alone})
+        EXPECT_STREQ(first(svg->root(), "about")->GetText(), "Korvane 9 \xC2\xB7 seed 5");
+    EXPECT_EQ(with_class(alone.root(), "legend-player").size(), with_class(pair.root(), "legend-player").size());
 }
 
 TEST_F(RunMapTest, TheLegendExplainsEveryMarkAndColour) {

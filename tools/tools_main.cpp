@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "diff.h"
@@ -75,7 +76,8 @@ struct DiffOptions {
 
 struct MapOptions {
     std::vector<std::string> saves;
-    std::string output, species;
+    std::string output, species, before, letters;
+    std::optional<int> seed;
 };
 
 struct SpeciesOptions {
@@ -162,13 +164,32 @@ int run_diff(const DiffOptions& o) {
 int run_map(const MapOptions& o) {
     std::optional<Catalogue> species;
     if (!o.species.empty()) species = load_catalogue(o.species);
-    const SaveGame first = load_game(o.saves[0]);
-    const std::string first_name = input_file_name(o.saves[0]);
-    const std::string svg = o.saves.size() == 1
-                                ? galaxy_svg(first, first_name)
-                                : galaxy_svg(first, load_game(o.saves[1]),
-                                             {"before: " + first_name, "after: " + input_file_name(o.saves[1])},
-                                             species ? &*species : nullptr);
+    if (o.saves.size() == 2 && !o.before.empty()) throw ToolError("map: --before goes with one game, the one after");
+    const std::string before_path = o.saves.size() == 2 ? o.saves[0] : o.before;
+    const std::string& last_path = o.saves.back();
+    const SaveGame last = load_game(last_path);
+    // The title block: the version, the games' short hashes, the roll.
+    std::vector<std::string> about = {"Korvane " KORVANE_VERSION};
+    std::optional<SaveGame> before;
+    if (!before_path.empty()) {
+        before = load_game(before_path);
+        about.push_back("before " + input_file_name(before_path) + " " + short_hash(to_bytes(*before)));
+    }
+    about.push_back((before ? "after " : "") + input_file_name(last_path) + " " + short_hash(to_bytes(last)));
+    if (o.seed) about.push_back("seed " + std::to_string(*o.seed));
+    if (o.seed && before && species) {
+        std::vector<std::string> letters;
+        std::istringstream words(o.letters);
+        for (std::string word; words >> word;) letters.push_back(word);
+        about.push_back("roll code " +
+                        roll_code(*o.seed, letters, sha256_hex(to_bytes(*before)), sha256_hex(read_file(o.species))));
+    }
+    const MapFrame frame{join(about, " \xC2\xB7 "), o.saves.size() == 1};
+    const std::string svg =
+        before ? galaxy_svg(*before, last,
+                            {"before: " + input_file_name(before_path), "after: " + input_file_name(last_path)},
+                            species ? &*species : nullptr, frame)
+               : galaxy_svg(last, input_file_name(last_path), frame.about);
     emit(svg, o.output);
     if (!o.output.empty() && o.output != standard_stream) note("wrote " + printable(o.output));
     return exit_ok;
@@ -317,6 +338,11 @@ Subcommand add_map(CLI::App& app) {
     cmd->add_option("-o,--output", o->output, "The SVG file to write (standard output when not given, or -)");
     cmd->add_option("--species", o->species,
                     "The catalogue the run used (species.new), to tell imposed species in the legend");
+    cmd->add_option("--before", o->before,
+                    "The game before the run: one game is drawn alone in the colours and marks of the pair");
+    cmd->add_option("--seed", o->seed, "The seed of the roll, for the title block (with --species, its code)")
+        ->check(CLI::Range(lowest_seed, highest_seed));
+    cmd->add_option("--letters", o->letters, "The letters of the roll, for its code");
     return {cmd, [o] { return run_map(*o); }};
 }
 
