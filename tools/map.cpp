@@ -508,19 +508,19 @@ struct PanelView {
 };
 
 // Phrases joined into at most two lines that fit the panel.
-std::vector<std::string> caption_lines(const std::vector<std::string>& phrases) {
-    const double width = panel_width - 2 * padding;
+std::vector<std::string> caption_lines(const std::vector<std::string>& phrases,
+                                       double width = panel_width - 2 * padding, double size = caption_size) {
     std::vector<std::string> lines(1);
     for (const auto& p : phrases) {
         const std::string joined = lines.back().empty() ? p : lines.back() + " \xC2\xB7 " + p;
-        if (text_width(joined, caption_size) <= width || lines.back().empty())
+        if (text_width(joined, size) <= width || lines.back().empty())
             lines.back() = joined;
         else if (lines.size() < 2)
             lines.push_back(p);
         else
             lines.back() = joined;
     }
-    for (auto& l : lines) l = fitted(l, width, caption_size);
+    for (auto& l : lines) l = fitted(l, width, size);
     return lines;
 }
 
@@ -696,12 +696,24 @@ void draw_keys(std::ostream& out, const std::vector<Key>& keys, double top, doub
     }
 }
 
+// The title block in at most two lines that fit the picture.
+std::vector<std::string> about_lines(const std::string& about, double width) {
+    if (about.empty()) return {};
+    std::vector<std::string> phrases;
+    const std::string dot = " \xC2\xB7 ";
+    std::size_t start = 0;
+    for (std::size_t at; (at = about.find(dot, start)) != std::string::npos; start = at + dot.size())
+        phrases.push_back(about.substr(start, at - start));
+    phrases.push_back(about.substr(start));
+    return caption_lines(phrases, width - 2 * padding, legend_size);
+}
+
 void draw_legend(std::ostream& out, const Cast& cast, const std::vector<Key>& marks, bool two_games,
                  const std::string& about, double top, double width) {
     const auto players = player_keys(cast);
     out << "<g class=\"legend\">\n";
-    if (!about.empty()) {
-        text_at(out, "about", padding, top + 18, Anchor::start, fitted(about, width - 2 * padding, legend_size));
+    for (const auto& line : about_lines(about, width)) {
+        text_at(out, "about", padding, top + 18, Anchor::start, line);
         top += legend_row;
     }
     text_at(out, "legend-title", padding, top + 18, Anchor::start,
@@ -720,8 +732,8 @@ std::string document(const std::vector<PanelView>& panels, const Cast& cast, boo
     const double width = panel_width * static_cast<double>(panels.size());
     const auto marks = mark_keys(after ? std::optional(change_counts(panels.back().stars)) : std::nullopt);
     const double legend_top = header_height + plot_height;
-    const double height =
-        legend_top + legend_height(cast.rows.size(), marks.size(), width) + (about.empty() ? 0 : legend_row);
+    const double height = legend_top + legend_height(cast.rows.size(), marks.size(), width) +
+                          legend_row * static_cast<double>(about_lines(about, width).size());
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << number(width) << "\" height=\"" << number(height)
