@@ -6,7 +6,7 @@ _korvane_tools_options() {
     case $1 in
         show) echo "--json" ;;
         diff) echo "--species --json -v --verbose --summary --letters --clock --seed" ;;
-        map) echo "-o --output --species" ;;
+        map) echo "-o --output --species --before --seed --letters" ;;
         "species unpack") echo "-o --output" ;;
         "species pack") echo "-o --output" ;;
         catalogue) echo "-o --output --force" ;;
@@ -35,7 +35,7 @@ _korvane_tools() {
     done
     case $prev in
         -C) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
-        -o | --output | --species)
+        -o | --output | --species | --before)
             if [ "$command" = catalogue ] || [ "$command" = sample ]; then
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             else
