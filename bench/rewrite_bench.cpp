@@ -79,7 +79,8 @@ public:
     }
     bool flush(Handle) override { return true; }
     bool sync(Handle) override { return true; }
-    bool copy_permissions(Handle, const FileStatus&) override { return true; }
+    bool copy_owner(Handle, const FileStatus&) override { return true; }
+    bool copy_mode(Handle, const FileStatus&) override { return true; }
     bool close(Handle) override { return true; }
     bool rename(std::string_view, std::string_view) override { return committed_ = true; }
     bool rename_new(std::string_view, std::string_view) override { return committed_ = true; }

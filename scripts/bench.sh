@@ -86,7 +86,7 @@ inclusive() {
     callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
         awk -v re="$2" '$0 ~ re { gsub(",", "", $1); n += $1 } END { print n + 0 }'
 }
-disk_calls='PosixDisk::(open_read|create_new|status|status_of|read|write|flush|sync|copy_permissions|close|rename|rename_new|sync_directory|remove)\\('
+disk_calls='PosixDisk::(open_read|create_new|status|status_of|read|write|flush|sync|copy_owner|copy_mode|close|rename|rename_new|sync_directory|remove)\\('
 valgrind --tool=callgrind --callgrind-out-file=whole.out "$korvane" l </dev/null >/dev/null 2>&1
 valgrind --tool=callgrind --callgrind-out-file=loading.out '--toggle-collect=korvane::load_species*' "$korvane" l \
     </dev/null >/dev/null 2>&1

@@ -53,7 +53,9 @@ std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
             out.push_back({"stat", "", fatal_newline});
         else if (call == "create_new")
             out.push_back({"fopen", "", fatal_newline});
-        else if (call == "copy_permissions")
+        else if (call == "copy_owner")
+            out.push_back({"fchown", write_line, fatal_newline});
+        else if (call == "copy_mode")
             out.push_back({"fchmod", write_line, fatal_newline});
         else if (call == "write" || call == "flush")
             out.push_back({"fwrite", write_line, fatal_newline});
@@ -89,7 +91,7 @@ TEST(FaultInjection, ACompleteRunMakesTheseCalls) {
             "list",                                             // the names as the directory spells them
             "open_read", "status", "read",      "close",        // species.new, read in one piece
             "open_read", "status", "status_of", "create_new"};  // save5.gam, save6.gam, the temporary
-        if (had_output) expected_first.push_back("copy_permissions");
+        if (had_output) expected_first.insert(expected_first.end(), {"copy_owner", "copy_mode"});
         const std::vector<std::string> last{"write", "flush", "sync", "close", "close", "rename", "sync_directory"};
         ASSERT_GT(log.size(), expected_first.size() + last.size());
         EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + std::ssize(expected_first)), expected_first);

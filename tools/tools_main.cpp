@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <iostream>
@@ -532,8 +533,8 @@ int main(int argc, char** argv) {
 #endif
     // As korvane does: standard descriptors found closed are opened on the
     // null device, and an interruption removes a temporary file.
-    if (!prepare_process()) {
-        note("cannot open the null device");
+    if (const auto readied = prepare_process(); !readied) {
+        note(std::string("cannot open the null device ") + null_device + ": " + std::strerror(readied.error));
         return exit_problem;
     }
     int status = exit_problem;

@@ -25,12 +25,15 @@
 //   flush(file)            every byte written so far has been handed to the
 //                          system; a refused write shows here at the latest.
 //   sync(file)             what flush() handed over is on stable storage.
-//   copy_permissions(file, like)  gives the file the permission bits of the
-//                          file `like` describes, its owner where the user
-//                          is privileged, and its group where the user may
-//                          set it; where not, the group's bits are cleared.
-//                          A platform or file system that keeps no
-//                          permission bits (FAT, exFAT): what it cannot
+//   copy_owner(file, like) gives the file the owner of the file `like`
+//                          describes where the user is privileged, and its
+//                          group where the user may set it; an owner or
+//                          group that cannot be given is no failure.
+//   copy_mode(file, like)  gives it the permission bits of `like`; the
+//                          group's bits cleared when copy_owner could not
+//                          give it `like`'s group.
+//                          A platform or file system that keeps no owners
+//                          or permission bits (FAT, exFAT): what it cannot
 //                          keep is passed over.
 //   close(file)            closes; the handle is gone whatever the result.
 //   rename(from, to)       replaces `to` by `from` in one step: whoever looks
@@ -94,7 +97,8 @@ public:
     virtual bool write(Handle file, std::span<const std::byte> src) = 0;
     virtual bool flush(Handle file) = 0;
     virtual bool sync(Handle file) = 0;
-    virtual bool copy_permissions(Handle file, const FileStatus& like) = 0;
+    virtual bool copy_owner(Handle file, const FileStatus& like) = 0;
+    virtual bool copy_mode(Handle file, const FileStatus& like) = 0;
     virtual bool close(Handle file) = 0;
     virtual bool rename(std::string_view from, std::string_view to) = 0;
     virtual bool rename_new(std::string_view from, std::string_view to) = 0;

@@ -18,7 +18,8 @@ public:
     bool write(Handle file, std::span<const std::byte> src) override { return inner_.write(file, src); }
     bool flush(Handle file) override { return inner_.flush(file); }
     bool sync(Handle file) override { return inner_.sync(file); }
-    bool copy_permissions(Handle file, const FileStatus& like) override { return inner_.copy_permissions(file, like); }
+    bool copy_owner(Handle file, const FileStatus& like) override { return inner_.copy_owner(file, like); }
+    bool copy_mode(Handle file, const FileStatus& like) override { return inner_.copy_mode(file, like); }
     bool close(Handle file) override { return inner_.close(file); }
     bool rename(std::string_view from, std::string_view to) override { return inner_.rename(from, to); }
     bool rename_new(std::string_view from, std::string_view to) override { return inner_.rename_new(from, to); }

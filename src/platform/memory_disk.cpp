@@ -92,9 +92,17 @@ bool MemoryDisk::flush(Handle) { return enter("flush") ? true : fail(fail_code_)
 
 bool MemoryDisk::sync(Handle) { return enter("sync") ? true : fail(fail_code_); }
 
-bool MemoryDisk::copy_permissions(Handle h, const FileStatus& like) {
-    if (!enter("copy_permissions")) return fail(fail_code_);
-    permissions[open_.at(h).name] = Permissions{like.permissions, like.group};
+bool MemoryDisk::copy_owner(Handle h, const FileStatus& like) {
+    if (!enter("copy_owner")) return fail(fail_code_);
+    const std::string& name = open_.at(h).name;
+    permissions[name] = Permissions{permissions_of(name).bits, like.group};
+    return true;
+}
+
+bool MemoryDisk::copy_mode(Handle h, const FileStatus& like) {
+    if (!enter("copy_mode")) return fail(fail_code_);
+    const std::string& name = open_.at(h).name;
+    permissions[name] = Permissions{like.permissions, permissions_of(name).group};
     return true;
 }
 

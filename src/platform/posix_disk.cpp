@@ -182,27 +182,31 @@ bool PosixDisk::sync(Handle h) {
     return ::fsync(open_.at(h).descriptor) == 0 ? true : fail();
 }
 
-bool PosixDisk::copy_permissions(Handle h, const FileStatus& like) {
-    const int fd = open_.at(h).descriptor;
-    auto bits = static_cast<mode_t>(like.permissions & 0777);
+// Only a privileged user gives the file another owner (root in a player's
+// directory leaves the game the player's); any other keeps the group where a
+// member of it. When the group cannot be kept, the file stays in the user's
+// own group, which copy_mode then gives none of the old group's access.
+bool PosixDisk::copy_owner(Handle h, const FileStatus& like) {
+    OpenFile& f = open_.at(h);
     const auto group = static_cast<gid_t>(like.group);
-    // Owner and group first: a change of either may clear bits that the
-    // mode then sets. Only a privileged user gives the file another owner
-    // (root in a player's directory leaves the game the player's); any other
-    // keeps the group where a member of it. When the group cannot be kept,
-    // the file stays in the user's own group, and that group gets none of
-    // the old group's access.
     errno = 0;
-    if (::fchown(fd, static_cast<uid_t>(like.owner), group) != 0) {
-        if (!cannot_keep(errno)) return fail();
-        errno = 0;
-        if (::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
-            if (!cannot_keep(errno)) return fail();
-            bits &= ~static_cast<mode_t>(S_IRWXG);
-        }
-    }
+    if (::fchown(f.descriptor, static_cast<uid_t>(like.owner), group) == 0) return true;
+    if (!cannot_keep(errno)) return fail();
     errno = 0;
-    return ::fchmod(fd, bits) == 0 || cannot_keep(errno) ? true : fail();
+    if (::fchown(f.descriptor, static_cast<uid_t>(-1), group) == 0) return true;
+    if (!cannot_keep(errno)) return fail();
+    f.foreign_group = true;
+    return true;
+}
+
+// After copy_owner: a change of owner or group may clear bits that the mode
+// sets.
+bool PosixDisk::copy_mode(Handle h, const FileStatus& like) {
+    const OpenFile& f = open_.at(h);
+    auto bits = static_cast<mode_t>(like.permissions & 0777);
+    if (f.foreign_group) bits &= ~static_cast<mode_t>(S_IRWXG);
+    errno = 0;
+    return ::fchmod(f.descriptor, bits) == 0 || cannot_keep(errno) ? true : fail();
 }
 
 bool PosixDisk::close(Handle h) {

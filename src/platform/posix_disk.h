@@ -33,7 +33,8 @@ public:
     bool write(Handle file, std::span<const std::byte> src) override;
     bool flush(Handle file) override;
     bool sync(Handle file) override;
-    bool copy_permissions(Handle file, const FileStatus& like) override;
+    bool copy_owner(Handle file, const FileStatus& like) override;
+    bool copy_mode(Handle file, const FileStatus& like) override;
     bool close(Handle file) override;
     bool rename(std::string_view from, std::string_view to) override;
     bool rename_new(std::string_view from, std::string_view to) override;
@@ -47,8 +48,9 @@ private:
     struct OpenFile {
         int descriptor = -1;
         std::unique_ptr<std::byte[]> buffer;
-        std::size_t start = 0;  // reading: the unread bytes of the buffer are [start, end)
-        std::size_t end = 0;    // writing: the bytes waiting are [0, end)
+        std::size_t start = 0;       // reading: the unread bytes of the buffer are [start, end)
+        std::size_t end = 0;         // writing: the bytes waiting are [0, end)
+        bool foreign_group = false;  // copy_owner could not give the group asked for
     };
 
     std::string path_of(std::string_view name) const;

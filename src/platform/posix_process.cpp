@@ -60,14 +60,16 @@ extern "C" void end_interrupted(int signal_number) {
     ::_exit(128 + signal_number);
 }
 
-bool open_closed_standard_descriptors() {
+// The error number of the open that failed; 0 when all went well.
+int open_closed_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // The lowest free descriptor is this one, the ones below being open.
-        const int opened = ::open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY));
-        if (opened != fd) return false;
+        errno = 0;
+        const int opened = ::open(null_device, (fd == 0 ? O_RDONLY : O_WRONLY));
+        if (opened != fd) return errno != 0 ? errno : EBADF;
     }
-    return true;
+    return 0;
 }
 
 // Takes over a signal left at its default action (or taken over already,
@@ -88,12 +90,14 @@ void remove_temporary_on(int signal_number) {
 
 }  // namespace
 
-bool prepare_process() {
-    if (!open_closed_standard_descriptors()) return false;
+const char* const null_device = "/dev/null";
+
+ProcessReadied prepare_process() {
+    if (const int error = open_closed_standard_descriptors()) return ProcessReadied{error};
     ::signal(SIGPIPE, SIG_IGN);
     for (const int s : ending_signals) remove_temporary_on(s);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) remove_temporary_on(s);
-    return true;
+    return {};
 }
 
 void remove_on_interruption(const char* path) { temporary_path.store(path); }

@@ -17,8 +17,15 @@ namespace korvane {
 //   process that outlives its own signal (the first of a PID namespace)
 //   ends with that status itself.
 // Signals the parent left ignored stay ignored. False when the null device
-// cannot be opened: the run must not go on.
-bool prepare_process();
+// cannot be opened, with the system's error number: the run must not go on.
+struct ProcessReadied {
+    int error = 0;  // why the null device could not be opened; 0 when it was
+    explicit operator bool() const { return error == 0; }
+};
+ProcessReadied prepare_process();
+
+// The null device's name, for reports.
+extern const char* const null_device;
 
 // For the real disks. The file that an interruption removes: one at a time,
 // set and cleared while interruptions are held, so that an interruption sees

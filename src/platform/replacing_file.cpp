@@ -22,7 +22,8 @@ ReplacingFile::Result ReplacingFile::create() {
 }
 
 ReplacingFile::Result ReplacingFile::keep_permissions(const FileStatus& replaced) {
-    if (!disk_.copy_permissions(*file_, replaced)) return failed("fchmod");
+    if (!disk_.copy_owner(*file_, replaced)) return failed("fchown");
+    if (!disk_.copy_mode(*file_, replaced)) return failed("fchmod");
     return std::nullopt;
 }
 

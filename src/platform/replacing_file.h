@@ -15,7 +15,7 @@ namespace korvane {
 
 class ReplacingFile {
 public:
-    // The call that failed ("fopen", "fchmod", "fwrite", "fsync", "fclose",
+    // The call that failed ("fopen", "fchown", "fchmod", "fwrite", "fsync", "fclose",
     // "rename") and the system's text for its error; `in_place` when the
     // file has its name all the same, and only the directory's flush failed
     // (the file may then not survive a power cut).

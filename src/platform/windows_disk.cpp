@@ -187,7 +187,13 @@ bool WindowsDisk::flush(Handle h) {
 
 bool WindowsDisk::sync(Handle h) { return FlushFileBuffers(open_.at(h)) ? true : fail(); }
 
-bool WindowsDisk::copy_permissions(Handle h, const FileStatus&) {
+// No owners nor permission bits to keep: the file takes its folder's access rules.
+bool WindowsDisk::copy_owner(Handle h, const FileStatus&) {
+    open_.at(h);
+    return true;
+}
+
+bool WindowsDisk::copy_mode(Handle h, const FileStatus&) {
     open_.at(h);
     return true;
 }

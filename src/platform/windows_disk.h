@@ -28,7 +28,8 @@ public:
     bool write(Handle file, std::span<const std::byte> src) override;
     bool flush(Handle file) override;
     bool sync(Handle file) override;
-    bool copy_permissions(Handle file, const FileStatus& like) override;
+    bool copy_owner(Handle file, const FileStatus& like) override;
+    bool copy_mode(Handle file, const FileStatus& like) override;
     bool close(Handle file) override;
     bool rename(std::string_view from, std::string_view to) override;
     bool rename_new(std::string_view from, std::string_view to) override;

@@ -38,14 +38,16 @@ BOOL WINAPI end_interrupted(DWORD) {
 
 }  // namespace
 
-bool prepare_process() {
+const char* const null_device = "NUL";
+
+ProcessReadied prepare_process() {
     // Standard input stays in text mode: Enter arrives as one character, as
     // each wait reads one.
     for (std::FILE* stream : {stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
     // A process started with Ctrl+C ignored keeps ignoring it: Windows does
     // not call the handlers then.
     SetConsoleCtrlHandler(end_interrupted, TRUE);
-    return true;
+    return {};
 }
 
 void remove_on_interruption(const char* path) {

@@ -4,7 +4,10 @@
 # place. Under a fixed clock, the status, save6.gam and whatever can still
 # be seen of the console are those of the run with /dev/null; no file of the
 # run ever takes the place of a closed descriptor, so the waits never read
-# the saved game and the console never writes into save6.gam.
+# the saved game and the console never writes into save6.gam. Where the null
+# device cannot be opened (a mount namespace with an unreadable file in its
+# place), a run with standard input closed says so and stops, status 1,
+# nothing opened.
 # KORVANE_CLOCKED is the shipped program's wiring with its clock read from
 # KORVANE_CLOCK.
 #   descriptors.sh KORVANE_CLOCKED KORVANE_SAMPLE
@@ -62,4 +65,26 @@ for game in complete no_species; do
         echo "ok: $what: as with /dev/null (status $status)"
     done
 done
+# Without a null device: as root, in a mount namespace of its own where a file
+# the unprivileged user may not open is bound over /dev/null.
+if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+    dir=$work/no-null
+    prepare "$dir" complete
+    chown -R 65534:65534 "$dir"
+    before=$(names_in "$dir")
+    : >"$work/closed-null" && chmod 000 "$work/closed-null"
+    status=0
+    unshare --mount --propagation private bash -c '
+        mount --bind "$1" /dev/null && cd "$2" &&
+        exec setpriv --reuid=65534 --regid=65534 --clear-groups "$3" <&- >"$2.out" 2>"$2.err"' \
+        _ "$work/closed-null" "$dir" "$KORVANE" || status=$?
+    [ "$status" -eq 1 ] || fail "no null device: exit status $status, expected 1; $(cat "$dir.err")"
+    [ "$(cat "$dir.err")" = "fopen: /dev/null: Permission denied" ] || fail "no null device: reported $(cat "$dir.err")"
+    [ ! -s "$dir.out" ] || fail "no null device: shown $(cat "$dir.out")"
+    [ "$(names_in "$dir")" = "$before" ] && [ "$(cat "$dir/save6.gam")" = 'the old rewritten game' ] ||
+        fail "no null device: files now $(names_in "$dir")"
+    echo "ok: no null device: $(cat "$dir.err"), status 1, nothing touched"
+else
+    echo "(no case without a null device: it needs root and a mount namespace)"
+fi
 echo "descriptors: all cases passed"
