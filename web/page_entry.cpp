@@ -11,6 +11,7 @@
 
 #include "page_roll.h"
 #include "roll.h"
+#include "roll_code.h"
 #include "rolls.h"
 #include "savegame/layout.h"
 
@@ -144,6 +145,14 @@ val rolls_select(const val& where, const std::string& sort, double limit) {
     return rolls_of(rolls);
 }
 
+// The arguments as a roll code holds them: an array of strings.
+val roll_code_letters(const val& args) {
+    val letters = val::array();
+    for (const auto& word : korvane::tools::roll_code_letters(emscripten::vecFromJSArray<std::string>(args)))
+        letters.call<void>("push", word);
+    return letters;
+}
+
 // The clock `korvane-tools roll --seed` uses; the page checks the seed first.
 double clock_for_seed(double seed) {
     return static_cast<double>(korvane::tools::clock_for_seed(static_cast<int>(seed)));
@@ -174,6 +183,7 @@ EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("rollColumns", &roll_columns);
     emscripten::function("rollCode", &roll_code);
     emscripten::function("openRollCode", &open_roll_code);
+    emscripten::function("rollCodeLetters", &roll_code_letters);
     // How much of a chosen file a run reads: the page hands over no more.
     emscripten::constant("gameBytes", korvane::save_file_size);
     emscripten::constant("speciesBytes", korvane::species_file_size);

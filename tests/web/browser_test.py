@@ -161,8 +161,15 @@ def tools_roll(build, work, name, command, game, species):
     shutil.copyfile(species, folder / "species.new")
     words = shlex.split(command)
     words[0:2] = [str(build / "korvane-tools"), "roll", "-C", str(folder)]
-    subprocess.run(words, input=b"\n" * 8, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    with open(folder / "stdout.txt", "wb") as out:
+        subprocess.run(words, input=b"\n" * 8, stdout=out, stderr=subprocess.DEVNULL, timeout=60)
     return folder
+
+
+def tools_code(folder):
+    """The roll code the tools' roll in this folder printed."""
+    lines = (folder / "stdout.txt").read_text().splitlines()
+    return next((line.split()[2] for line in lines if line.startswith("Roll code ")), None)
 
 
 def roll_on_page(driver, url, game, species, switches, deltas, clock):
@@ -223,16 +230,19 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
     if not native_completes:
         failures.check(name, "a stop says so", visible(driver, "stopped"))
         failures.check(name, "a stop offers no file", not visible(driver, "made"))
-        failures.check(name, "a stop offers no command to repeat it",
-                       not visible(driver, "rolled") and text_of(driver, "tools-command") == "")
+        failures.check(name, "a stop offers no command and no code to repeat it",
+                       not visible(driver, "rolled") and text_of(driver, "tools-command") == ""
+                       and not visible(driver, "code-line") and text_of(driver, "roll-code") == "")
         failures.check(name, "a stop leaves no link to a file",
                        driver.find_element(By.ID, "download").get_attribute("href") is None)
         return
 
     failures.check(name, "the stop notice is hidden", not visible(driver, "stopped"))
-    failures.check(name, "the address names the seed and letters",
-                   driver.execute_script("return location.hash;") == "#" + urllib.parse.urlencode(
-                       {"seed": seed_of(clock), "letters": " ".join(args)}))
+    code = tools_code(tools_dir)
+    failures.check(name, "the roll code as the tools print it", text_of(driver, "roll-code") == code,
+                   f"{text_of(driver, 'roll-code')!r} != {code!r}")
+    failures.check(name, "the address holds the code", driver.execute_script("return location.hash;") ==
+                   "#" + urllib.parse.urlencode({"code": code}))
     show_spoilers(driver)
     # The spoiler log and the map, as the tools write them for the game the tools' roll made.
     tools = str(build / "korvane-tools")
@@ -508,6 +518,65 @@ def check_seed_and_address(driver, failures, url, games, build, work, downloads)
                        and field.get_attribute("aria-invalid") == "true")
 
 
+def check_code(driver, failures, url, games, build, work, downloads):
+    """The roll code: shown and copied after a roll, the same as the tools' code; pasted or in the address it
+    chooses the roll again once the files it names are chosen, and is refused on others."""
+    folder = work / "code"
+    folder.mkdir()
+    shutil.copyfile(games["sample3"], folder / "save5.gam")
+    shutil.copyfile(build / "species.new", folder / "species.new")
+    tools = subprocess.run([str(build / "korvane-tools"), "roll", "-C", str(folder), "--seed", "12", "d", "z", "+s"],
+                           input=b"\n" * 8, capture_output=True, timeout=60).stdout.decode()
+    code = next(line.split()[2] for line in tools.splitlines() if line.startswith("Roll code "))
+
+    open_page(driver, url)
+    choose_game(driver, games["sample3"])
+    for letter in ("d", "z"):
+        driver.find_element(By.ID, f"letter-{letter}").click()
+    Select(driver.find_element(By.ID, "delta-s")).select_by_value("+s")
+    driver.find_element(By.ID, "seed").send_keys("12")
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver)
+    failures.check("code", "the code of the roll, as the tools give it", visible(driver, "code-line")
+                   and text_of(driver, "roll-code") == code, f"{text_of(driver, 'roll-code')!r} != {code!r}")
+    failures.check("code", "the address holds the code", driver.execute_script("return location.hash;") ==
+                   "#" + urllib.parse.urlencode({"code": code}), driver.execute_script("return location.hash;"))
+    driver.find_element(By.ID, "copy-code").click()
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "status").startswith("Copied"))
+    pasted = driver.find_element(By.ID, "rolls-where")
+    driver.find_element(By.ID, "explore-toggle").click()
+    pasted.send_keys(Keys.CONTROL, "v")
+    failures.check("code", "copy code puts the code on the clipboard", pasted.get_attribute("value") == code,
+                   pasted.get_attribute("value"))
+
+    open_page(driver, url + "#" + urllib.parse.urlencode({"code": code}))
+    failures.check("code", "the code of the address waits for the files", "Choose the saved game"
+                   in text_of(driver, "code-note"), text_of(driver, "code-note"))
+    choose_game(driver, games["sample3"])
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "code-note").startswith("The code chose"))
+    failures.check("code", "the code chooses the seed and the letters", text_of(driver, "command") == "korvane d z +s"
+                   and driver.find_element(By.ID, "seed").get_attribute("value") == "12", text_of(driver, "command"))
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver)
+    driver.find_element(By.ID, "download").click()
+    saved = wait_for_download(downloads, "save6.gam")
+    failures.check("code", "the code's roll makes the tools' game", saved.read_bytes() ==
+                   (folder / "save6.gam").read_bytes())
+    saved.unlink()
+
+    for text, game, says in ((code, "sample7", "save5.gam"), ("K9.1.00000000.00000000", "sample3", "9"),
+                             ("not a code", "sample3", "")):
+        open_page(driver, url)
+        choose_game(driver, games[game])
+        field = driver.find_element(By.ID, "code")
+        field.send_keys(text)
+        WebDriverWait(driver, 10).until(lambda d: visible(d, "code-error"))
+        driver.find_element(By.ID, "roll").click()
+        failures.check("code", f"{text!r} on {game} refused", says in text_of(driver, "code-error")
+                       and field.get_attribute("aria-invalid") == "true" and not visible(driver, "result"),
+                       text_of(driver, "code-error"))
+
+
 def check_spoilers(driver, failures, url, games):
     """Hidden until asked for; the choice kept on this computer across visits."""
     driver.get(url)
@@ -665,6 +734,9 @@ def check_without_digest(driver, failures, url, games):
     failures.check("no digest", "the log says the hash is unavailable",
                    "SHA-256 unavailable" in text_of(driver, "summary"), text_of(driver, "summary")[:300])
     failures.check("no digest", "no short hash is shown", not visible(driver, "hash-line"))
+    failures.check("no digest", "no code, which needs the hashes", not visible(driver, "code-line"))
+    failures.check("no digest", "the address holds the seed and the letters", driver.execute_script(
+        "return location.hash;") == "#" + urllib.parse.urlencode({"seed": text_of(driver, "rolled-seed"), "letters": ""}))
     failures.check("no digest", "save6.gam is offered", visible(driver, "download"))
 
 
@@ -721,6 +793,7 @@ def main():
             check_failures(driver, failures, page.as_uri(), games)
             check_results_cleared(driver, failures, page.as_uri(), games)
             check_seed_and_address(driver, failures, page.as_uri(), games, build, work, downloads)
+            check_code(driver, failures, page.as_uri(), games, build, work, downloads)
             check_spoilers(driver, failures, page.as_uri(), games)
             check_map(driver, failures, page.as_uri(), games, work, downloads)
             check_large_file(driver, failures, page.as_uri(), games, build, work, downloads)

@@ -119,7 +119,11 @@
 
   // ---- Files: the picker and drag and drop both end here ----------------------
 
-  const started = ask('start', {}).then((answer) => {
+  // Every letter the page's controls can give.
+  const choices = switches.map((box) => box.dataset.letter)
+    .concat(...deltas.map((list) => Array.from(list.options, (o) => o.value).filter((v) => v !== '')));
+
+  const started = ask('start', { choices: choices }).then((answer) => {
     limits = answer;
     return answer;
   });
@@ -142,6 +146,7 @@
     } catch (error) {
       info.textContent = 'The browser could not read ' + file.name + ': ' + error.message;
     }
+    openCode();
   }
 
   function clearSpecies() {
@@ -152,6 +157,7 @@
     $('species-info').textContent = 'None chosen: the catalogue that comes with Korvane is used.';
     $('species-clear').hidden = true;
     $('species').focus();
+    openCode();
   }
 
   function wireFile(which) {
@@ -206,6 +212,7 @@
 
   // A seed typed makes the clock the one that gives it; a clock typed makes the seed its own.
   function seedChosen() {
+    forgetCode();
     $('clock').value = '';
     showFieldError('clock', '');
     if ($('seed').value.trim() === '') showFieldError('seed', '');
@@ -214,13 +221,83 @@
   }
 
   function clockChosen() {
+    forgetCode();
     $('seed').value = '';
     showFieldError('seed', '');
     readClock();
     clearRoll();
   }
 
-  // ---- The address: #seed=S&letters=L --------------------------------------------
+  // ---- The roll code -------------------------------------------------------------
+
+  // A code sets the seed and the letters, once the files it was made from
+  // are chosen: it names them by their hashes.
+  let codeAsked = 0;  // the latest request to open a code
+
+  function forgetCode() {
+    codeAsked = 0;
+    $('code').value = '';
+    showFieldError('code', '');
+    $('code-note').textContent = '';
+  }
+
+  // The page's choices for a code's letters; null when one is no choice here.
+  function choicesOfCode(words) {
+    const found = words.map((word) => choices[limits.codeLetters.indexOf(word)]);
+    return found.some((choice) => choice === undefined) ? null : found;
+  }
+
+  async function openCode() {
+    const text = $('code').value.trim();
+    showFieldError('code', '');
+    $('code-note').textContent = '';
+    if (text === '') return;
+    await started;
+    if (files.game === null) {
+      $('code-note').textContent = 'Choose the saved game (and catalogue) the code was made from: the code is ' +
+        'then checked against them.';
+      return;
+    }
+    const id = ++codeAsked;
+    let answer;
+    try {
+      answer = await ask('openCode', { text: text, game: files.game.bytes,
+                                       species: files.species === null ? null : files.species.bytes });
+    } catch (error) {
+      answer = { error: failureText(error) };
+    }
+    if (id !== codeAsked) return;  // another code, or a change, came since
+    if (answer.error !== '') return showFieldError('code', 'This code cannot be rolled: ' + answer.error + '.');
+    const args = choicesOfCode(answer.args);
+    if (args === null) {
+      return showFieldError('code', 'This code holds letters (' + answer.args.join(' ') + ') that are not ' +
+                            'choices on this page; roll it with korvane-tools roll --code.');
+    }
+    setLetters(args);
+    showCommand();
+    $('seed').value = String(answer.seed);
+    $('clock').value = '';
+    showFieldError('seed', '');
+    showFieldError('clock', '');
+    $('code-note').textContent = 'The code chose seed ' + answer.seed + ' and ' + commandLine(args) + '.';
+    clearRoll();
+  }
+
+  async function copyCode() {
+    const code = $('roll-code').textContent;
+    try {
+      await navigator.clipboard.writeText(code);
+    } catch (error) {
+      // Without the clipboard's interface: the code selected and copied as a player would.
+      getSelection().selectAllChildren($('roll-code'));
+      if (!document.execCommand('copy')) {
+        return setStatus('The browser would not copy; the code is selected: copy it with Ctrl+C.');
+      }
+    }
+    setStatus('Copied the roll code ' + code + '.');
+  }
+
+  // ---- The address: #code=CODE, #seed=S&letters=L ------------------------------------
 
   function readAddress() {
     const fields = new URLSearchParams(location.hash.slice(1));
@@ -233,14 +310,19 @@
       $('seed').value = fields.get('seed');
       seedChosen();
     }
+    if (fields.has('code')) {
+      $('code').value = fields.get('code');
+      openCode();
+    }
     showCommand();
     $('address-note').hidden = notes.length === 0;
     $('address-note').textContent = notes.length === 0 ? '' : 'The address asked for letters that are ' +
       notes.join('; ') + '.';
   }
 
-  function writeAddress(seed, args) {
-    const fields = new URLSearchParams({ seed: String(seed), letters: args.join(' ') });
+  function writeAddress(seed, args, code) {
+    const fields = new URLSearchParams(code === null ? { seed: String(seed), letters: args.join(' ') }
+                                                     : { code: code });
     history.replaceState(null, '', '#' + fields.toString());
   }
 
@@ -308,9 +390,12 @@
     $('made').hidden = !made;
     $('hash-line').hidden = answer.hash === null;
     $('hash').textContent = answer.hash === null ? '' : answer.hash.slice(0, 12);
+    // A stop offers no code: nothing was made to share.
+    $('code-line').hidden = !made || answer.code === null;
+    $('roll-code').textContent = made && answer.code !== null ? answer.code : '';
     if (made) {
       $('download').href = objectUrl(roll.output, 'application/octet-stream');
-      writeAddress(roll.seed, args);
+      writeAddress(roll.seed, args, answer.code);
     }
     const report = answer.report;
     $('spoilers-part').hidden = report === null;
@@ -331,6 +416,11 @@
     if (files.game === null) {
       setStatus('Choose a saved game (save5.gam) first.');
       $('game').focus();
+      return;
+    }
+    if (!$('code-error').hidden) {
+      setStatus('The roll code cannot be rolled on these files; see why above, or empty it.');
+      $('code').focus();
       return;
     }
     const seedText = $('seed').value.trim();
@@ -517,6 +607,7 @@
   wireFile('species');
   $('species-clear').addEventListener('click', clearSpecies);
   switches.concat(deltas).forEach((control) => control.addEventListener('change', () => {
+    forgetCode();
     showCommand();
     clearRoll();
     clearRolls();
@@ -535,6 +626,11 @@
   $('rolls-run').addEventListener('click', explore);
   $('spoilers').addEventListener('click', toggleSpoilers);
   $('map-png').addEventListener('click', downloadPng);
+  $('copy-code').addEventListener('click', copyCode);
+  $('code').addEventListener('input', () => {
+    clearRoll();
+    openCode();
+  });
   $('result-heading').tabIndex = -1;
   window.addEventListener('hashchange', () => {
     clearRoll();

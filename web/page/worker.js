@@ -11,6 +11,8 @@
 function korvaneWorker() {
   const loading = createKorvane();
   const noDigest = 'unavailable';
+  const noDigestText = 'this browser gives the page no SHA-256 here, which a code is checked with; ' +
+    'open the page from disk or from a secure (https) address';
 
   // The SHA-256 a spoiler log names a game by, in lower-case hexadecimal.
   async function sha256(bytes) {
@@ -20,9 +22,20 @@ function korvaneWorker() {
   }
 
   const ops = {
-    async start(korvane) {
+    // What the page needs to know first; `choices`: the letters of its
+    // controls, which come back as a roll code holds them.
+    async start(korvane, ask) {
       return { columns: korvane.rollColumns(), gameBytes: korvane.gameBytes, speciesBytes: korvane.speciesBytes,
-               rollCount: korvane.rollCount, lowestSeed: korvane.lowestSeed, highestSeed: korvane.highestSeed };
+               rollCount: korvane.rollCount, lowestSeed: korvane.lowestSeed, highestSeed: korvane.highestSeed,
+               codeLetters: ask.choices.map((choice) => korvane.rollCodeLetters([choice]).join(' ')) };
+    },
+
+    // A roll code pasted or from the address, checked against the files chosen.
+    async openCode(korvane, ask) {
+      const game = await sha256(ask.game);
+      if (game === noDigest) return { error: noDigestText };
+      const species = ask.species === null ? null : await sha256(ask.species);
+      return korvane.openRollCode(ask.text, game, species);
     },
 
     // A roll and, when it made a game, its report: the spoiler log and the map.
@@ -35,7 +48,10 @@ function korvaneWorker() {
       const after = { name: 'save6.gam', sha256: await sha256(roll.output), bytes: roll.output };
       const report = korvane.report(before, after, ask.species, ask.args, clock);
       transfer.push(roll.output.buffer);
-      return { roll: roll, clock: clock, hash: after.sha256 === noDigest ? null : after.sha256, report: report };
+      const digested = after.sha256 !== noDigest;
+      const species = ask.species === null ? null : await sha256(ask.species);
+      return { roll: roll, clock: clock, hash: digested ? after.sha256 : null, report: report,
+               code: digested ? korvane.rollCode(roll.seed, ask.args, before.sha256, species) : null };
     },
 
     // Every roll, a piece at a time, the progress told after each piece.
