@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <set>
+#include <unordered_set>
 
 #include "game_text.h"
 #include "printable.h"
@@ -279,46 +279,81 @@ struct Refused {
     std::string why;
 };
 
-// The parser's own document builder, watched: lists and objects nested
-// deeper than a catalogue needs, and a key given twice in one object, stop
-// the parse at once. (Its callback interface would do the same, but takes
-// time that grows with the square of the list's length.)
-class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+// Builds the document from the parser's events, through its public SAX
+// interface, in time linear in the text: a key goes to the end of its
+// object without the ordered object's own lookup, which walks every key
+// before it; the keys seen, hashed, refuse one given twice. Lists and
+// objects nested deeper than a catalogue needs stop the parse at once.
+class BoundedBuilder final : public nlohmann::json_sax<Json> {
 public:
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-    explicit BoundedBuilder(Json& document) : Base(document) {}
+    explicit BoundedBuilder(Json& document) : document_(document) {}
 
-    bool start_object(std::size_t size) {
-        enter();
-        return Base::start_object(size);
-    }
-    bool end_object() {
-        keys_.pop_back();
-        return Base::end_object();
-    }
-    bool start_array(std::size_t size) {
-        enter();
-        return Base::start_array(size);
-    }
-    bool end_array() {
-        keys_.pop_back();
-        return Base::end_array();
-    }
-    bool key(std::string& name) {
-        if (!keys_.back().insert(name).second)
+    bool null() override { return put(nullptr); }
+    bool boolean(bool value) override { return put(value); }
+    bool number_integer(number_integer_t value) override { return put(value); }
+    bool number_unsigned(number_unsigned_t value) override { return put(value); }
+    bool number_float(number_float_t value, const string_t&) override { return put(value); }
+    bool string(string_t& value) override { return put(std::move(value)); }
+    bool binary(binary_t& value) override { return put(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) override { return enter(Json::object()); }
+    bool key(string_t& name) override {
+        if (!open_.back().keys.insert(name).second)
             throw Refused{"the field \"" + shortened(name) + "\" is given twice in one object"};
-        return Base::key(name);
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(Json::array()); }
+    bool end_array() override { return leave(); }
+
+    bool parse_error(std::size_t, const std::string&, const Json::exception& error) override {
+        // Parse errors are numbered 101 on; a number too large for any type
+        // (1e400), for one, is an error of range.
+        const bool syntax = error.id < 200;
+        throw Refused{(syntax ? "not valid JSON: " : "cannot be read: ") + shortened(error.what(), 200)};
     }
 
 private:
-    void enter() {
-        if (keys_.size() == max_json_depth)
+    struct Open {
+        Json* value;
+        std::unordered_set<std::string> keys;
+    };
+
+    // The value in its place: the document, the end of the list being read,
+    // or its key's place in the object being read.
+    Json* place(Json&& value) {
+        if (open_.empty()) return &(document_ = std::move(value));
+        Json& container = *open_.back().value;
+        if (container.is_array()) {
+            auto& list = container.get_ref<Json::array_t&>();
+            list.push_back(std::move(value));
+            return &list.back();
+        }
+        auto& fields = container.get_ref<Json::object_t&>();
+        fields.emplace_back(std::move(key_), std::move(value));
+        return &fields.back().second;
+    }
+    bool put(Json&& value) {
+        place(std::move(value));
+        return true;
+    }
+    bool enter(Json&& container) {
+        if (open_.size() == max_json_depth)
             throw Refused{"lists and objects are nested more than " + std::to_string(max_json_depth) +
                           " deep; a catalogue needs 4"};
-        keys_.emplace_back();
+        Json* value = place(std::move(container));
+        open_.push_back({value, {}});
+        return true;
+    }
+    bool leave() {
+        open_.pop_back();
+        return true;
     }
 
-    std::vector<std::set<std::string>> keys_;
+    Json& document_;
+    std::vector<Open> open_;
+    std::string key_;
 };
 
 }  // namespace
@@ -336,11 +371,6 @@ PackResult catalogue_from_text(std::string_view text) {
         Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Refused& e) {
         return refused(e.why);
-    } catch (const Json::parse_error& e) {
-        return refused("not valid JSON: " + shortened(e.what(), 200));
-    } catch (const Json::exception& e) {
-        // A number too large for any type (1e400), for one.
-        return refused("cannot be read: " + shortened(e.what(), 200));
     }
     return catalogue_from_json(document);
 }
