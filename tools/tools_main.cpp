@@ -6,6 +6,7 @@
 // Exit statuses: 0 success, 1 a problem with a file or a stream, 2 a usage
 // error; `diff`: 0 the games are the same, 1 they differ, 2 trouble.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -259,6 +260,20 @@ int usage_error(const std::string& message, CLI::App& command) {
     return exit_usage;
 }
 
+// A clock is a whole number of seconds in decimal that fits 64 bits: the
+// option's own conversion would clamp a larger one and take 0x10 as hex.
+const CLI::Validator clock_seconds(
+    [](std::string& text) -> std::string {
+        std::int64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || at != end)
+            return "'" + shortened(text) + "' is not a whole number of seconds from " + std::to_string(INT64_MIN) +
+                   " to " + std::to_string(INT64_MAX);
+        return {};
+    },
+    "SECONDS");
+
 // A check of an option's value whose failure is a usage error of `command`
 // in the check's own words: CLI11 would put the option's name and a colon
 // before them. `problem` returns what is wrong, or nothing.
@@ -325,7 +340,8 @@ Subcommand add_diff(CLI::App& app) {
     cmd->add_flag("-v,--verbose", o->verbose, "Every planet, star, leader and changed record");
     cmd->add_flag("--summary", o->summary, "The log's header and summary alone");
     cmd->add_option("--letters", o->letters, "The letters of the roll, for the log's header");
-    auto* clock = cmd->add_option("--clock", o->clock, "The clock of the roll, for the log's header");
+    auto* clock =
+        cmd->add_option("--clock", o->clock, "The clock of the roll, for the log's header")->check(clock_seconds);
     cmd->add_option("--seed", o->seed, "The seed of the roll, for the log's header")
         ->check(CLI::Range(lowest_seed, highest_seed))
         ->excludes(clock);
@@ -394,7 +410,8 @@ Subcommand add_roll(CLI::App& app) {
         "roll", "Run korvane here at a known clock, then tell how to repeat the roll and the game's hash");
     auto* letters =
         cmd->add_option("LETTERS", o->letters, "korvane's command line (put -- before letters that start with -)");
-    auto* clock = cmd->add_option("--clock", o->clock, "The calendar time in seconds (default: now)");
+    auto* clock =
+        cmd->add_option("--clock", o->clock, "The calendar time in seconds (default: now)")->check(clock_seconds);
     auto* seed = cmd->add_option("--seed", o->seed, "The seed, -999 to 999: a clock that gives it is used")
                      ->check(CLI::Range(lowest_seed, highest_seed))
                      ->excludes(clock);
@@ -450,25 +467,42 @@ Subcommand add_rolls(CLI::App& app) {
     return {cmd, [o] { return run_rolls(*o); }};
 }
 
-// Both standard streams flushed; a write that failed on either is a failure.
-int checked_exit(int status) {
+// Both standard streams flushed; a write that failed on either ends with
+// the command's status for a failure.
+int checked_exit(int status, int failure) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         note("standard output: cannot write");
-        return exit_problem;
+        return failure;
     }
     std::cerr.flush();
-    if (!std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr)) return exit_problem;
+    if (!std::cerr || std::fflush(stderr) != 0 || std::ferror(stderr)) return failure;
     return status;
 }
 
-// What SIGPIPE did when the process started.
+// What SIGPIPE and SIGXFSZ did when the process started.
 using SignalHandler = void (*)(int);
+struct SignalsBefore {
+    SignalHandler pipe = SIG_DFL;
+    SignalHandler file_size = SIG_DFL;
+};
 
 // A reader that leaves ends a tool quietly, as it ends any Unix tool.
 void restore_pipe_signal([[maybe_unused]] SignalHandler pipe_before) {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, pipe_before);
+#endif
+}
+
+// korvane's run ends by a file-size limit as korvane does: the process is
+// readied again with SIGXFSZ as it was, so that the signal removes the
+// temporary file and then ends the process. False as prepare_process.
+bool restore_file_size_signal([[maybe_unused]] SignalHandler file_size_before) {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, file_size_before);
+    return prepare_process();
+#else
+    return true;
 #endif
 }
 
@@ -495,7 +529,8 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
     return std::nullopt;
 }
 
-int run_tools(int argc, char** argv, SignalHandler pipe_before) {
+// `failure` is set to the status the command ends with when it fails.
+int run_tools(int argc, char** argv, const SignalsBefore& before, int& failure) {
     CLI::App app{
         "Companion tools for Korvane: look at saved games, see what a run changed, draw the galaxy, "
         "author species catalogues, put the bundled catalogue in place, and make a sample game.",
@@ -508,7 +543,9 @@ int run_tools(int argc, char** argv, SignalHandler pipe_before) {
 
     for (const Subcommand& sub : subcommands) {
         if (!sub.command->parsed()) continue;
-        if (!sub.runs_korvane) restore_pipe_signal(pipe_before);
+        failure = sub.failure;
+        if (!sub.runs_korvane) restore_pipe_signal(before.pipe);
+        if (sub.runs_korvane && !restore_file_size_signal(before.file_size)) return exit_stopped;
         try {
             return sub.run();
         } catch (const ToolError& e) {
@@ -523,13 +560,13 @@ int run_tools(int argc, char** argv, SignalHandler pipe_before) {
 
 int main(int argc, char** argv) {
     // A file-size limit makes a write fail with EFBIG, which is reported and
-    // leaves no part of a file, rather than end the process.
+    // leaves no part of a file, rather than end the process (roll aside).
+    SignalsBefore before;
 #ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
+    before.file_size = std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    SignalHandler pipe_before = SIG_DFL;
 #ifdef SIGPIPE
-    pipe_before = std::signal(SIGPIPE, SIG_DFL);
+    before.pipe = std::signal(SIGPIPE, SIG_DFL);
 #endif
     // As korvane does: standard descriptors found closed are opened on the
     // null device, and an interruption removes a temporary file.
@@ -537,9 +574,10 @@ int main(int argc, char** argv) {
         note(std::string("cannot open the null device ") + null_device + ": " + std::strerror(readied.error));
         return exit_problem;
     }
-    int status = exit_problem;
+    int failure = exit_problem;
+    int status = -1;
     try {
-        status = run_tools(argc, argv, pipe_before);
+        status = run_tools(argc, argv, before, failure);
     } catch (const ToolError& e) {
         note(e.what());
     } catch (const std::bad_alloc&) {
@@ -549,5 +587,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         note("unexpected failure");
     }
-    return checked_exit(status);
+    return checked_exit(status < 0 ? failure : status, failure);
 }
