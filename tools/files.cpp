@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "bundled_catalogue.h"
 #include "game_text.h"
 #include "platform/replacing_file.h"
 #include "platform/system_disk.h"
 #include "printable.h"
+#include "run/driver.h"
 #include "sample/generate.h"
 #include "species_json.h"
 
@@ -26,19 +29,103 @@ constexpr std::string_view standard_input = "standard input";
 
 std::string reason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
-// What a write may put its file in place of: nothing, a regular file, or a
-// link (replaced, never followed) that leads to a regular file or nowhere.
-// Anything else (a directory, a device such as /dev/null, or a link to one
-// such as /dev/stdout) is refused: a rename over it would destroy it.
-void refuse_unless_replaceable(const fs::path& path, Existing existing) {
+// A file the command has read: no output is written over it, and none
+// over the save5.gam or species.new beside a game.
+struct ReadFile {
+    fs::path path;
+    FileIdentity identity;
+    bool game = false;
+};
+
+// The files of the command running now, if one is.
+std::vector<ReadFile>* command_files = nullptr;
+
+void remember(const fs::path& path, const FileIdentity& identity) {
+    if (command_files) command_files->push_back({path, identity});
+}
+
+const std::vector<ReadFile>& files_read() {
+    static const std::vector<ReadFile> none;
+    return command_files ? *command_files : none;
+}
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::optional<FileIdentity> directory_of(const fs::path& file) {
+    SystemDisk disk(file.parent_path().string());
+    const auto status = disk.status_of(".");
+    if (!status || status->kind != FileKind::directory) return std::nullopt;
+    return status->identity;
+}
+
+// The file a name leads to after its links, named from where the name is.
+fs::path link_end(const fs::path& path) {
+    SystemDisk disk(path.parent_path().string());
+    return path.parent_path() / disk.link_end(path.filename().string());
+}
+
+// The game's own save5.gam and species.new, beside it as named and beside
+// the file its links lead to, are no place for an output either.
+void refuse_beside_a_game(const fs::path& output, const fs::path& target) {
+    for (const fs::path& name : {output, target}) {
+        const std::string leaf = name.filename().string();
+        if (!same_name_ignoring_case(leaf, input_file) && !same_name_ignoring_case(leaf, species_file)) continue;
+        const auto directory = directory_of(name);
+        if (!directory) continue;
+        for (const ReadFile& read : files_read()) {
+            if (!read.game) continue;
+            if (directory_of(read.path) == directory || directory_of(link_end(read.path)) == directory)
+                fail(output, "is the " + leaf + " beside the game " + printable(read.path.string()) +
+                                 " that this command reads; choose another output");
+        }
+    }
+}
+
+// No output is written over a file the command reads.
+void refuse_inputs(Disk& disk, const fs::path& output, const std::string& target) {
+    if (const auto status = disk.status_of(target))
+        for (const ReadFile& read : files_read())
+            if (read.identity == status->identity)
+                fail(output,
+                     "is the same file as the input " + printable(read.path.string()) + "; choose another output");
+    refuse_beside_a_game(output, output.parent_path() / target);
+}
+
+// What a write may put its file in place of: nothing, a regular file
+// (through links, which stay), or a link that leads nowhere (replaced).
+// Anything else (a directory, a device such as /dev/null, or a link to one)
+// is refused: a rename over it would destroy it.
+void refuse_unless_replaceable(Disk& disk, const fs::path& path, Existing existing, bool dash_is_a_stream) {
     std::error_code ec;
     const bool link = fs::is_symlink(fs::symlink_status(path, ec));
-    SystemDisk disk(path.parent_path().string());
     const auto status = disk.status_of(path.filename().string());  // through a link
     if (status && status->kind != FileKind::regular)
         fail(path, (link ? "is a link to " : "is ") + std::string(kind_name(status->kind)) +
-                       "; only regular files are written (- is standard output)");
+                       "; only regular files are written" + (dash_is_a_stream ? " (- is standard output)" : ""));
     if ((status || link) && existing == Existing::keep) fail(path, "exists already; use --force to replace it");
+}
+
+void check_output_on(Disk& disk, const fs::path& path, Existing existing, bool dash_is_a_stream) {
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") fail(path, "is not a file name");
+    refuse_unless_replaceable(disk, path, existing, dash_is_a_stream);
+    refuse_inputs(disk, path, disk.link_end(name.string()));
+}
+
+// Written as standard output is: after what went there before, never synced.
+void write_descriptor(Disk& disk, int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
+    std::fflush(stdout);
+    const auto file = disk.open_descriptor(descriptor);
+    if (!file) fail(path, "cannot write: " + disk.error_text());
+    if (!disk.write(*file, bytes) || !disk.flush(*file)) {
+        const std::string error = disk.error_text();
+        disk.close(*file);
+        fail(path, "cannot write: " + error);
+    }
+    if (!disk.close(*file)) fail(path, "cannot write: " + disk.error_text());
 }
 
 // Up to `limit` bytes of standard input.
@@ -72,6 +159,7 @@ InputBytes read_input(const fs::path& path, std::size_t limit) {
     if (!status) fail(path, "cannot read: " + disk.error_text());
     if (status->kind != FileKind::regular)
         fail(path, "is " + std::string(kind_name(status->kind)) + "; only regular files are read");
+    remember(path, status->identity);
     InputBytes input{std::vector<std::byte>(static_cast<std::size_t>(std::min<std::uint64_t>(limit, status->size))),
                      status->size};
     if (!disk.read(*file, input.bytes)) {
@@ -107,18 +195,46 @@ void write_standard_output(std::string_view text) {
     }
 }
 
-void write_file(const fs::path& path, std::span<const std::byte> bytes, Existing existing) {
-    if (path == standard_stream)
-        return write_standard_output(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    const fs::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") fail(path, "is not a file name");
-    refuse_unless_replaceable(path, existing);
+struct CommandFiles::Files {
+    std::vector<ReadFile> read;
+    std::vector<ReadFile>* before = nullptr;
+};
+
+CommandFiles::CommandFiles() : files_(std::make_unique<Files>()) {
+    files_->before = std::exchange(command_files, &files_->read);
+}
+
+CommandFiles::~CommandFiles() { command_files = files_->before; }
+
+bool names_descriptor(const fs::path& path) {
+    if (path == standard_stream) return false;
     SystemDisk disk(path.parent_path().string());
-    ReplacingFile out(disk, name.string());
+    return disk.descriptor_named(path.filename().string()).has_value();
+}
+
+void check_output(const fs::path& path, Existing existing, bool dash_is_a_stream) {
+    if (path == standard_stream || names_descriptor(path)) return;
+    SystemDisk disk(path.parent_path().string());
+    check_output_on(disk, path, existing, dash_is_a_stream);
+}
+
+bool write_file(const fs::path& path, std::span<const std::byte> bytes, Existing existing) {
+    if (path == standard_stream) {
+        write_standard_output(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return false;
+    }
+    SystemDisk disk(path.parent_path().string());
+    const std::string name = path.filename().string();
+    if (const auto descriptor = disk.descriptor_named(name)) {
+        write_descriptor(disk, *descriptor, path, bytes);
+        return false;
+    }
+    check_output_on(disk, path, existing, true);
+    ReplacingFile out(disk, name);
     auto failure = out.create();
     if (failure) fail(path, "cannot create a file beside it: " + failure->error);
     // A file replaced keeps its permissions (a private one stays private).
-    const auto replaced = disk.status_of(name.string());
+    const auto replaced = disk.status_of(name);
     if (replaced && replaced->kind == FileKind::regular && (failure = out.keep_permissions(*replaced)))
         fail(path, "cannot keep its permissions: " + failure->error);
     if (!disk.write(out.handle(), bytes)) fail(path, "cannot write: " + disk.error_text());
@@ -130,14 +246,16 @@ void write_file(const fs::path& path, std::span<const std::byte> bytes, Existing
         if (failure->in_place) fail(path, "written, but may not survive a power cut: " + failure->error);
         fail(path, (existing == Existing::replace ? "cannot replace: " : "cannot create: ") + failure->error);
     }
+    return true;
 }
 
-void write_text(const fs::path& path, std::string_view text, Existing existing) {
-    write_file(path, std::as_bytes(std::span<const char>(text.data(), text.size())), existing);
+bool write_text(const fs::path& path, std::string_view text, Existing existing) {
+    return write_file(path, std::as_bytes(std::span<const char>(text.data(), text.size())), existing);
 }
 
 SaveGame load_game(const fs::path& path) {
     const InputBytes input = read_input(path, save_file_size);
+    if (path != standard_stream && command_files) command_files->back().game = true;
     auto game = game_from_bytes(input.bytes);
     if (!game) fail(path, with_commas(input.bytes.size()) + " bytes; a saved game has " + with_commas(save_file_size));
     return *game;
@@ -174,7 +292,7 @@ std::vector<fs::path> write_sample(const fs::path& dir, std::uint32_t seed, bool
     const fs::path game = dir / "save5.gam", species = dir / "species.new";
     const Existing existing = force ? Existing::replace : Existing::keep;
     // Both names are checked before either file is written.
-    for (const auto& p : {game, species}) refuse_unless_replaceable(p, existing);
+    for (const auto& p : {game, species}) check_output(p, existing);
     make_directory(dir);
     write_file(game, to_bytes(make_sample_game(seed)), existing);
     write_file(species, to_bytes(bundled_catalogue()), existing);

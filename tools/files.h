@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -46,8 +47,23 @@ struct InputBytes {
     std::optional<std::uint64_t> size;
 };
 
+// The files of one command: while it lives, every file read is remembered,
+// and no output is written over one of them (check_output).
+class CommandFiles {
+public:
+    CommandFiles();
+    ~CommandFiles();
+    CommandFiles(const CommandFiles&) = delete;
+    CommandFiles& operator=(const CommandFiles&) = delete;
+
+private:
+    struct Files;
+    std::unique_ptr<Files> files_;
+};
+
 // Reads at most `limit` bytes. Anything but a regular file (a directory, a
 // FIFO, a device, a socket) is refused before it is read, without blocking.
+// The file is remembered as read by the command running (CommandFiles).
 InputBytes read_input(const std::filesystem::path& path, std::size_t limit);
 
 // The whole of a file of at most `limit` bytes; a longer one is refused.
@@ -57,13 +73,31 @@ std::string read_text(const std::filesystem::path& path, std::size_t limit = jso
 // What an output does to a file that has its name already (a link too).
 enum class Existing { replace, keep };
 
+// Whether the name stands for an open descriptor of the process
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link to one).
+bool names_descriptor(const std::filesystem::path& path);
+
+// The checks a named output passes before anything is written; a failed
+// one is a ToolError. It may replace nothing, a regular file (through the
+// links that lead to it), or a link that leads nowhere; with Existing::keep
+// only nothing. It is none of the files the command running has read (the
+// same file, through any link), and not the save5.gam or species.new beside
+// a game it read. With `dash_is_a_stream` a refusal tells that - is standard
+// output.
+void check_output(const std::filesystem::path& path, Existing existing = Existing::replace,
+                  bool dash_is_a_stream = true);
+
 // Writes beside the target under a temporary name and renames the complete
 // file over it; the target never holds a part of the bytes. A link at the
-// target's name is replaced, never followed. With Existing::keep a target
-// that exists is left alone and the write refused.
-void write_file(const std::filesystem::path& path, std::span<const std::byte> bytes,
+// target's name that leads to a regular file stands for that file, which
+// is replaced (its temporary beside it) while the link stays. A name that
+// stands for a descriptor is written to the descriptor, as - is to
+// standard output. The output is checked first (check_output). With
+// Existing::keep a target that exists is left alone and the write refused.
+// True when a file was written, false for a stream.
+bool write_file(const std::filesystem::path& path, std::span<const std::byte> bytes,
                 Existing existing = Existing::replace);
-void write_text(const std::filesystem::path& path, std::string_view text, Existing existing = Existing::replace);
+bool write_text(const std::filesystem::path& path, std::string_view text, Existing existing = Existing::replace);
 
 // Standard output, checked: a failed write is a ToolError.
 void write_standard_output(std::string_view text);

@@ -38,9 +38,14 @@ std::string shell_quoted(const std::string& word) {
 }
 
 // The output may be any file but the two the run reads, as the directory
-// spells them: the same name, or another name (a link) for the same file. An
-// input that is missing stops the run before anything is written.
+// spells them: the same name, or another name (a link) for the same file,
+// and written as every output of the tools is; korvane's run writes a
+// file, not a stream. An input that is missing stops the run before
+// anything is written.
 void check_output_name(const fs::path& dir, const std::string& output, const RunNames& names) {
+    if (names_descriptor(dir / output))
+        throw ToolError(printable(output) + ": names a descriptor; roll writes the game into a file");
+    check_output(dir / output, Existing::replace, false);
     const fs::path target = (dir / output).lexically_normal();
     for (const std::string& input : {names.game, names.species}) {
         const fs::path source = (dir / input).lexically_normal();

@@ -53,12 +53,12 @@ struct UsageError {
     CLI::App* command;
 };
 
-// Text to standard output, or to a file for `-o FILE`.
-void emit(const std::string& text, const std::string& output) {
-    if (output.empty() || output == standard_stream)
-        write_standard_output(text);
-    else
-        write_text(output, text);
+// Text to standard output, or to a file for `-o FILE`; true when a file
+// was written (not a stream, nor a descriptor the name stands for).
+bool emit(const std::string& text, const std::string& output) {
+    if (!output.empty()) return write_text(output, text);
+    write_standard_output(text);
+    return false;
 }
 
 void note(const std::string& text) { std::cerr << program << ": " << text << "\n"; }
@@ -192,8 +192,7 @@ int run_map(const MapOptions& o) {
                             {"before: " + input_file_name(before_path), "after: " + input_file_name(last_path)},
                             species ? &*species : nullptr, frame)
                : galaxy_svg(last, input_file_name(last_path), frame.about);
-    emit(svg, o.output);
-    if (!o.output.empty() && o.output != standard_stream) note("wrote " + printable(o.output));
+    if (emit(svg, o.output)) note("wrote " + printable(o.output));
     return exit_ok;
 }
 
@@ -544,6 +543,8 @@ int run_tools(int argc, char** argv, const SignalsBefore& before, int& failure) 
     for (const Subcommand& sub : subcommands) {
         if (!sub.command->parsed()) continue;
         failure = sub.failure;
+        // No output of the command is written over a file it reads.
+        const CommandFiles files;
         if (!sub.runs_korvane) restore_pipe_signal(before.pipe);
         if (sub.runs_korvane && !restore_file_size_signal(before.file_size)) return exit_stopped;
         try {

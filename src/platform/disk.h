@@ -43,6 +43,19 @@
 //                          file system that cannot link (FAT, exFAT).
 //   sync_directory()       the renames and removals made so far are on stable
 //                          storage (a platform that keeps them so: no-op).
+//   sync_directory_of(name)  the same for the directory that holds `name`.
+//   link_end(name)         the name of the regular file that the links at
+//                          `name` lead to, taken from the disk's directory;
+//                          `name` itself when it is no link, or its links
+//                          lead nowhere, to a file of another kind, or
+//                          through a descriptor (a descriptor's file belongs
+//                          to the descriptor, not to the name).
+//   descriptor_named(name) the open descriptor of this process that `name`
+//                          stands for, directly or through links
+//                          (/dev/stdout, /dev/stderr, /dev/fd/N,
+//                          /proc/self/fd/N); none for any other name.
+//   open_descriptor(fd)    a new handle on an open descriptor, written as a
+//                          file is but never synced (it may be a pipe).
 //   remove(name)           removes the name.
 //   list()                 the names of the directory's entries, "." and ".."
 //                          left out, in no particular order.
@@ -103,8 +116,13 @@ public:
     virtual bool rename(std::string_view from, std::string_view to) = 0;
     virtual bool rename_new(std::string_view from, std::string_view to) = 0;
     virtual bool sync_directory() = 0;
+    virtual bool sync_directory_of(std::string_view) { return sync_directory(); }
     virtual bool remove(std::string_view name) = 0;
     virtual std::optional<std::vector<std::string>> list() = 0;
+    // A platform without links nor names for descriptors has these.
+    virtual std::string link_end(std::string_view name) { return std::string(name); }
+    virtual std::optional<int> descriptor_named(std::string_view) { return std::nullopt; }
+    virtual std::optional<Handle> open_descriptor(int) { return std::nullopt; }
     virtual std::string process_tag() const = 0;
     virtual int error_code() const = 0;
     // The system's text for error_code().

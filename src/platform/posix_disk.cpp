@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -68,6 +71,64 @@ bool cannot_make_name_so(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
 
+// No chain of links is followed further than the system itself would.
+constexpr int max_links = 40;
+
+// The directory part of a name ("." for none) and the name within it.
+std::pair<std::string, std::string> split_name(const std::string& name) {
+    const auto slash = name.rfind('/');
+    if (slash == std::string::npos) return {".", name};
+    return {slash == 0 ? std::string("/") : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+// What the link `name` holds, as a name taken from the same place as `name`:
+// a relative link is read from the link's own directory.
+std::optional<std::string> link_destination(const std::string& name, const std::string& path) {
+    std::string held(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), held.data(), held.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= held.size()) return std::nullopt;
+    held.resize(static_cast<std::size_t>(length));
+    if (held.front() == '/') return held;
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? held : name.substr(0, slash + 1) + held;
+}
+
+bool is_link(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::optional<int> descriptor_number(const std::string& text) {
+    int number = -1;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || at != end || number < 0) return std::nullopt;
+    return number;
+}
+
+// The descriptor of this process that the path itself names: /dev/stdin,
+// /dev/stdout, /dev/stderr, or N in /dev/fd or in this process's own
+// /proc/PID/fd or /proc/PID/task/TID/fd, however the directory is reached
+// (/proc/self/fd, /proc/thread-self/fd, links to them).
+std::optional<int> descriptor_at(const std::string& path) {
+    const auto [directory, leaf] = split_name(path);
+    char* found = ::realpath(directory.c_str(), nullptr);
+    if (found == nullptr) return std::nullopt;
+    const std::string real(found);
+    std::free(found);
+    if (real == "/dev") {
+        constexpr std::pair<std::string_view, int> standard[] = {{"stdin", 0}, {"stdout", 1}, {"stderr", 2}};
+        for (const auto& [name, number] : standard)
+            if (leaf == name) return number;
+        return std::nullopt;
+    }
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    const bool own_task = real.starts_with(own + "/task/") && real.ends_with("/fd") &&
+                          descriptor_number(real.substr(own.size() + 6, real.size() - own.size() - 9));
+    if (real == "/dev/fd" || real == own + "/fd" || own_task) return descriptor_number(leaf);
+    return std::nullopt;
+}
+
 }  // namespace
 
 PosixDisk::PosixDisk(std::string directory) : directory_(std::move(directory)) {}
@@ -78,7 +139,7 @@ PosixDisk::~PosixDisk() {
 }
 
 std::string PosixDisk::path_of(std::string_view name) const {
-    return directory_.empty() ? std::string(name) : directory_ + "/" + std::string(name);
+    return directory_.empty() || name.starts_with('/') ? std::string(name) : directory_ + "/" + std::string(name);
 }
 
 // Records the error of a failed call; a call that failed without saying why
@@ -273,9 +334,13 @@ bool PosixDisk::rename_new(std::string_view from, std::string_view to) {
     return true;
 }
 
-bool PosixDisk::sync_directory() {
+bool PosixDisk::sync_directory() { return sync_directory_at(directory_.empty() ? "." : directory_); }
+
+bool PosixDisk::sync_directory_of(std::string_view name) { return sync_directory_at(split_name(path_of(name)).first); }
+
+bool PosixDisk::sync_directory_at(const std::string& path) {
     errno = 0;
-    const int fd = ::open(directory_.empty() ? "." : directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return fail();
     // A file system that cannot sync a directory (EINVAL) keeps its entries
     // another way; there is nothing more to wait for.
@@ -309,6 +374,37 @@ std::optional<std::vector<std::string>> PosixDisk::list() {
     ::closedir(dir);
     if (!ended) return std::nullopt;
     return names;
+}
+
+std::string PosixDisk::link_end(std::string_view name) {
+    std::string at(name);
+    for (int hop = 0; hop <= max_links; ++hop) {
+        const std::string path = path_of(at);
+        struct stat st {};
+        if (descriptor_at(path) || ::lstat(path.c_str(), &st) != 0) break;
+        if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) ? at : std::string(name);
+        const auto next = link_destination(at, path);
+        if (!next) break;
+        at = *next;
+    }
+    return std::string(name);
+}
+
+std::optional<int> PosixDisk::descriptor_named(std::string_view name) {
+    std::string at(name);
+    for (int hop = 0; hop <= max_links; ++hop) {
+        const std::string path = path_of(at);
+        if (const auto descriptor = descriptor_at(path)) return descriptor;
+        const auto next = is_link(path) ? link_destination(at, path) : std::nullopt;
+        if (!next) break;
+        at = *next;
+    }
+    return std::nullopt;
+}
+
+std::optional<Disk::Handle> PosixDisk::open_descriptor(int descriptor) {
+    errno = 0;
+    return keep(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
 }
 
 std::string PosixDisk::process_tag() const { return std::to_string(::getpid()); }

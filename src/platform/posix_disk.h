@@ -39,8 +39,12 @@ public:
     bool rename(std::string_view from, std::string_view to) override;
     bool rename_new(std::string_view from, std::string_view to) override;
     bool sync_directory() override;
+    bool sync_directory_of(std::string_view name) override;
     bool remove(std::string_view name) override;
     std::optional<std::vector<std::string>> list() override;
+    std::string link_end(std::string_view name) override;
+    std::optional<int> descriptor_named(std::string_view name) override;
+    std::optional<Handle> open_descriptor(int descriptor) override;
     std::string process_tag() const override;
     int error_code() const override { return error_; }
 
@@ -53,7 +57,9 @@ private:
         bool foreign_group = false;  // copy_owner could not give the group asked for
     };
 
+    // Names are taken from the disk's directory; an absolute one is itself.
     std::string path_of(std::string_view name) const;
+    bool sync_directory_at(const std::string& path);
     std::optional<Handle> keep(int descriptor);
     bool fail();
     bool drain(OpenFile& file);

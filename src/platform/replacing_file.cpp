@@ -39,7 +39,7 @@ ReplacingFile::Result ReplacingFile::finish() {
 ReplacingFile::Result ReplacingFile::commit(bool replace) {
     if (!(replace ? disk_.rename(name_, target_) : disk_.rename_new(name_, target_))) return failed("rename");
     name_.clear();
-    if (!disk_.sync_directory()) return Failure{"fsync", disk_.error_text(), true};
+    if (!disk_.sync_directory_of(target_)) return Failure{"fsync", disk_.error_text(), true};
     return std::nullopt;
 }
 

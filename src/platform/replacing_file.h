@@ -26,10 +26,15 @@ public:
     };
     using Result = std::optional<Failure>;
 
-    ReplacingFile(Disk& disk, std::string_view target) : disk_(disk), target_(target) {}
+    // A target that is a link to a regular file stands for that file: the
+    // file is replaced, beside itself, and the link stays.
+    ReplacingFile(Disk& disk, std::string_view target) : disk_(disk), target_(disk.link_end(target)) {}
     ~ReplacingFile() { discard(); }
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // The name of the file replaced, after any links.
+    const std::string& target() const { return target_; }
 
     // Creates the temporary file. Names taken by the leftovers of other runs
     // are passed over, however many there are; they are left alone, since
