@@ -4,11 +4,12 @@
 # full disks and full pipes, file-size limits, links at output names, usage
 # mistakes. Every case runs under a time bound, so a tool that blocks fails
 # the case instead of hanging the suite.
-#   process_test.sh KORVANE_TOOLS KORVANE_SAMPLE
+#   process_test.sh KORVANE_TOOLS KORVANE_SAMPLE KORVANE
 set -euo pipefail
 
 TOOL=$(realpath "$1")
 SAMPLE=$(realpath "$2")
+KORVANE=$(realpath "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-tools-process.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -187,6 +188,120 @@ cmp -s players/species.new game/species.new || fail "catalogue did not write the
 cmp -s players/save5.gam before.gam || fail "catalogue touched save5.gam"
 expect 0 "" catalogue -o saves --force
 cmp -s saves/species.new game/species.new || fail "catalogue --force did not replace species.new"
+
+# ---- No output over what the command reads -------------------------------
+# Run as nobody when the test runs as root, so that root hides no refusal.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+# give DIR...: the directories to nobody, when root runs the test.
+give() { [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$@"; }
+# as_user_in DIR COMMAND...: the tool in DIR, its streams to out and err
+# beside it; prints the exit status.
+as_user_in() {
+    local dir=$1 status=0
+    shift
+    (cd "$work/$dir" && timeout 10 "${as_user[@]}" "$TOOL" "$@" >"$work/out" 2>"$work/err" </dev/null) || status=$?
+    echo "$status"
+}
+chmod 755 "$work"
+mkdir own
+cp game/save5.gam game/species.new good.json own/
+(cd own && "$KORVANE" </dev/null >/dev/null && ln -s save5.gam link5 && ln save6.gam hard6 && ln -s good.json linkjson)
+give own
+own_before=$(cd own && ls -l --time-style=+ && sha256sum -- *)
+while IFS='|' read -r needle args; do
+    # shellcheck disable=SC2086
+    status=$(as_user_in own $args)
+    check_run 1 "$needle" "in a game's directory: $args" "$status"
+    [ "$(cd own && ls -l --time-style=+ && sha256sum -- *)" = "$own_before" ] || fail "$args: changed the directory"
+done <<'CASES'
+save5.gam: is the same file as the input save5.gam; choose another output|map save5.gam -o save5.gam
+save6.gam: is the same file as the input save6.gam; choose another output|map save5.gam save6.gam -o save6.gam
+link5: is the same file as the input save5.gam|map save5.gam -o link5
+hard6: is the same file as the input save6.gam|map save6.gam -o hard6
+./species.new: is the same file as the input species.new|map save5.gam --species species.new -o ./species.new
+save5.gam: is the save5.gam beside the game save6.gam that this command reads|map save6.gam -o save5.gam
+SPECIES.NEW: is the SPECIES.NEW beside the game save6.gam|map save6.gam -o SPECIES.NEW
+species.new: is the same file as the input species.new|species unpack species.new -o species.new
+good.json: is the same file as the input good.json|species pack good.json -o good.json
+linkjson: is the same file as the input good.json|species pack good.json -o linkjson
+save5.gam: is the run's input save5.gam|roll --seed 7 --output save5.gam
+link5: is the run's input save5.gam|roll --seed 7 --output link5
+species.new: is the run's input species.new|roll --seed 7 --output species.new
+/dev/stdout: names a descriptor; roll writes the game into a file|roll --seed 7 --output /dev/stdout
+/dev/null: is a character device; only regular files are written|roll --seed 7 --output /dev/null
+CASES
+# The catalogue packed beside no game is the ordinary way to make one.
+status=$(as_user_in own species pack good.json -o mine.new)
+check_run 0 "" "species pack beside no game" "$status"
+
+# ---- Names of descriptors: written to the descriptor, as - is ------------
+"$TOOL" map before.gam -o - >dash.svg
+mkdir names
+ln -s /dev/stdout names/stdout
+ln -s /proc/self/fd/1 names/fd1
+ln -s fd1 names/fd1-again
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /proc/thread-self/fd/1 names/stdout names/fd1-again; do
+    status=0
+    timeout 10 "$TOOL" map before.gam -o "$name" >to-file.svg 2>err || status=$?
+    check_run 0 "" "map -o $name into a file" "$status"
+    cmp -s to-file.svg dash.svg || fail "map -o $name did not write to the redirected standard output"
+    [ ! -s err ] || fail "map -o $name said: $(head -c 300 err)"
+done
+status=0
+timeout 10 "$TOOL" species pack good.json -o names/fd1 | cmp -s - game/species.new || status=1
+[ "$status" -eq 0 ] || fail "species pack -o a link to /proc/self/fd/1 into a pipe"
+status=0
+timeout 10 "$TOOL" species unpack game/species.new -o /dev/stderr 2>to-err.json >out || status=$?
+[ "$status" -eq 0 ] && cmp -s to-err.json good.json || fail "species unpack -o /dev/stderr: status $status"
+status=0
+timeout 10 "$TOOL" map before.gam -o /dev/fd/7 7>to-7.svg 2>err >out || status=$?
+check_run 0 "" "map -o /dev/fd/7" "$status"
+cmp -s to-7.svg dash.svg || fail "map -o /dev/fd/7 did not write descriptor 7"
+expect 1 "/dev/fd/8: cannot write: Bad file descriptor" map before.gam -o /dev/fd/8
+[ -L /dev/stdout ] && [ -z "$(ls /dev | grep -F .tmp || true)" ] || fail "/dev/stdout was replaced, or /dev holds a temporary"
+
+# ---- A link to a regular file: the file replaced, beside itself -----------
+mkdir -p linked-out/pictures/kept linked-out/here
+printf 'an old picture' >linked-out/pictures/kept/map.svg
+chmod 640 linked-out/pictures/kept/map.svg
+ln -s kept/map.svg linked-out/pictures/current
+ln -s ../pictures/current linked-out/here/map.svg
+give linked-out
+status=$(as_user_in linked-out map ../before.gam -o here/map.svg)
+check_run 0 "wrote here/map.svg" "map -o a link to a regular file" "$status"
+cmp -s linked-out/pictures/kept/map.svg dash.svg || fail "map -o a link did not replace the file it leads to"
+[ "$(readlink linked-out/here/map.svg)" = ../pictures/current ] && [ "$(readlink linked-out/pictures/current)" = kept/map.svg ] ||
+    fail "map -o a link replaced a link"
+[ "$(stat -c %a linked-out/pictures/kept/map.svg)" = 640 ] || fail "the linked file lost its permission bits"
+[ "$(ls -A linked-out/pictures/kept)" = map.svg ] && [ "$(ls -A linked-out/here)" = map.svg ] ||
+    fail "a temporary file was left: $(ls -A linked-out/pictures/kept linked-out/here)"
+mkdir -p linked-sample/real linked-sample/game
+printf 'an old game' >linked-sample/real/slot5.gam
+ln -s ../real/slot5.gam linked-sample/game/save5.gam
+give linked-sample
+status=$(as_user_in linked-sample sample -o game --force)
+check_run 0 "" "sample --force with save5.gam a link" "$status"
+[ -L linked-sample/game/save5.gam ] && [ "$(wc -c <linked-sample/real/slot5.gam)" -eq 208000 ] ||
+    fail "sample --force did not write the file its save5.gam leads to"
+
+# ---- roll's and diff's statuses, roll's clock -------------------------------
+mkdir -p limits/korvane limits/roll
+cp game/save5.gam game/species.new limits/korvane/
+cp game/save5.gam game/species.new limits/roll/
+korvane_status=0 roll_status=0
+(cd limits/korvane && ulimit -f 100 && exec "$KORVANE" </dev/null >/dev/null 2>&1) || korvane_status=$?
+(cd limits/roll && ulimit -f 100 && exec timeout 10 "$TOOL" roll --seed 7 </dev/null >/dev/null 2>&1) || roll_status=$?
+[ "$korvane_status" -eq 153 ] && [ "$roll_status" -eq "$korvane_status" ] ||
+    fail "under ulimit -f: roll exited $roll_status, korvane $korvane_status (153 is SIGXFSZ)"
+[ "$(ls -A limits/roll)" = "$(printf 'save5.gam\nspecies.new')" ] || fail "roll under ulimit -f left: $(ls -A limits/roll)"
+status=0
+timeout 10 "$TOOL" diff before.gam missing.gam 2>/dev/full >out || status=$?
+[ "$status" -eq 2 ] || fail "diff of a missing game with standard error full: exit status $status, expected 2"
+for clock in 9223372036854775808 -9223372036854775809 0x10 1e3 +5; do
+    expect 2 "--clock: '$clock' is not a whole number of seconds" roll --clock "$clock"
+    expect 2 "--clock: '$clock' is not a whole number" diff --clock "$clock" before.gam before.gam
+done
 
 # ---- Usage: status 2, the offending word, the usage line -----------------
 expect 2 "korvane-tools: unknown subcommand 'shwo'" shwo before.gam
