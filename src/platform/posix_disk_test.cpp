@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/scratch_directory.h"
 
@@ -85,6 +89,57 @@ TEST_F(ScratchDirectory, AShortReadIsNotAFailedRead) {
     ASSERT_TRUE(folder);
     EXPECT_FALSE(disk.read(*folder, buffer));
     EXPECT_EQ(disk.error_code(), EISDIR);
+}
+
+// Where a write in place of a name goes: the descriptor the name stands
+// for, however it is reached, or the regular file at the end of its links,
+// named from the disk's directory; any other name is itself.
+TEST_F(ScratchDirectory, NamesLeadToTheirDescriptorOrTheRegularFileTheirLinksEndAt) {
+    fs::create_directories(dir / "deep");
+    put("plain", {});
+    put("deep/file", {});
+    fs::create_symlink("/dev/stdout", dir / "to-stdout");
+    fs::create_symlink("/proc/self/fd/2", dir / "deep/to-fd");
+    fs::create_symlink("deep/../deep/to-fd", dir / "chain");
+    fs::create_symlink("deep/file", dir / "to-file");
+    fs::create_symlink(dir / "deep/file", dir / "absolute");
+    fs::create_symlink("deep", dir / "via");
+    fs::create_symlink("nowhere", dir / "dangling");
+    fs::create_symlink("deep", dir / "to-directory");
+    fs::create_symlink("/dev/null", dir / "to-null");
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    struct Case {
+        std::string name;
+        std::optional<int> descriptor;
+        std::string end;
+    };
+    const std::string absolute_file = (dir / "deep/file").string();
+    const std::vector<Case> cases{
+        {"/dev/stdout", 1, "/dev/stdout"},
+        {"/dev/stderr", 2, "/dev/stderr"},
+        {"/dev/fd/7", 7, "/dev/fd/7"},
+        {"/proc/self/fd/1", 1, "/proc/self/fd/1"},
+        {"/proc/thread-self/fd/0", 0, "/proc/thread-self/fd/0"},
+        {"/proc/" + std::to_string(::getpid()) + "/fd/2", 2, "/proc/" + std::to_string(::getpid()) + "/fd/2"},
+        {"to-stdout", 1, "to-stdout"},
+        {"chain", 2, "chain"},
+        {"plain", std::nullopt, "plain"},
+        {"to-file", std::nullopt, "deep/file"},
+        {"absolute", std::nullopt, absolute_file},
+        {"via/file", std::nullopt, "via/file"},
+        {"dangling", std::nullopt, "dangling"},
+        {"to-directory", std::nullopt, "to-directory"},
+        {"to-null", std::nullopt, "to-null"},
+        {"loop-a", std::nullopt, "loop-a"},
+        {"/dev/fd", std::nullopt, "/dev/fd"},
+        {"/proc/self/fdinfo/1", std::nullopt, "/proc/self/fdinfo/1"},
+    };
+    PosixDisk disk(dir.string());
+    for (const Case& c : cases) {
+        EXPECT_EQ(disk.descriptor_named(c.name), c.descriptor) << c.name;
+        EXPECT_EQ(disk.link_end(c.name), c.end) << c.name;
+    }
 }
 
 }  // namespace

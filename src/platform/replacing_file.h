@@ -1,7 +1,9 @@
 // A file that appears whole or not at all: it is written beside its target,
 // under a name of this process's own, and renamed over the target only once
 // every byte is written, on stable storage, and the file closed. A file
-// abandoned on the way is removed, and the target is left as it was.
+// abandoned on the way is removed, and the target is left as it was. A
+// target whose links lead to a regular file stands for that file: the file
+// is replaced and the links stay.
 // korvane writes save6.gam through it, and the tools every file they write.
 #pragma once
 
@@ -26,15 +28,12 @@ public:
     };
     using Result = std::optional<Failure>;
 
-    // A target that is a link to a regular file stands for that file: the
-    // file is replaced, beside itself, and the link stays.
+    // The temporary file of a target that is a link to a regular file is
+    // made beside that file, in its own directory.
     ReplacingFile(Disk& disk, std::string_view target) : disk_(disk), target_(disk.link_end(target)) {}
     ~ReplacingFile() { discard(); }
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    // The name of the file replaced, after any links.
-    const std::string& target() const { return target_; }
 
     // Creates the temporary file. Names taken by the leftovers of other runs
     // are passed over, however many there are; they are left alone, since

@@ -1,6 +1,7 @@
 // The all-or-nothing file, on real files: it replaces its target only when
-// asked to, never writes through a link found at the target's name, and
-// leaves nothing behind when it is not committed.
+// asked to, replaces the regular file a link at the target's name leads to
+// (a link that leads nowhere is replaced itself), and leaves nothing behind
+// when it is not committed.
 #include "platform/replacing_file.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,23 @@ TEST_F(ReplacingFileTest, KeepsAnExistingFileOrLinkUnlessToldToReplaceIt) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++names;
     EXPECT_EQ(names, fs::exists(dir / "dangling") ? 3u : 2u) << "a temporary file was left behind";
 }
+
+#ifndef _WIN32
+// A link to a regular file stands for the file: the file is replaced, its
+// temporary made beside it in its own directory, and the link stays.
+TEST_F(ReplacingFileTest, ReplacesTheRegularFileALinkLeadsToAndKeepsTheLink) {
+    fs::create_directories(dir / "elsewhere");
+    std::ofstream(dir / "elsewhere" / "real") << "old";
+    fs::create_symlink("elsewhere/real", dir / "linked");
+    EXPECT_FALSE(write("linked", "new", true).has_value());
+    EXPECT_TRUE(fs::is_symlink(dir / "linked"));
+    EXPECT_EQ(fs::read_symlink(dir / "linked"), "elsewhere/real");
+    EXPECT_EQ(text_of("elsewhere/real"), "new");
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir / "elsewhere")) ++names;
+    EXPECT_EQ(names, 1u) << "a temporary file was left beside the file";
+}
+#endif
 
 }  // namespace
 }  // namespace korvane
