@@ -9,6 +9,7 @@
 
 #include "bundled_catalogue.h"
 #include "game_text.h"
+#include "platform/directory_names.h"
 #include "platform/replacing_file.h"
 #include "platform/system_disk.h"
 #include "printable.h"
@@ -49,11 +50,6 @@ const std::vector<ReadFile>& files_read() {
     return command_files ? *command_files : none;
 }
 
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::optional<FileIdentity> directory_of(const fs::path& file) {
     SystemDisk disk(file.parent_path().string());
     const auto status = disk.status_of(".");
@@ -72,7 +68,7 @@ fs::path link_end(const fs::path& path) {
 void refuse_beside_a_game(const fs::path& output, const fs::path& target) {
     for (const fs::path& name : {output, target}) {
         const std::string leaf = name.filename().string();
-        if (!same_name_ignoring_case(leaf, input_file) && !same_name_ignoring_case(leaf, species_file)) continue;
+        if (!equal_ignoring_case(leaf, input_file) && !equal_ignoring_case(leaf, species_file)) continue;
         const auto directory = directory_of(name);
         if (!directory) continue;
         for (const ReadFile& read : files_read()) {
