@@ -499,7 +499,7 @@ void restore_pipe_signal([[maybe_unused]] SignalHandler pipe_before) {
 bool restore_file_size_signal([[maybe_unused]] SignalHandler file_size_before) {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, file_size_before);
-    return prepare_process();
+    return static_cast<bool>(prepare_process());
 #else
     return true;
 #endif
