@@ -29,9 +29,9 @@ public:
     }
 };
 
-// The largest transfer is the star block (72 records of 113 bytes), the
-// largest table a pass holds whole; longer runs (the players, the ships, the
-// colonies) move in pieces no larger.
+// The largest transfer is the star block (72 records of 113 bytes); longer
+// runs, held whole by their pass (the players, the first hundred ships) or
+// copied through (the other ships and colonies), move in pieces no larger.
 TEST(Streaming, NoTransferIsLargerThanTheStarBlock) {
     for (const auto& args :
          {std::vector<std::string>{}, std::vector<std::string>{"l"}, std::vector<std::string>{"zaho"}}) {

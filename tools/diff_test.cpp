@@ -499,8 +499,7 @@ TEST_P(RealRunDiff, LeadersLoseExactlyTheLockedApplications) {
     const GameDiff d = diff_games(run.before, run.after, &run.catalogue);
     const bool locking = run.state.settings.apply_tech_lock;
     const auto locked = [&](int app) {
-        return app < static_cast<int>(tech_application_count) && (run.state.tech[static_cast<std::size_t>(app)] == 0 ||
-                                                                  (app == 52 && run.state.settings.remove_xenon_raids));
+        return app < static_cast<int>(tech_application_count) && run.state.tech[static_cast<std::size_t>(app)] == 0;
     };
     std::map<int, std::vector<int>> reported;
     for (const auto& l : d.leaders) {

@@ -124,6 +124,19 @@ void write_descriptor(Disk& disk, int descriptor, const fs::path& path, std::spa
     if (!disk.close(*file)) fail(path, "cannot write: " + disk.error_text());
 }
 
+// What the tools say of an input that was not opened.
+std::string refusal_text(const InputRefusal& refused) {
+    switch (refused.reason) {
+        case InputRefusal::Reason::cannot_open:
+            return "cannot open: " + refused.error;
+        case InputRefusal::Reason::cannot_status:
+            return "cannot read: " + refused.error;
+        case InputRefusal::Reason::not_regular:
+            break;
+    }
+    return "is " + std::string(kind_name(refused.kind)) + "; only regular files are read";
+}
+
 // Up to `limit` bytes of standard input.
 InputBytes read_standard_input(std::size_t limit) {
     InputBytes input;
@@ -149,18 +162,15 @@ InputBytes read_input(const fs::path& path, std::size_t limit) {
     // The program's own way in: opened without waiting, the kind told by the system.
     SystemDisk disk(path.parent_path().string());
     const std::string name = path.filename().string();
-    const auto file = disk.open_read(name);
-    if (!file) fail(path, "cannot open: " + disk.error_text());
-    const auto status = disk.status(*file);
-    if (!status) fail(path, "cannot read: " + disk.error_text());
-    if (status->kind != FileKind::regular)
-        fail(path, "is " + std::string(kind_name(status->kind)) + "; only regular files are read");
-    remember(path, status->identity);
-    InputBytes input{std::vector<std::byte>(static_cast<std::size_t>(std::min<std::uint64_t>(limit, status->size))),
-                     status->size};
-    if (!disk.read(*file, input.bytes)) {
+    auto opened = open_regular_file(disk, name);
+    if (const auto* refused = std::get_if<InputRefusal>(&opened)) fail(path, refusal_text(*refused));
+    const auto [file, status] = std::get<OpenInput>(opened);
+    remember(path, status.identity);
+    InputBytes input{std::vector<std::byte>(static_cast<std::size_t>(std::min<std::uint64_t>(limit, status.size))),
+                     status.size};
+    if (!disk.read(file, input.bytes)) {
         if (disk.error_code() != 0) fail(path, "cannot read: " + disk.error_text());
-        fail(path, "ended before the " + with_commas(status->size) + " bytes the system told");
+        fail(path, "ended before the " + with_commas(status.size) + " bytes the system told");
     }
     return input;
 }

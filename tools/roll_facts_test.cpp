@@ -59,10 +59,6 @@ std::vector<Case> cases() {
 
 constexpr std::array<std::int64_t, 4> clocks = {1, 999, 0xFFFF, 1766577600};
 
-// The application of the antaran raid, which the header pass takes out of the
-// table when the run sets the raid.
-constexpr int xenon_raid_application = 52;
-
 bool government_entry(int application) { return std::set<int>{42, 44, 65, 77, 86, 92, 141, 195}.contains(application); }
 
 void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
@@ -124,10 +120,8 @@ void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
 // or one the government rules set; every application the table took out
 // that a leader held is among them.
 void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d, const RollFacts& f) {
-    // The header pass takes the raid application out of the table when the raid is set.
     const auto locked = [&](int app) {
-        const bool raid = app == xenon_raid_application && roll.state.settings.remove_xenon_raids;
-        return roll.state.settings.apply_tech_lock && (roll.state.tech[static_cast<std::size_t>(app)] == 0 || raid);
+        return roll.state.settings.apply_tech_lock && roll.state.tech[static_cast<std::size_t>(app)] == 0;
     };
     const std::set<int> cleared(d.applications_cleared.begin(), d.applications_cleared.end());
     for (const int app : cleared) EXPECT_TRUE(locked(app) || government_entry(app)) << "application " << app;

@@ -27,37 +27,45 @@ std::string_view kind_name(FileKind kind) {
 
 std::string Disk::error_text() const { return std::strerror(error_code()); }
 
-namespace {
-
-FatalStop::Report not_regular(std::string_view name, FileKind kind) {
-    return FatalStop::Report{"fopen",
-                             "Not a regular file: " + std::string(name) + " is " + std::string(kind_name(kind))};
-}
-
-}  // namespace
-
-std::variant<OpenInput, FatalStop::Report> open_input(Disk& disk, std::string_view name) {
+std::variant<OpenInput, InputRefusal> open_regular_file(Disk& disk, std::string_view name) {
+    using Reason = InputRefusal::Reason;
     const auto file = disk.open_read(name);
     if (!file) {
-        FatalStop::Report report{"fopen", disk.error_text()};
+        InputRefusal refusal{Reason::cannot_open, disk.error_text()};
         // A file that cannot be opened for its kind (a socket: "No such
         // device or address") is refused for that kind, as any other.
         if (disk.error_code() == ENXIO)
             if (const auto status = disk.status_of(name); status && status->kind != FileKind::regular)
-                return not_regular(name, status->kind);
-        return report;
+                return InputRefusal{Reason::not_regular, {}, status->kind};
+        return refusal;
     }
     const auto status = disk.status(*file);
     if (!status) {
-        FatalStop::Report report{"fstat", disk.error_text()};
+        InputRefusal refusal{Reason::cannot_status, disk.error_text()};
         disk.close(*file);
-        return report;
+        return refusal;
     }
     if (status->kind != FileKind::regular) {
         disk.close(*file);
-        return not_regular(name, status->kind);
+        return InputRefusal{Reason::not_regular, {}, status->kind};
     }
     return OpenInput{*file, *status};
+}
+
+std::variant<OpenInput, FatalStop::Report> open_input(Disk& disk, std::string_view name) {
+    auto opened = open_regular_file(disk, name);
+    if (auto* input = std::get_if<OpenInput>(&opened)) return *input;
+    const InputRefusal& refused = std::get<InputRefusal>(opened);
+    switch (refused.reason) {
+        case InputRefusal::Reason::cannot_open:
+            return FatalStop::Report{"fopen", refused.error};
+        case InputRefusal::Reason::cannot_status:
+            return FatalStop::Report{"fstat", refused.error};
+        case InputRefusal::Reason::not_regular:
+            break;
+    }
+    return FatalStop::Report{
+        "fopen", "Not a regular file: " + std::string(name) + " is " + std::string(kind_name(refused.kind))};
 }
 
 }  // namespace korvane

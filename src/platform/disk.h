@@ -138,7 +138,21 @@ struct OpenInput {
     FileStatus status;
 };
 
-// Opens an existing regular file for reading. A failed open is reported as
+// Why an input was not opened: the open or the status call failed, with
+// the system's reason, or the file is of another kind than regular.
+struct InputRefusal {
+    enum class Reason { cannot_open, cannot_status, not_regular };
+    Reason reason;
+    std::string error;                // the system's reason, for a failed call
+    FileKind kind = FileKind::other;  // for not_regular
+};
+
+// Opens an existing regular file for reading: a file of another kind (a
+// directory, a pipe, a device) is refused at once, before anything is read
+// or waited for. A refused file is left closed.
+std::variant<OpenInput, InputRefusal> open_regular_file(Disk& disk, std::string_view name);
+
+// open_regular_file as the run reports it. A failed open is reported as
 // "fopen" with the system's reason, a failed status as "fstat"; a file of
 // another kind (a directory, a pipe, a device) is refused at once, before
 // anything is read or waited for, with a report that names its kind.

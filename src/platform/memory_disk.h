@@ -1,6 +1,6 @@
-// Files held in memory behind the program's file seam, for tests and the
-// fuzzer. Any one call can be made to fail, to prove that no failure leaves a
-// damaged save6.gam behind.
+// Files held in memory behind the program's file seam: the runs of the page
+// and of `rolls`, the tests and the fuzzer. Any one call can be made to fail,
+// to prove that no failure leaves a damaged save6.gam behind.
 #pragma once
 
 #include <cstddef>

@@ -13,8 +13,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t home_colony_count = player_count;  // records 0..7, one per player at the start
-constexpr std::size_t empty_template = 9;                // copied into every empty output position
+constexpr std::size_t empty_template = 9;  // copied into every empty output position
 
 // Home colonies' industry is moved within these values.
 constexpr std::int8_t lowest_industry = 1;
@@ -37,7 +36,8 @@ Outcome check_home_owners(const HeldColonies& colony, const Settings& settings) 
     for (std::size_t position = 0; position < home_colony_count; ++position) {
         if (is_player_slot(colony[position].owner)) continue;
         return stop_with(format(" home colony %d has no owner \n", static_cast<int>(position)) +
-                         " This utility is meant for games with 8 players;" + " use the p parameter for fewer. \n");
+                         format(" This utility is meant for games with %d players;", static_cast<int>(player_count)) +
+                         " use the p parameter for fewer. \n");
     }
     return std::nullopt;
 }
@@ -104,9 +104,10 @@ Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& o
 
 Outcome check_tail_colony(const s_colony& record, int position) {
     if (record.owner == no_player) return std::nullopt;
-    return stop_with(std::string(" more than 8 colonies !") +
+    const int most = static_cast<int>(home_colony_count);
+    return stop_with(format(" more than %d colonies !", most) +
                      format(" found colony %d on planet %d \n", position, static_cast<int>(record.planet)) +
-                     " At the start of a game there should" + " be no more than 8\n!!!");
+                     " At the start of a game there should" + format(" be no more than %d\n!!!", most));
 }
 
 }  // namespace korvane

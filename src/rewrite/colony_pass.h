@@ -11,15 +11,13 @@
 
 namespace korvane {
 
-using HeldColonies = std::array<s_colony, held_colony_count>;
-
 // Rewrites the first ten colony records into `out`, the ten records to write
 // in their place, and fills colony_index, the homeworld lists and
 // terran_planet of the run state.
 Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& out);
 
-// The test of a record after the first ten, made after it has been written:
-// a record in use there stops the run. `position` is its place in the section.
+// The test of a record after the first ten, made before it is written: a
+// record in use there stops the run. `position` is its place in the section.
 Outcome check_tail_colony(const s_colony& record, int position);
 
 }  // namespace korvane

@@ -4,20 +4,13 @@
 #include <string>
 
 #include "platform/format.h"
-#include "rewrite/tech_lock.h"
 #include "savegame/codes.h"
+#include "savegame/layout.h"
 #include "savegame/text.h"
 
 namespace korvane {
 
 namespace {
-
-// The application that the xenon raids depend on; a game without raids
-// takes it out of the galaxy.
-constexpr int xenon_raid_application = 52;
-
-// At the start of a game each player has one colony, and there are at most eight.
-constexpr int most_colonies_at_start = 8;
 
 // The description may fill its whole field with no terminating zero, so it
 // is joined as a bounded view rather than handed to a %s.
@@ -51,9 +44,10 @@ Outcome check_seeds(const s_save_start& header) {
 
 Outcome check_colony_count(const s_save_start& header) {
     const std::int16_t count = header.current_colony_count;
-    if (count <= most_colonies_at_start) return std::nullopt;
+    const int most = static_cast<int>(home_colony_count);
+    if (count <= most) return std::nullopt;
     return stop_with(format(" n_colonies = %d \n", static_cast<int>(count)) + " At the start of a game there should" +
-                     " be no more than 8!!!\n");
+                     format(" be no more than %d!!!\n", most));
 }
 
 void take_difficulty(const s_save_start& header, RunState& state, Console& console) {
@@ -67,10 +61,9 @@ void take_difficulty(const s_save_start& header, RunState& state, Console& conso
 
 void apply_settings(s_save_start& header, RunState& state) {
     header.current_colony_count = count_in_play(header.current_colony_count, state);
-    if (state.settings.remove_xenon_raids) {
-        header.xenons_exist_flag = 0;
-        remove_application(state.tech, xenon_raid_application);
-    }
+    // The raids' technology application is taken out with the rest of the
+    // lock table (take_out_for_settings).
+    if (state.settings.remove_xenon_raids) header.xenons_exist_flag = 0;
 }
 
 }  // namespace

@@ -292,9 +292,7 @@ TEST(HeaderPass, PlayAndRaidSettingsEditOnlyTheirFields) {
         expected.xenons_exist_flag = c.xenons_written;
         EXPECT_EQ(first_difference(header, expected), -1);
 
-        auto expected_tech = tech_as_built;
-        if (c.remove_xenon_raids) expected_tech[52] = 0;
-        EXPECT_EQ(state.tech, expected_tech);
+        EXPECT_EQ(state.tech, tech_as_built);  // start-up takes the raids' application out
         EXPECT_EQ(console.transcript, description_line);
     }
 }

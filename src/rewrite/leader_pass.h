@@ -10,8 +10,6 @@
 
 namespace korvane {
 
-using LeaderTable = std::array<s_leader_data, leader_count>;
-
 void leader_pass(LeaderTable& leader, const RunState& state, Random& random);
 
 }  // namespace korvane

@@ -64,9 +64,11 @@ s_planet_data* planet_numbered(int number, Planets planets) noexcept {
 
 Outcome check_counts(std::int16_t planet_n, std::int16_t star_n) {
     if (planet_n > static_cast<int>(planet_count))
-        return stop_with(format(" n_planets = %d \n", planet_n) + " A saved game holds no more than 360 planets \n");
+        return stop_with(format(" n_planets = %d \n", planet_n) +
+                         format(" A saved game holds no more than %d planets \n", static_cast<int>(planet_count)));
     if (star_n > static_cast<int>(star_count))
-        return stop_with(format(" n_stars = %d \n", star_n) + " A saved game holds no more than 72 stars \n");
+        return stop_with(format(" n_stars = %d \n", star_n) +
+                         format(" A saved game holds no more than %d stars \n", static_cast<int>(star_count)));
     return std::nullopt;
 }
 

@@ -13,11 +13,8 @@
 
 namespace korvane {
 
-using PlanetTable = std::array<s_planet_data, planet_count>;
-using StarTable = std::array<s_star_data, star_count>;
-
-// Runs the whole stage on the tables as read (steps 2 to 7); the counts are
-// only read. Counts past the tables stop the run.
+// Runs the whole stage on the tables as read; the counts are only read.
+// Counts past the tables stop the run.
 Outcome planet_star_stage(std::int16_t planet_n, PlanetTable& planet, std::int16_t star_n, StarTable& star,
                           RunState& state, Random& random);
 

@@ -15,8 +15,6 @@
 
 namespace korvane {
 
-using PlayerTable = std::array<s_player, player_count>;
-
 // Drawn relations and base relations; row = receiving slot, column = other
 // slot, both in new numbering.
 struct RelationTables {

@@ -12,8 +12,6 @@
 
 namespace korvane {
 
-using HeldShips = std::array<s_ship_data, held_ship_count>;
-
 // More ships than a game at its start can have stops the run.
 Outcome check_ship_count(std::int16_t ship_n);
 

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "rewrite/planet_pass.h"
+#include "savegame/planet.h"
+#include "state/random.h"
+#include "state/run_state.h"
 
 namespace korvane {
 

@@ -36,4 +36,8 @@ TechTable build_tech_table(Random& random) {
     return tech;
 }
 
+void take_out_for_settings(TechTable& tech, const Settings& settings) noexcept {
+    if (settings.remove_xenon_raids) remove_application(tech, xenon_raid_application);
+}
+
 }  // namespace korvane

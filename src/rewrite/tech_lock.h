@@ -7,9 +7,17 @@
 
 namespace korvane {
 
+// The application that the xenon raids depend on; a game without raids
+// takes it out of the galaxy.
+inline constexpr int xenon_raid_application = 52;
+
 // Builds the table: every application stays but the 66 three-way picks, 0,
 // 8 and 109. Takes exactly 66 values from the random source.
 TechTable build_tech_table(Random& random);
+
+// Completes the table once the settings are drawn and the letters applied:
+// a run that removes the xenon raids takes their application out as well.
+void take_out_for_settings(TechTable& tech, const Settings& settings) noexcept;
 
 // True when the application is taken out. Numbers past the table are never
 // looked up: they count as not removed.

@@ -66,6 +66,22 @@ TEST(TechTable, EachPickRemovesTheChosenApplication) {
     }
 }
 
+TEST(TechTable, RemovingTheRaidsTakesOutTheirApplicationAlone) {
+    for (const bool raids_removed : {false, true}) {
+        SCOPED_TRACE(raids_removed);
+        TechTable drawn;
+        drawn.fill(application_kept);
+        drawn[3] = 0;
+        TechTable t = drawn;
+        Settings settings;
+        settings.remove_xenon_raids = raids_removed;
+        take_out_for_settings(t, settings);
+        TechTable expected = drawn;
+        if (raids_removed) expected[52] = 0;
+        EXPECT_EQ(t, expected);
+    }
+}
+
 TEST(TechTable, NumbersPastTheTableAreNeverRemoved) {
     TechTable t;
     t.fill(0);

@@ -45,6 +45,7 @@ Outcome build_run_state(RunState& state, Random& random, std::vector<std::string
     draw_settings(state.settings, random);
     apply_letters(state.settings, args);
     apply_consequences(state, random);
+    take_out_for_settings(state.tech, state.settings);
     return std::nullopt;
 }
 

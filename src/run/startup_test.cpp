@@ -81,6 +81,7 @@ TEST(StartUp, EveryDrawInItsPlace) {
     EXPECT_EQ(state.species[0].profile.current_government, make_sample_catalogue(3)[0].profile.current_government);
     EXPECT_EQ(state.tech[87], 0);  // third of (0, 61, 87)
     EXPECT_EQ(state.tech[61], 1);
+    EXPECT_EQ(state.tech[52], 0);  // named by no third choice: taken out with the raids
 
     const Settings& set = state.settings;
     EXPECT_TRUE(set.adjust_homes);

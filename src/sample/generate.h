@@ -8,7 +8,6 @@
 
 #include "savegame/save_game.h"
 #include "species/species.h"
-#include "state/run_state.h"
 
 namespace korvane {
 

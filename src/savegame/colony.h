@@ -80,6 +80,9 @@ struct s_colony {
 };
 
 static_assert(sizeof(s_colony) == colony_record_size);
+
+// The leading colony records a pass holds.
+using HeldColonies = std::array<s_colony, held_colony_count>;
 static_assert(Record<s_colony>);
 static_assert(offsetof(s_colony, owner) == 0);
 static_assert(offsetof(s_colony, allocated_to) == 1);

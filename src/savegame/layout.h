@@ -23,8 +23,12 @@ inline constexpr std::size_t ship_count = 500;              // ship slots in the
 inline constexpr std::size_t species_count = 20;            // records of the species catalogue
 inline constexpr std::size_t tech_application_count = 212;  // application numbers 0..211
 
+// At the start of a game each player has one colony, its home: a game at its
+// start has no more colonies than this.
+inline constexpr std::size_t home_colony_count = player_count;
+
 // How many leading records of a streamed section a pass holds at once; the
-// rest are copied through one at a time.
+// rest are copied through unchanged, in pieces of whole records.
 inline constexpr std::size_t held_colony_count = 10;
 inline constexpr std::size_t held_ship_count = 100;
 

@@ -31,7 +31,9 @@ struct s_leader_data {
 
 static_assert(sizeof(s_leader_data) == leader_record_size);
 static_assert(Record<s_leader_data>);
-static_assert(sizeof(std::array<s_leader_data, leader_count>) == leaders_size);
+// The leader section, every record of it.
+using LeaderTable = std::array<s_leader_data, leader_count>;
+static_assert(sizeof(LeaderTable) == leaders_size);
 static_assert(offsetof(s_leader_data, name) == 0);
 static_assert(offsetof(s_leader_data, title) == 15);
 static_assert(offsetof(s_leader_data, type) == 35);

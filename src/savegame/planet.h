@@ -33,7 +33,9 @@ struct s_planet_data {
 
 static_assert(sizeof(s_planet_data) == planet_record_size);
 static_assert(Record<s_planet_data>);
-static_assert(sizeof(std::array<s_planet_data, planet_count>) == planets_size);
+// The planet table, every record of it.
+using PlanetTable = std::array<s_planet_data, planet_count>;
+static_assert(sizeof(PlanetTable) == planets_size);
 static_assert(offsetof(s_planet_data, colony_index) == 0);
 static_assert(offsetof(s_planet_data, star_index) == 2);
 static_assert(offsetof(s_planet_data, orbit) == 3);
@@ -95,7 +97,9 @@ struct s_star_data {
 
 static_assert(sizeof(s_star_data) == star_record_size);
 static_assert(Record<s_star_data>);
-static_assert(sizeof(std::array<s_star_data, star_count>) == stars_size);
+// The star table, every record of it.
+using StarTable = std::array<s_star_data, star_count>;
+static_assert(sizeof(StarTable) == stars_size);
 static_assert(offsetof(s_star_data, name) == 0);
 static_assert(offsetof(s_star_data, x) == 15);
 static_assert(offsetof(s_star_data, y) == 17);

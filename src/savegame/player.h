@@ -203,7 +203,9 @@ struct s_player {
 
 static_assert(sizeof(s_player) == player_record_size);
 static_assert(Record<s_player>);
-static_assert(sizeof(std::array<s_player, player_count>) == players_size);
+// The player section, every record of it.
+using PlayerTable = std::array<s_player, player_count>;
+static_assert(sizeof(PlayerTable) == players_size);
 static_assert(offsetof(s_player, picture) == 0);
 static_assert(offsetof(s_player, name) == 1);
 static_assert(offsetof(s_player, race_name) == 21);

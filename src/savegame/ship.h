@@ -91,6 +91,9 @@ struct s_ship_data {
 };
 
 static_assert(sizeof(s_ship_data) == ship_record_size);
+
+// The leading ship records a pass holds.
+using HeldShips = std::array<s_ship_data, held_ship_count>;
 static_assert(Record<s_ship_data>);
 static_assert(offsetof(s_ship_data, d) == 0);
 static_assert(offsetof(s_ship_data, owner) == 99);

@@ -17,8 +17,9 @@
 
 namespace korvane {
 
-// The most bytes one transfer moves: the star table, the largest block a pass
-// holds. Longer runs of records move in pieces of whole records no larger.
+// The most bytes one transfer moves: the size of the star table. What is
+// longer, whether a pass holds it whole (the player table, the first hundred
+// ships) or it is copied through, moves in pieces of whole records no larger.
 inline constexpr std::size_t largest_transfer = stars_size;
 
 class SectionStream {
