@@ -315,7 +315,15 @@ bool monsters_cleared(const SaveGame& before, const SaveGame& after, int star) {
 
 std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data& a,
                                      const std::vector<FieldChange>& fields, bool at_cleared_monster_star) {
-    if (b.star_index == orion_star && b.planet_type == orion_planet_type) return {PlanetKind::orion};
+    const auto placed = [](int special) {
+        return special == gold_special || special == gems_special || special == artifacts_special;
+    };
+    // A planet re-rolled, Orion's reset too, loses its special and may draw another.
+    const bool gained = placed(a.planet_special) && b.planet_special != a.planet_special;
+    if (b.star_index == orion_star && b.planet_type == orion_planet_type) {
+        if (gained) return {PlanetKind::orion, PlanetKind::special_gained};
+        return {PlanetKind::orion};
+    }
     std::vector<PlanetKind> kinds;
     const bool was_free = b.colony_index == no_colony, is_free = a.colony_index == no_colony;
     const bool colony_gone = !was_free && is_free;
@@ -333,10 +341,7 @@ std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data
         kinds.push_back(PlanetKind::colony_gone);
     const bool rerolled = !kinds.empty() && kinds.back() == PlanetKind::rerolled;
     const bool monster_star = was_free && is_free && rolled && at_cleared_monster_star;
-    const auto placed = [](int special) {
-        return special == gold_special || special == gems_special || special == artifacts_special;
-    };
-    if (b.planet_special == no_special && placed(a.planet_special))
+    if (gained)
         kinds.push_back(PlanetKind::special_gained);
     else if (b.planet_special != no_special && a.planet_special == no_special && !rerolled && !monster_star)
         kinds.push_back(PlanetKind::special_lost);

@@ -73,7 +73,7 @@ enum class PlanetKind {
     second_kind,     // planet_type became 2
     rerolled,        // its colony is gone, its type stayed, and climate, size or mineral changed
     colony_gone,     // its colony is gone and nothing else about it changed
-    special_gained,  // planet_special went from 0 to gold, gems or artifacts
+    special_gained,  // planet_special became gold, gems or artifacts
     special_lost,    // planet_special went from nonzero to 0
     monster_star,    // free, at a star whose space monsters are gone, and size, climate or mineral changed
     shifted,         // free before and after, and size, climate or mineral changed (elsewhere)

@@ -348,8 +348,7 @@ std::string star_line(const StarDiff& s, const std::map<int, std::string>& names
     if (s.owner_before != s.owner_after && !s.released)
         what.push_back("owner slot " + std::to_string(s.owner_before) + " -> " + std::to_string(s.owner_after));
     if (s.special_before != s.special_after)
-        what.push_back("special " + system_special_name(s.special_before) + " -> " +
-                       system_special_name(s.special_after));
+        what.push_back(change_words("system_special", s.special_before, s.special_after));
     for (const auto& f : s.fields)
         what.push_back(is_mask(f.field)
                            ? field_words(f.field) + " " + mask_slots(f.before) + " -> " + mask_slots(f.after)
@@ -448,8 +447,10 @@ void leaders_text(std::ostream& out, const GameDiff& d, bool verbose) {
     }
     out << "\nLeaders (" << d.leaders.size() << " changed: " << renamed << " renamed, " << reskilled
         << " with skills re-rolled, " << lost << " lost applications)\n";
+    bool listed = false;
     for (const auto& l : d.leaders) {
         if (!verbose && !l.renamed()) continue;
+        listed = true;
         std::vector<std::string> what;
         if (l.renamed()) what.push_back("renamed " + quoted(l.name_after));
         if (l.general_before != l.general_after)
@@ -460,7 +461,7 @@ void leaders_text(std::ostream& out, const GameDiff& d, bool verbose) {
         if (l.applications_moved) what.emplace_back("applications packed to the front");
         out << wrapped("  leader " + std::to_string(l.leader) + " " + quoted(l.name_before) + ": ", what, ";") << "\n";
     }
-    if (verbose && !d.leaders.empty()) out << "  " << skill_legend << "\n  " << application_legend << "\n";
+    if (listed) out << "  " << skill_legend << "\n  " << application_legend << "\n";
 }
 
 }  // namespace

@@ -321,6 +321,57 @@ TEST_F(DiffTest, StarsRenamedReleasedMovedAndClearedOfMonsters) {
         EXPECT_NE(report.find(mask), std::string::npos) << mask << "\n" << report;
 }
 
+// A star nobody settled keeps its owner's slot number, which the run gives
+// to another player: the star passes to that player, and the log says so.
+TEST_F(DiffTest, AStarKeepsItsOwnersSlotAndPassesToItsNewPlayer) {
+    before.player_n = 5;
+    before.star[12].owner = 6;
+    before.star[12].colonize_player = -1;
+    before.star[13].owner = 1;  // slot 1 keeps its player: nothing passes
+    before.star[13].colonize_player = -1;
+    after = before;
+    after.player[6] = before.player[3];  // slot 6 now holds the player of slot 3, in play
+    after.player[3] = before.player[6];
+    after.player_n = 7;
+    const GameDiff d = diff();
+    // Every star nobody settled whose owner is one of the two swapped slots, and no other.
+    std::set<int> expected, passed;
+    for (int i = 0; i < before.star_n; ++i) {
+        const auto& star = before.star[static_cast<std::size_t>(i)];
+        if (star.colonize_player == -1 && (star.owner == 3 || star.owner == 6)) expected.insert(i);
+    }
+    for (const auto& q : d.stars_passed) passed.insert(q.star);
+    EXPECT_EQ(passed, expected);
+    const auto twelve =
+        std::find_if(d.stars_passed.begin(), d.stars_passed.end(), [](const StarPassed& q) { return q.star == 12; });
+    ASSERT_NE(twelve, d.stars_passed.end());
+    const StarPassed& p = *twelve;
+    EXPECT_EQ(p.star, 12);
+    EXPECT_EQ(p.slot, 6);
+    EXPECT_EQ(p.to_before_slot, 3);
+    EXPECT_EQ(p.from_name, text(before.player[6].name));
+    EXPECT_EQ(p.to_name, text(before.player[3].name));
+    EXPECT_FALSE(p.in_play_before);
+    EXPECT_TRUE(p.in_play_after);
+    const std::string report = diff_text(d);
+    EXPECT_NE(report.find("star 12 \"" + text(before.star[12].name) + "\": owner slot 6 as before, which held " +
+                          text(before.player[6].name) + " (out of play)"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(DiffTest, ALeaderWhoHeldAnApplicationTwiceLosesItTwiceAndTheLogSaysSo) {
+    before.leader[4].tech_application = {7, 7, 9};
+    after = before;
+    after.leader[4].tech_application = {9, 0, 0};
+    const GameDiff d = diff();
+    ASSERT_EQ(d.leaders.size(), 1u);
+    EXPECT_EQ(d.leaders[0].applications_removed, (std::vector<int>{7, 7}));
+    const std::string report = diff_text(d, true);
+    EXPECT_NE(report.find(": lost application 7 (held twice)"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string(skill_legend)), std::string::npos) << report;
+}
+
 TEST_F(DiffTest, ShipsRemovedAreCountedByWhatTheyWere) {
     before.ship_n = 6;
     const auto ship = [&](std::size_t i, const char* name, int owner) {
@@ -385,7 +436,7 @@ TEST_F(DiffTest, JsonCarriesTheSameChanges) {
     const Json j = diff_json(diff());
     EXPECT_EQ(j["players"][2]["before_slot"], 5);
     EXPECT_EQ(j["players"][5]["before_slot"], 2);
-    EXPECT_EQ(j["planets"][0]["kinds"], Json::array({"orion"}));
+    EXPECT_EQ(j["planets"][0]["kinds"], Json::array({"orion", "special_gained"}));
     // The two swapped records differ from each other in so many bytes, once in each slot.
     const auto a = image_of(before.player[2]), b = image_of(before.player[5]);
     int differing = 0;

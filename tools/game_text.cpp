@@ -90,7 +90,7 @@ struct FieldWords {
 };
 
 // The fields whose words are not their name with blanks for underscores.
-constexpr std::array<FieldWords, 33> field_word_table = {{
+constexpr std::array<FieldWords, 34> field_word_table = {{
     {"colony_index", "colony position"},
     {"star_index", "star"},
     {"planet_type", "kind of body"},
@@ -101,6 +101,7 @@ constexpr std::array<FieldWords, 33> field_word_table = {{
     {"max_farms", "most farms"},
     {"max_population", "most population"},
     {"planet_special", "special"},
+    {"system_special", "special"},
     {"pict_type", "picture"},
     {"wormhole_star_id", "wormhole to star"},
     {"visited", "visited by"},
@@ -154,6 +155,7 @@ std::string value_words(std::string_view field, long long v) {
     if (field == "mineral_class") return mineral_words(code);
     if (field == "gravity_class") return gravity_words(code);
     if (field == "planet_special") return named(planet_special_name(code));
+    if (field == "system_special") return named(system_special_name(code));
     if (field == "planet_type") return planet_type_name(code);
     if (field == "colony_index" && v == no_colony) return "none";
     return std::to_string(v);

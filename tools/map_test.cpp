@@ -304,7 +304,9 @@ TEST_F(RunMapTest, ChangesAreMarkedWhereTheRecordsChanged) {
             const auto& pb = before.planet[static_cast<std::size_t>(p)];
             const auto& pa = after.planet[static_cast<std::size_t>(p)];
             if (pa.star_index != i) continue;
-            planet_special |= pb.planet_special == no_special && pa.planet_special != no_special;
+            planet_special |= pa.planet_special != pb.planet_special &&
+                              (pa.planet_special == gold_special || pa.planet_special == gems_special ||
+                               pa.planet_special == artifacts_special);
             planet_changed |= pa.climate != pb.climate || pa.size != pb.size || pa.planet_type != pb.planet_type ||
                               pa.mineral_class != pb.mineral_class || pa.gravity_class != pb.gravity_class ||
                               pa.planet_special != pb.planet_special;

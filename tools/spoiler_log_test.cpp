@@ -208,10 +208,17 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     EXPECT_EQ(on_planets["artifacts"], s["artifacts_placed"].get<int>());
     EXPECT_EQ(on_planets["gems"], s["gems_placed"].get<int>());
     EXPECT_EQ(on_planets["gold"], s["gold_placed"].get<int>());
-    int gained_in_json = 0;
-    for (const auto& p : c["planets"])
+    // Counted again from the planets' fields alone: every planet whose special became one the run places.
+    int gained_in_json = 0, special_became_placed = 0;
+    for (const auto& p : c["planets"]) {
         for (const auto& k : p["kinds"]) gained_in_json += k == "special_gained";
+        for (const auto& f : p["fields"])
+            special_became_placed +=
+                f["field"] == "planet_special" &&
+                (f["after"] == gold_special || f["after"] == gems_special || f["after"] == artifacts_special);
+    }
     EXPECT_EQ(gained_in_json, on_planets["artifacts"] + on_planets["gems"] + on_planets["gold"]);
+    EXPECT_EQ(special_became_placed, gained_in_json);
 
     std::smatch m;
     const int artifact_stars =
