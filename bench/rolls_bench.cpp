@@ -19,12 +19,21 @@ constexpr int roll_count = highest_seed - lowest_seed + 1;
 MemoryFiles sample_files() { return {to_bytes(make_sample_game(1)), to_bytes(bundled_catalogue()), std::nullopt}; }
 
 void BM_BareRewrites(benchmark::State& state, std::vector<std::string> letters) {
+    keep_freed_memory();  // as explore_rolls has it
     const MemoryFiles files = sample_files();
     for (auto _ : state)
         for (int seed = lowest_seed; seed <= highest_seed; ++seed) {
             auto result = run_in_memory(letters, clock_for_seed(seed), files);
             benchmark::DoNotOptimize(result.output);
         }
+    state.SetItemsProcessed(state.iterations() * roll_count);
+}
+
+// What the hashes alone cost: the SHA-256 of 1,999 games of 208,000 bytes.
+void BM_HashesAlone(benchmark::State& state) {
+    const FileBytes game = to_bytes(make_sample_game(1));
+    for (auto _ : state)
+        for (int seed = lowest_seed; seed <= highest_seed; ++seed) benchmark::DoNotOptimize(sha256(game));
     state.SetItemsProcessed(state.iterations() * roll_count);
 }
 
@@ -40,6 +49,7 @@ void BM_Table(benchmark::State& state, std::vector<std::string> letters, bool ev
 
 BENCHMARK_CAPTURE(BM_BareRewrites, no_letters, std::vector<std::string>{})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareRewrites, zaho, std::vector<std::string>{"zaho"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Table, one_thread_no_letters, std::vector<std::string>{}, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Table, one_thread_zaho, std::vector<std::string>{"zaho"}, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Table, every_processor_no_letters, std::vector<std::string>{}, true)

@@ -102,21 +102,6 @@ std::string csv_field(const std::string& s) {
     return out + "\"";
 }
 
-// Each roll allocates and frees a few buffers the size of a saved game. The
-// C library would hand such blocks back to the system at every free and
-// fault them in again at the next roll, which costs more than the rolls:
-// here they stay in the heap from one roll to the next.
-void keep_freed_memory() {
-#if defined(__GLIBC__)
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 16 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        return true;
-    }();
-    (void)kept;
-#endif
-}
-
 }  // namespace
 
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
@@ -134,6 +119,17 @@ RollRow explore_roll(const std::vector<std::string>& letters, int seed, const Me
     row.facts = roll_facts(diff_games(before, *after, species), before, *after);
     if (name_game) row.hash = name_game(*result.output);
     return row;
+}
+
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
 }
 
 unsigned usable_processors() {

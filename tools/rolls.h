@@ -37,6 +37,13 @@ struct RollsWork {
     GameNamer name_game = nullptr;
 };
 
+// Each roll in memory allocates and frees a few buffers the size of a saved
+// game. The C library would hand such blocks back to the system at every
+// free and fault them in again at the next roll, which costs more than the
+// rolls: after this call they stay in the heap from one roll to the next.
+// explore_rolls makes it; a program that runs many rolls otherwise may too.
+void keep_freed_memory();
+
 // The processors this process may run on (its affinity), at least 1.
 unsigned usable_processors();
 

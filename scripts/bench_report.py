@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The figures of one run of scripts/bench.sh, as the table and paragraphs of
+docs/performance.md: bench.sh gathers the measurements into a file of
+"KEY VALUE" lines, and this turns them into medians, ratios and the goals'
+verdicts, prints them, and writes them into the document between its two
+marker lines, so that no figure there is typed by hand.
+
+    bench_report.py RESULTS PAIRS BATCH DOC     (DOC "none": print only)
+"""
+import statistics
+import sys
+
+BEGIN = "<!-- The figures below are written by scripts/bench.sh; do not edit them by hand. -->"
+END = "<!-- End of the figures written by scripts/bench.sh. -->"
+
+
+def read(path):
+    values = {}
+    for line in open(path, encoding="utf-8"):
+        key, _, value = line.rstrip("\n").partition(" ")
+        values[key] = value
+    return values
+
+
+def n(value):
+    return f"{round(value):,}"
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}×"
+
+
+def verdict(value, goal):
+    return "met" if value <= goal else "not met"
+
+
+class Figures:
+    def __init__(self, values, pairs, batch):
+        self.v = values
+        self.pairs = pairs
+        self.batch = batch
+
+    def int(self, key):
+        return int(self.v[key])
+
+    def float(self, key):
+        return float(self.v[key])
+
+    def times(self, key):
+        return [float(t) for t in self.v["times_" + key].split()]
+
+    def median(self, key):
+        return statistics.median(self.times(key))
+
+    def paired(self, a, b):
+        """The median of the per-round ratios of a's time to b's."""
+        return statistics.median(x / y for x, y in zip(self.times(a), self.times(b)))
+
+
+def report(f):
+    v = f.v
+    ir = {k: f.int("ir_" + k) for k in ("korvane", "korvane_l", "shared_l", "cp", "cp_c", "dd", "floor",
+                                         "roll", "roll_sha", "tools_missing", "tools_usage",
+                                         "tools_version", "pack_10", "pack_40")}
+    wall = {k: f.median(k) for k in ("korvane", "korvane_l", "cp", "dd", "floor", "start", "roll", "rolls",
+                                      "rolls_one")}
+    bench = {k[len("bench_"):]: float(x) for k, x in v.items() if k.startswith("bench_")}
+    size_limit = 2_000_000
+    error_limit = 2_000_000
+    roll_wall = f.paired("roll", "korvane_l")
+    roll_ir = ir["roll"] / ir["korvane_l"]
+    roll_ir_unhashed = (ir["roll"] - ir["roll_sha"]) / ir["korvane_l"]
+    rolls_wall = f.paired("rolls", "korvane_l")
+    rolls_one_wall = f.paired("rolls_one", "korvane_l")
+    # The rolls' benchmarks in milliseconds (the results are in microseconds).
+    bare = bench["BM_BareRewrites_no_letters"] / 1000
+    table_one = bench["BM_Table_one_thread_no_letters"] / 1000
+    hashes = bench["BM_HashesAlone"] / 1000
+    table_all = bench["BM_Table_every_processor_no_letters_real_time"] / 1000
+    worst_error = max(ir["tools_missing"], ir["tools_usage"], ir["tools_version"])
+    pack_per_byte = (ir["pack_40"] / f.int("pack_bytes_40")) / (ir["pack_10"] / f.int("pack_bytes_10"))
+
+    out = []
+    out.append(
+        f"These are the figures of one run ({v['date']}, {v['machine']}, kernel {v['kernel']}; load "
+        f"{v['load_before']} before and {v['load_after']} after; environment of {n(f.int('environment_bytes'))} "
+        f"bytes; {v['file_system']}; {v['locale']}; {v['compiler']}, {v['valgrind']}, {v['cp']}, {v['nettle']}; "
+        f"SHA extensions: {v['sha_ni']}). Wall times are medians of {f.pairs} rounds, each of {f.batch} runs of "
+        "every program in a rotating order (the rolls table once a round), and ratios are the medians of the "
+        "ratios taken round by round.")
+    out.append("")
+    out.append("| Measure | value | against | goal |")
+    out.append("|---|---|---|---|")
+    out.append(
+        f"| instructions, whole process (callgrind), `korvane l` | {n(ir['korvane_l'])} | "
+        f"**{ratio(ir['korvane_l'], ir['cp'])} cp** ({n(ir['cp'])}); {ratio(ir['korvane_l'], ir['cp_c'])} cp at "
+        f"`LC_ALL=C` ({n(ir['cp_c'])}); {ratio(ir['korvane_l'], ir['dd'])} `dd … conv=fsync` ({n(ir['dd'])}); "
+        f"{ratio(ir['korvane_l'], ir['floor'])} the floor ({n(ir['floor'])}) | ≤ 0.5× cp: "
+        f"{verdict(ir['korvane_l'] / max(ir['cp'], ir['cp_c']) , 0.5)} in both locales |")
+    out.append(
+        f"| instructions, `korvane` with no letters | {n(ir['korvane'])} | "
+        f"**{ratio(ir['korvane'], ir['cp'])} cp**; {ratio(ir['korvane'], ir['cp_c'])} at `LC_ALL=C` | "
+        f"≤ 0.5× cp: {verdict(ir['korvane'] / max(ir['cp'], ir['cp_c']), 0.5)} in both locales |")
+    out.append(
+        f"| instructions, `korvane l` linked against the shared libraries | {n(ir['shared_l'])} | "
+        f"{ratio(ir['shared_l'], ir['cp'])} cp | (what static linking saves) |")
+    out.append(
+        f"| wall time, `korvane l` | {n(wall['korvane_l'])} µs per run | "
+        f"{f.paired('korvane_l', 'cp'):.2f}× `cp save5.gam copy.gam` ({n(wall['cp'])} µs); "
+        f"**{f.paired('korvane_l', 'dd'):.2f}× `dd if=save5.gam of=x bs=256k conv=fsync`** ({n(wall['dd'])} µs); "
+        f"**{f.paired('korvane_l', 'floor'):.2f}× the floor** ({n(wall['floor'])} µs) | ≤ 1.0× dd: "
+        f"{verdict(f.paired('korvane_l', 'dd'), 1.0)}; ≤ 1.15× floor: {verdict(f.paired('korvane_l', 'floor'), 1.15)} |")
+    out.append(
+        f"| wall time, `korvane` with no letters | {n(wall['korvane'])} µs | "
+        f"{f.paired('korvane', 'cp'):.2f}× cp, {f.paired('korvane', 'dd'):.2f}× dd, "
+        f"{f.paired('korvane', 'floor'):.2f}× floor | |")
+    out.append(
+        f"| peak resident set size (GNU time, median of 11), `korvane l` | {n(f.int('rss_korvane_l'))} KiB | "
+        f"**{ratio(f.int('rss_korvane_l'), f.int('rss_cp'))} cp** ({n(f.int('rss_cp'))} KiB); dd "
+        f"{n(f.int('rss_dd'))} KiB, floor {n(f.int('rss_floor'))} KiB, the shared build "
+        f"{n(f.int('rss_shared_l'))} KiB | ≤ 0.6× cp: {verdict(f.int('rss_korvane_l') / f.int('rss_cp'), 0.6)} |")
+    out.append(
+        f"| size, `korvane` | {n(f.int('size_korvane'))} bytes, {n(f.int('size_korvane_stripped'))} stripped | "
+        f"the shared build {n(f.int('size_shared_stripped'))} stripped plus libstdc++'s "
+        f"{n(f.int('size_libstdcxx'))} | |")
+    out.append(
+        f"| one complete rewrite in memory (`korvane_bench`, mean of 5) | {bench['rewrite_0']:.1f} µs with no "
+        f"letters, {bench['rewrite_1']:.1f} µs with `l`, {bench['rewrite_2']:.1f} µs with `zaho` | `memcpy` of the "
+        f"208,000 bytes: {bench['copy_in_memory']:.1f} µs | |")
+    out.append(
+        f"| system calls, `korvane l` (strace) | {n(f.int('calls_korvane_l'))} | "
+        f"{v['calls_korvane_l_by_call']} | |")
+    out.append(
+        f"| wall time, `korvane-tools roll --seed 5 l` | {n(wall['roll'])} µs | **{roll_wall:.2f}× `korvane l`** | "
+        f"≤ 1.3×: {verdict(roll_wall, 1.3)} |")
+    out.append(
+        f"| instructions, `korvane-tools roll --seed 5 l` | {n(ir['roll'])} | {roll_ir:.2f}× `korvane l`; "
+        f"{n(ir['roll_sha'])} of them in SHA-256 (valgrind's processor lacks the SHA extensions, so under it "
+        f"nettle runs its portable code); **{roll_ir_unhashed:.2f}×** less the hashing | ≤ 3×: "
+        f"{verdict(roll_ir, 3)}; less the hashing {verdict(roll_ir_unhashed, 3)} |")
+    out.append(
+        f"| system calls, `korvane-tools roll --seed 5 l` | {n(f.int('calls_roll'))} | "
+        f"{ratio(f.int('calls_roll'), f.int('calls_korvane_l'))} `korvane l` | |")
+    out.append(
+        f"| instructions of the tools' error paths | `show missing.gam` {n(ir['tools_missing'])}, a usage error "
+        f"{n(ir['tools_usage'])}, `--version` {n(ir['tools_version'])} | {worst_error / ir['korvane_l']:.1f}× "
+        f"`korvane l` at most | ≤ 2 M: {verdict(worst_error, error_limit)} |")
+    out.append(
+        f"| size, `korvane-tools` (static-pie) | {n(f.int('size_tools_stripped'))} bytes stripped | | "
+        f"≤ 2 MB: {verdict(f.int('size_tools_stripped'), size_limit)} |")
+    out.append(
+        f"| wall time, `korvane-tools rolls l`, the whole table with hashes | {n(wall['rolls'])} µs on every "
+        f"processor; {n(wall['rolls_one'])} µs on one | **{rolls_wall:.0f}× `korvane l`**; {rolls_one_wall:.0f}× "
+        f"on one processor | ≤ 40×: {verdict(rolls_wall, 40)} |")
+    out.append(
+        f"| the table in memory (`korvane_rolls_bench`, mean of 3), no letters | {table_one:.0f} ms on one "
+        f"thread; {table_all:.0f} ms on every processor (real time) | **{table_one / bare:.1f}× the bare 1,999 "
+        f"rewrites** ({bare:.0f} ms); their 1,999 SHA-256 alone {hashes:.0f} ms, {hashes / bare:.1f}× | "
+        f"≤ 4× on one core: {verdict(table_one / bare, 4)} |")
+    out.append(
+        f"| instructions, `species pack` of {n(f.int('pack_bytes_10'))} and {n(f.int('pack_bytes_40'))} bytes | "
+        f"{n(ir['pack_10'])} and {n(ir['pack_40'])} | {pack_per_byte:.2f}× the instructions per byte at 4× the "
+        f"size | linear: 1.0× |")
+    out.append(
+        f"| `species pack` in memory (`korvane_pack_bench`), the bundled catalogue with 10,000 to 160,000 keys "
+        f"more in its top object | {float(v['pack_ms_10000']):.1f} ms for 10,000 keys, "
+        f"{float(v['pack_ms_160000']):.1f} ms for 160,000 | Google Benchmark's fit: O(N), "
+        f"{float(v['pack_per_key_us']):.2f} µs a key, RMS {v['pack_rms']}% | linear |")
+    out.append(
+        f"| peak resident set size, `roll` and `rolls` | {n(f.int('rss_roll'))} KiB and "
+        f"{n(f.int('rss_rolls'))} KiB | | |")
+    out.append("")
+
+    total = ir["korvane_l"]
+    main = f.int("ir_split_main")
+    disk = f.int("ir_split_disk")
+    loading = f.int("ir_split_loading") - f.int("ir_split_loading_disk")
+
+    def part(x):
+        return f"{n(x)} ({100 * x / total:.1f}%)"
+
+    out.append(
+        "Where the instructions of `korvane l` go (callgrind's inclusive costs of one profile): process start "
+        f"and exit outside `main` {part(total - main)} (the floor's whole run is {n(ir['floor'])}: the static C "
+        f"library's own start), the file layer {part(disk)}, loading the catalogue {part(loading)} beyond its "
+        f"file calls, and the rewrite itself (settings, passes, streaming, console) "
+        f"{part(main - disk - loading)}. Where the wall time goes: a process start and exit is "
+        f"{n(wall['start'])} µs (`korvane --version`, which opens no file), the file work with its two syncs "
+        f"{n(wall['floor'] - wall['start'])} µs (the floor less a start), and what Korvane does beyond the floor "
+        f"{n(wall['korvane_l'] - wall['floor'])} µs (`korvane l` less the floor).")
+    out.append("")
+    out.append(
+        f"The heap of `korvane l` (massif, on the shared build) peaks at {n(f.int('heap_shared_l'))} bytes, of "
+        f"which the C++ runtime's emergency exception pool, reserved before `main`, is "
+        f"{n(f.int('heap_pool')) if v.get('heap_pool') else 'not told'} bytes.")
+    return "\n".join(out) + "\n"
+
+
+def write(doc, text):
+    with open(doc, encoding="utf-8") as stream:
+        content = stream.read()
+    if BEGIN not in content or END not in content:
+        sys.exit(f"{doc} has no marker lines for the figures")
+    head, rest = content.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    with open(doc, "w", encoding="utf-8") as stream:
+        stream.write(head + BEGIN + "\n\n" + text + "\n" + END + tail)
+
+
+def main():
+    results, pairs, batch, doc = sys.argv[1:5]
+    text = report(Figures(read(results), int(pairs), int(batch)))
+    print()
+    print(text)
+    if doc != "none":
+        write(doc, text)
+        print(f"bench.sh: the figures written into {doc}")
+
+
+if __name__ == "__main__":
+    main()
