@@ -528,6 +528,24 @@ std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
     return std::nullopt;
 }
 
+// Every subcommand, by the name it is called by. Adding one with all its
+// options costs the parser several times what a whole run of korvane costs,
+// so a command line that names its subcommand first gets that one alone;
+// any other (help, the version, a mistake) gets them all.
+struct SubcommandEntry {
+    std::string_view name;
+    Subcommand (*add)(CLI::App&);
+};
+constexpr SubcommandEntry subcommand_table[] = {
+    {"show", add_show},           {"diff", add_diff},     {"map", add_map},   {"species", add_species},
+    {"catalogue", add_catalogue}, {"sample", add_sample}, {"roll", add_roll}, {"rolls", add_rolls}};
+
+bool named_subcommand(std::string_view word) {
+    for (const auto& entry : subcommand_table)
+        if (entry.name == word) return true;
+    return false;
+}
+
 // `failure` is set to the status the command ends with when it fails.
 int run_tools(int argc, char** argv, const SignalsBefore& before, int& failure) {
     CLI::App app{
@@ -536,8 +554,9 @@ int run_tools(int argc, char** argv, const SignalsBefore& before, int& failure) 
         std::string(program)};
     app.set_version_flag("--version", std::string(program) + " " KORVANE_VERSION);
     app.require_subcommand(1);
-    const Subcommand subcommands[] = {add_show(app),      add_diff(app),   add_map(app),  add_species(app),
-                                      add_catalogue(app), add_sample(app), add_roll(app), add_rolls(app)};
+    std::vector<Subcommand> subcommands;
+    for (const auto& [name, add] : subcommand_table)
+        if (argc < 2 || !named_subcommand(argv[1]) || name == argv[1]) subcommands.push_back(add(app));
     if (const auto status = parse_command_line(app, argc, argv)) return *status;
 
     for (const Subcommand& sub : subcommands) {
