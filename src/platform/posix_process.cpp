@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -60,10 +61,13 @@ extern "C" void end_interrupted(int signal_number) {
     ::_exit(128 + signal_number);
 }
 
-// The error number of the open that failed; 0 when all went well.
+// One poll tells which of the three standard descriptors are closed. The
+// error number of the call that failed; 0 when all went well.
 int open_closed_standard_descriptors() {
+    pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    if (::poll(standard, 3, 0) < 0) return errno != 0 ? errno : EBADF;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if ((standard[fd].revents & POLLNVAL) == 0) continue;
         // The lowest free descriptor is this one, the ones below being open.
         errno = 0;
         const int opened = ::open(null_device, (fd == 0 ? O_RDONLY : O_WRONLY));
@@ -75,17 +79,21 @@ int open_closed_standard_descriptors() {
 // Takes over a signal left at its default action (or taken over already,
 // when the process is readied twice). One the parent set to be ignored stays
 // ignored, and one whose handler is already in place (a sanitizer's, for a
-// crash) keeps it.
+// crash) keeps it. Setting the handler tells the one it replaced, so only
+// those rare signals take a second call, to put theirs back; the signals
+// are held meanwhile, so none meets a handler not meant for it.
 void remove_temporary_on(int signal_number) {
-    struct sigaction old {};
-    if (::sigaction(signal_number, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0) return;
-    if (old.sa_handler == end_interrupted) sigaddset(&handled(), signal_number);
-    if (old.sa_handler != SIG_DFL) return;
     struct sigaction action {};
     action.sa_handler = end_interrupted;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    if (::sigaction(signal_number, &action, nullptr) == 0) sigaddset(&handled(), signal_number);
+    struct sigaction old {};
+    if (::sigaction(signal_number, &action, &old) != 0) return;
+    const bool plain = (old.sa_flags & SA_SIGINFO) == 0;
+    if (plain && (old.sa_handler == SIG_DFL || old.sa_handler == end_interrupted))
+        sigaddset(&handled(), signal_number);
+    else
+        ::sigaction(signal_number, &old, nullptr);
 }
 
 }  // namespace
@@ -95,8 +103,12 @@ const char* const null_device = "/dev/null";
 ProcessReadied prepare_process() {
     if (const int error = open_closed_standard_descriptors()) return ProcessReadied{error};
     ::signal(SIGPIPE, SIG_IGN);
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
     for (const int s : ending_signals) remove_temporary_on(s);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) remove_temporary_on(s);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     return {};
 }
 

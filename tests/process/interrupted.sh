@@ -124,6 +124,29 @@ is_complete_output "$dir/save5.gam" "$dir/save6.gam" || fail "a reader that left
 check_files "a reader that left early" "$dir" 0 1
 echo "ok: a reader that left early after \"$(cat "$work/first")\": the run completed"
 
+# Signals the parent set to be ignored stay ignored (nohup, a shell's
+# background job): sent at the wait, they change nothing, and the run
+# completes on Enter.
+fresh_game "$dir"
+warning_game "$dir"
+cp "$dir/save5.gam" "$work/save5.before"
+rm -f "$dir/save6.gam" "$work/hold" "$work/stdout" && mkfifo "$work/hold"
+exec {hold}<>"$work/hold"
+(cd "$dir" && exec env --default-signal --ignore-signal=HUP,INT,TERM "$KORVANE" <"$work/hold" >"$work/stdout" \
+    2>"$work/stderr") &
+pid=$!
+wait_until shows_warning "$work/stdout" || fail "ignored signals: the warning never showed"
+for sig in HUP INT TERM; do kill -s "$sig" "$pid"; done
+sleep 0.2
+kill -0 "$pid" 2>/dev/null || fail "ignored signals: the run ended on a signal it inherited ignored"
+printf '\n\n\n' >&"$hold"
+status=0
+wait "$pid" || status=$?
+exec {hold}>&-
+[ "$status" -eq 0 ] || fail "ignored signals: exit status $status, expected 0"
+is_complete_output "$dir/save5.gam" "$dir/save6.gam" || fail "ignored signals: no complete save6.gam"
+echo "ok: SIGHUP, SIGINT and SIGTERM inherited ignored stayed ignored; the run completed"
+
 # The same as a user types it.
 cp "$old" "$dir/save6.gam"
 (cd "$dir" && "${defaults[@]}" "$KORVANE" d </dev/null 2>/dev/null | head -1 >/dev/null; exit "${PIPESTATUS[0]}") ||
