@@ -19,6 +19,14 @@ public:
     // Pushes out what was printed; the system's text when some of it was
     // lost (a full disk, a closed pipe), nothing when it all went out.
     virtual std::optional<std::string> deliver() { return std::nullopt; }
+    // Whether a person at a terminal reads the output and answers the waits
+    // (standard input and output both terminals). Only then is a wait told
+    // what it waits for: scripts, pipes, the tools and the page get the
+    // texts exactly, and nothing more.
+    virtual bool attended() const { return false; }
+    // One line of advice for that person, on standard error when it is a
+    // terminal too; nowhere else.
+    virtual void advise(std::string_view) {}
 };
 
 // Shows a text and waits for one character.

@@ -4,7 +4,34 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace korvane {
+namespace {
+
+enum class Stream { input, output, error };
+
+// A terminal: on Windows a console (a file or the null device, which the C
+// library also calls a character device, is not one); elsewhere a tty.
+bool is_terminal(Stream stream) {
+#ifdef _WIN32
+    const DWORD handles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(handles[static_cast<int>(stream)]), &mode) != 0;
+#else
+    return ::isatty(static_cast<int>(stream)) == 1;
+#endif
+}
+
+}  // namespace
+
+StdioConsole::StdioConsole()
+    : attended_(is_terminal(Stream::input) && is_terminal(Stream::output)),
+      advice_shown_(attended_ && is_terminal(Stream::error)) {}
 
 void StdioConsole::print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -18,6 +45,12 @@ std::optional<std::string> StdioConsole::deliver() {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return std::nullopt;
     return std::string(std::strerror(errno != 0 ? errno : EIO));
+}
+
+void StdioConsole::advise(std::string_view line) {
+    if (!advice_shown_) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void StdioConsole::wait() {

@@ -1,8 +1,10 @@
 // A console that keeps a transcript of everything a run shows, for tests and
-// the fuzzer: printed text as is, each error report as "[stderr prefix: error]"
-// and each wait as "[wait]". The same pieces are kept apart as events, for a
-// front door that shows them itself and must not mistake a printed text (a
-// saved game's description) for a marker.
+// the fuzzer: printed text as is, each error report as "[stderr prefix: error]",
+// each wait as "[wait]", and, for a console that plays a person at a
+// terminal, each line of advice as "[advice line]". The texts, reports and
+// waits are kept apart as events too, for a front door that shows them
+// itself and must not mistake a printed text (a saved game's description)
+// for a marker.
 #pragma once
 
 #include <string>
@@ -28,6 +30,7 @@ public:
     std::string err;         // standard error alone
     int waits = 0;
     std::vector<ConsoleEvent> events;  // everything, in order, piece by piece
+    bool person = false;               // plays a person at a terminal
 
     void print(std::string_view text) override {
         transcript += text;
@@ -44,6 +47,11 @@ public:
         transcript += "[wait]";
         ++waits;
         events.push_back({ConsoleEvent::Kind::waited, {}});
+    }
+    bool attended() const override { return person; }
+    void advise(std::string_view line) override {
+        transcript += "[advice " + std::string(line) + "]";
+        err += std::string(line) + "\n";
     }
 };
 

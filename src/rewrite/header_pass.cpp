@@ -39,7 +39,7 @@ Outcome check_seeds(const s_save_start& header) {
     if (now == at_start) return std::nullopt;
     return stop_with(format(" random seed = %lu \n", static_cast<unsigned long>(now)) +
                      format(" start of game_seed = %lu \n", static_cast<unsigned long>(at_start)) +
-                     " At the start of a game these should match \n");
+                     std::string(seeds_differ_line));
 }
 
 Outcome check_colony_count(const s_save_start& header) {

@@ -9,6 +9,10 @@
 
 namespace korvane {
 
+// The last line of the stop on seeds that differ: a game saved after its
+// first turn.
+inline constexpr std::string_view seeds_differ_line = " At the start of a game these should match \n";
+
 // Prints the description and the warnings (with their waits), tests the seeds
 // and the colony count, sets state.level, and edits the header in place.
 Outcome header_pass(s_save_start& header, RunState& state, Console& console);

@@ -11,6 +11,7 @@
 #include "rewrite/planet_pass.h"
 #include "rewrite/player_pass.h"
 #include "rewrite/ship_pass.h"
+#include "run/guide.h"
 #include "run/startup.h"
 #include "run/usage.h"
 #include "savegame/header.h"
@@ -166,7 +167,7 @@ private:
 // Every file is closed, and every close has succeeded, before the rename
 // makes the new save6.gam visible.
 Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, const std::optional<FileStatus>& replaced,
-                         RunState& state, Random& random, Console& console) {
+                         RunState& state, Random& random, GuidedConsole& console) {
     ReplacingFile output(disk, target);
     if (auto failure = output.create()) return output_stop(*failure, target);
     if (replaced && replaced->kind == FileKind::regular)
@@ -175,13 +176,15 @@ Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, cons
     if (auto stop = stream_game(io, state, random, console)) return stop;
     if (auto failure = output.finish()) return output_stop(*failure, target);
     if (auto stop = input.close()) return stop;
-    if (auto failure = output.commit()) return output_stop(*failure, target);
+    const auto failure = output.commit();
+    if (!failure || failure->in_place) console.written(std::string(target));
+    if (failure) return output_stop(*failure, target);
     return std::nullopt;
 }
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.
 Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> output, RunState& state, Random& random,
-                     Console& console) {
+                     GuidedConsole& console) {
     Disk& disk = names.disk();
     const FoundName game = names.find(input_file);
     auto opened = open_found(disk, game);
@@ -219,16 +222,18 @@ int run(std::vector<std::string> args, Environment& env, std::optional<std::stri
     Random random(seed_from_time(env.clock()));
     RunState state;
     DirectoryNames names(env.disk);
+    GuidedConsole console(env.console);
     Outcome stop = build_run_state(state, random, std::move(args), names);
     if (!stop) {
-        if (state.settings.print_settings) env.console.print(settings_summary(state));
-        stop = rewrite_game(names, output, state, random, env.console);
+        if (state.settings.print_settings) console.print(settings_summary(state));
+        stop = rewrite_game(names, output, state, random, console);
     }
     if (stop) {
-        show(env.console, *stop);
+        console.stopped(stop_advice(*stop, names));
+        show(console, *stop);
         return exit_stopped;
     }
-    msg(env.console, banner);
+    msg(console, banner);
     return exit_complete;
 }
 

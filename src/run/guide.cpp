@@ -1,0 +1,52 @@
+#include "run/guide.h"
+
+#include "rewrite/header_pass.h"
+#include "run/driver.h"
+#include "species/species.h"
+
+namespace korvane {
+
+void GuidedConsole::print(std::string_view text) {
+    // A line that holds nothing but blanks so far takes the hint as it is.
+    const auto line_end = text.find_last_of('\n');
+    const std::string_view last_line = line_end == std::string_view::npos ? text : text.substr(line_end + 1);
+    const bool blank = last_line.find_first_not_of(' ') == std::string_view::npos;
+    line_free_ = blank && (line_end != std::string_view::npos || line_free_);
+    inner_.print(text);
+}
+
+std::string GuidedConsole::wait_hint() const {
+    if (!stopped_ && written_.empty()) return "(press Enter to go on, Ctrl-C to stop; nothing has been written) ";
+    if (written_.empty()) return "(press Enter to close; nothing has been written) ";
+    if (stopped_) return "(press Enter to close; " + written_ + " is written, but may not outlast a power cut) ";
+    return "(" + written_ + " is written; press Enter to close) ";
+}
+
+void GuidedConsole::wait() {
+    if (inner_.attended()) {
+        if (!line_free_) inner_.print("\n");
+        if (stopped_ && !advice_.empty()) inner_.advise(advice_);
+        inner_.print(wait_hint());
+    }
+    inner_.wait();
+    // On the terminal, the Enter that ended the wait ended the line too.
+    if (inner_.attended()) line_free_ = true;
+}
+
+std::string stop_advice(const FatalStop& stop, DirectoryNames& names) {
+    const FoundName species = names.find(species_file);
+    if (stop.printed == species_unopened.line && species.kind == FoundName::Kind::none)
+        return "No species.new here: korvane-tools catalogue writes the bundled catalogue into this directory.";
+    if (stop.printed == species_too_short.line)
+        return species.name +
+               " is not a whole catalogue: korvane-tools catalogue --force replaces it with the bundled one.";
+    if (stop.printed == input_unopened.line && names.find(input_file).kind == FoundName::Kind::none)
+        return "No save5.gam here (looked for save5.gam, SAVE5.GAM and Save5.gam, in any case): copy the game's "
+               "first-turn save into this directory under one of those names.";
+    if (stop.printed.ends_with(seeds_differ_line))
+        return "This save was not made on the first turn of a game: start a new game, save it on its first turn, "
+               "and use that save.";
+    return {};
+}
+
+}  // namespace korvane

@@ -1,0 +1,50 @@
+// What a person at a terminal is told beyond the run's own texts: at each
+// wait, what it waits for and what Ctrl-C does there, truthful for where the
+// run stands; after a stop, one line on what to do about it. A console that
+// is not attended (a script, a pipe, the tools, the page) shows the run's
+// texts exactly, and nothing more.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/directory_names.h"
+
+namespace korvane {
+
+class GuidedConsole final : public Console {
+public:
+    explicit GuidedConsole(Console& inner) : inner_(inner) {}
+
+    void print(std::string_view text) override;
+    void report(std::string_view prefix, std::string_view error) override { inner_.report(prefix, error); }
+    // On an attended console, the line that says what the wait is for comes
+    // first, on a line of its own, after the stop's advice if there is one.
+    void wait() override;
+    std::optional<std::string> deliver() override { return inner_.deliver(); }
+    bool attended() const override { return inner_.attended(); }
+    void advise(std::string_view line) override { inner_.advise(line); }
+
+    // The new game is in place under `name`.
+    void written(std::string name) { written_ = std::move(name); }
+    // The run has stopped; `advice` (none when empty) goes with its wait.
+    void stopped(std::string advice) {
+        stopped_ = true;
+        advice_ = std::move(advice);
+    }
+
+private:
+    std::string wait_hint() const;
+
+    Console& inner_;
+    std::string written_;  // empty until the game is in place
+    bool stopped_ = false;
+    std::string advice_;
+    bool line_free_ = true;  // the line holds nothing but blanks so far
+};
+
+// What a person can do about a stop: get a catalogue, put the save in
+// place, take the save of a first turn. Empty when there is nothing to add.
+std::string stop_advice(const FatalStop& stop, DirectoryNames& names);
+
+}  // namespace korvane
