@@ -145,3 +145,28 @@ status=0
 [ "$(cat "$dir/save6.gam")" = "an older game" ] || { echo "korvane.exe after Ctrl+C: save6.gam changed" >&2; exit 1; }
 ! compgen -G "$dir/save6.gam.*" >/dev/null || { echo "korvane.exe after Ctrl+C left $(ls "$dir")" >&2; exit 1; }
 echo "korvane.exe: Ctrl+C at a wait removes the temporary file and leaves save6.gam as it was"
+
+# On a console (script(1) gives Wine a terminal, which Wine makes the
+# program's console), each wait says what it waits for, as on Linux. Wine
+# draws the console with cursor moves: a move one column right stands for a
+# blank, and the other controls are left out before the texts are looked for.
+dir=$work/prompts
+"$linux/korvane-sample" "$dir" 3 >/dev/null
+printf '\001' | dd of="$dir/save5.gam" bs=1 seek=39 conv=notrunc status=none
+(cd "$dir" && {
+    for ((i = 0; i < 120; i++)); do compgen -G 'save6.gam.*.tmp' >/dev/null && break; sleep 0.25; done
+    sleep 1  # the run is at its warning's wait
+    printf '\r'
+    for ((i = 0; i < 120; i++)); do [ -f save6.gam ] && break; sleep 0.25; done
+    sleep 1  # the run is at the banner's wait
+    printf '\r'
+    sleep 3
+} | script -qfec "exec $(printf '%q ' "${wine_run[@]}" "$windows/korvane.exe")" /dev/null >"$work/prompts.screen") ||
+    { echo "korvane.exe on a console: status $?" >&2; exit 1; }
+screen=$(sed -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$work/prompts.screen")
+for prompt in '(press Enter to go on, Ctrl-C to stop; nothing has been written)' \
+    '(save6.gam is written; press Enter to close)'; do
+    grep -qF "$prompt" <<<"$screen" || { echo "korvane.exe on a console did not show $prompt: $screen" >&2; exit 1; }
+done
+[ "$(stat -c %s "$dir/save6.gam")" -eq 208000 ] || { echo "korvane.exe on a console left no complete save6.gam" >&2; exit 1; }
+echo "korvane.exe: on a console, each wait says what it waits for"
