@@ -6,7 +6,8 @@
 #   bash scripts/demo.sh [DIR [LETTERS...]]   DIR defaults to scratch/demo;
 #   LETTERS go to korvane (e.g. "d" prints its settings); SEED=n picks another game.
 # The demo writes only into a directory it made itself: a DIR that holds a
-# saved game, a catalogue or a map the demo did not put there is refused.
+# saved game, a catalogue or a map the demo did not put there, under any
+# spelling korvane would find (SAVE5.GAM, Species.New), is refused.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
@@ -20,8 +21,9 @@ esac
 marker=$dir/.korvane-demo
 if [ -e "$dir" ] && [ ! -f "$marker" ]; then
   for name in save5.gam species.new save6.gam map.svg; do
-    if [ -e "$dir/$name" ] || [ -L "$dir/$name" ]; then
-      echo "demo.sh: $dir holds a $name that the demo did not make; it is left alone." >&2
+    found=$(find "$dir" -mindepth 1 -maxdepth 1 -iname "$name" -printf '%f\n' | head -n 1)
+    if [ -n "$found" ]; then
+      echo "demo.sh: $dir holds a $found that the demo did not make; it is left alone." >&2
       echo "Give the demo a new or empty directory (bash scripts/demo.sh DIR)." >&2
       exit 1
     fi

@@ -294,8 +294,17 @@ void make_directory(const fs::path& dir) {
 
 }  // namespace
 
+RunNames names_in(const fs::path& dir) {
+    SystemDisk disk(dir.string());
+    DirectoryNames names(disk);
+    RunNames spelled = run_names(names);
+    if (spelled.several) fail(dir, *spelled.several);
+    return spelled;
+}
+
 std::vector<fs::path> write_sample(const fs::path& dir, std::uint32_t seed, bool force) {
-    const fs::path game = dir / "save5.gam", species = dir / "species.new";
+    const RunNames names = names_in(dir);
+    const fs::path game = dir / names.game, species = dir / names.species;
     const Existing existing = force ? Existing::replace : Existing::keep;
     // Both names are checked before either file is written.
     for (const auto& p : {game, species}) check_output(p, existing);
@@ -306,7 +315,7 @@ std::vector<fs::path> write_sample(const fs::path& dir, std::uint32_t seed, bool
 }
 
 fs::path write_bundled_catalogue(const fs::path& dir, bool force) {
-    const fs::path species = dir / "species.new";
+    const fs::path species = dir / names_in(dir).species;
     make_directory(dir);
     write_file(species, to_bytes(bundled_catalogue()), force ? Existing::replace : Existing::keep);
     return species;

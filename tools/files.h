@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/driver.h"
 #include "savegame/save_game.h"
 #include "species/species.h"
 #include "state/run_state.h"
@@ -114,13 +115,20 @@ Catalogue load_catalogue(const std::filesystem::path& path, std::size_t* extra =
 // here means the build itself is broken.
 Catalogue bundled_catalogue();
 
+// species.new, save5.gam and save6.gam in `dir` under the names korvane
+// gives them there (RunNames): SAVE5.GAM as found, SPECIES.NEW beside it. A
+// name spelled more than one way is refused, as korvane refuses it.
+RunNames names_in(const std::filesystem::path& dir);
+
 // Writes save5.gam (a generated start-of-game saved game) and species.new
-// (the bundled catalogue) into `dir`, creating it. Without `force` nothing
-// is written when either name is taken. Returns the paths written.
+// (the bundled catalogue) into `dir`, creating it, each under the name
+// korvane finds there. Without `force` nothing is written when either name
+// is taken. Returns the paths written.
 std::vector<std::filesystem::path> write_sample(const std::filesystem::path& dir, std::uint32_t seed, bool force);
 
-// Writes the bundled species.new into `dir`, creating it; an existing
-// species.new is replaced only with `force`. Returns the path written.
+// Writes the bundled species.new into `dir`, creating it, under the name
+// korvane finds there (SPECIES.NEW beside a SAVE5.GAM); an existing one is
+// replaced only with `force`. Returns the path written.
 std::filesystem::path write_bundled_catalogue(const std::filesystem::path& dir, bool force);
 
 }  // namespace korvane::tools

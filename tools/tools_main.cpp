@@ -129,7 +129,8 @@ int run_rolls(const RollsOptions& o) {
     const std::filesystem::path dir = o.dir;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
-    const MemoryFiles files{directory_file(dir / input_file), directory_file(dir / species_file), std::nullopt};
+    const RunNames names = names_in(dir);
+    const MemoryFiles files{directory_file(dir / names.game), directory_file(dir / names.species), std::nullopt};
     RollQuery query = o.query;
     query.sort = o.sort;
     query.limit = o.limit;

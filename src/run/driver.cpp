@@ -122,9 +122,12 @@ Outcome find_replaced(Disk& disk, std::string_view target, const FoundName& game
     return file_stop(output_unprepared, "stat", disk.error_text());
 }
 
-std::string output_spelling(const FoundName& output, const FoundName& game) {
-    const bool capitals_beside = output.kind == FoundName::Kind::none && game.name == in_capitals(input_file);
-    return capitals_beside ? in_capitals(output_file) : output.name;
+// A file the run's directory gets: the one entry of that name in any case,
+// else, beside a SAVE5.GAM, the name in capitals too, as the game writes its
+// own.
+std::string spelled_beside(const FoundName& found, const FoundName& game, std::string_view name) {
+    const bool capitals_beside = found.kind == FoundName::Kind::none && game.name == in_capitals(input_file);
+    return capitals_beside ? in_capitals(name) : found.name;
 }
 
 // save6.gam as the directory spells it: the one entry of that name in any
@@ -134,7 +137,7 @@ std::string output_spelling(const FoundName& output, const FoundName& game) {
 Outcome spell_output(DirectoryNames& names, const FoundName& game, std::string& target) {
     const FoundName found = names.find(output_file);
     if (found.kind == FoundName::Kind::several) return stop_with(" " + found.several_text() + " \n");
-    target = output_spelling(found, game);
+    target = spelled_beside(found, game, output_file);
     return std::nullopt;
 }
 
@@ -204,8 +207,12 @@ Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> outp
 }  // namespace
 
 RunNames run_names(DirectoryNames& names) {
-    const FoundName game = names.find(input_file);
-    return {names.find(species_file).name, game.name, output_spelling(names.find(output_file), game)};
+    const FoundName species = names.find(species_file), game = names.find(input_file), output = names.find(output_file);
+    RunNames spelled{spelled_beside(species, game, species_file), game.name, spelled_beside(output, game, output_file),
+                     std::nullopt};
+    for (const FoundName* found : {&species, &game, &output})
+        if (found->kind == FoundName::Kind::several && !spelled.several) spelled.several = found->several_text();
+    return spelled;
 }
 
 int run(std::vector<std::string> args, Environment& env, std::optional<std::string_view> output) {

@@ -38,11 +38,13 @@ inline constexpr int exit_complete = 0;
 inline constexpr int exit_stopped = 1;
 
 // The files a run in a directory reads and writes, as the directory spells
-// them: the entry found for each name, save6.gam in capitals beside a
-// SAVE5.GAM when there is none, and the name as asked where there are
-// several spellings (the run stops on those).
+// them: the entry found for each name; with none, the name in capitals
+// beside a SAVE5.GAM, as the game would write it, else in small letters.
+// Where a name has several spellings, it is given as asked, and `several`
+// holds the run's refusal of the first such name.
 struct RunNames {
     std::string species, game, output;
+    std::optional<std::string> several;
 };
 RunNames run_names(DirectoryNames& names);
 

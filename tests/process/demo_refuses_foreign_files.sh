@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/demo.sh pointed at a player's directory: a save5.gam, species.new,
-# save6.gam or map.svg it did not make itself (a dangling link too) makes it
-# stop before it builds or writes anything, every file left as it was. A
-# relative DIR is the caller's, not the repository's.
+# save6.gam or map.svg it did not make itself, under any spelling korvane
+# would find (SAVE5.GAM, Species.New), a dangling link too, makes it stop
+# before it builds or writes anything, every file left as it was. A relative
+# DIR is the caller's, not the repository's.
 #   demo_refuses_foreign_files.sh REPOSITORY
 set -euo pipefail
 repo=$(realpath "$1")
@@ -14,7 +15,7 @@ fail() {
     exit 1
 }
 
-for name in save5.gam species.new save6.gam map.svg link; do
+for name in save5.gam species.new save6.gam map.svg SAVE5.GAM Species.New link; do
     dir=$work/$name
     mkdir -p "$dir"
     if [ "$name" = link ]; then
