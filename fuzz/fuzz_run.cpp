@@ -264,11 +264,13 @@ void check_complete(const Scene& scene, const MemoryDisk& disk, const Transcript
     require(same_range(scene.game, output, ships_offset + held_ship_count * ship_record_size, save_file_size),
             "ship records 101 to 500 and the trailer are copied");
     // A call that fails must stop the run, unless it found a temporary name
-    // taken, and the run took the next, or it found no save6.gam to replace.
+    // taken, and the run took the next, or it found no save6.gam to replace,
+    // or it was the directory's listing, without which names are taken as
+    // written.
     if (const std::string call = failed_call(scene, disk); !call.empty())
-        require(
-            (call == "create_new" && scene.fail_error == EEXIST) || (call == "status_of" && scene.fail_error == ENOENT),
-            "a failed call stops the run", call);
+        require((call == "create_new" && scene.fail_error == EEXIST) ||
+                    (call == "status_of" && scene.fail_error == ENOENT) || call == "list",
+                "a failed call stops the run", call);
 }
 
 // Asked for help or the version: the text alone, no wait, and no file touched.
