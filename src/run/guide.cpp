@@ -18,7 +18,6 @@ void GuidedConsole::print(std::string_view text) {
 std::string GuidedConsole::wait_hint() const {
     if (!stopped_ && written_.empty()) return "(press Enter to go on, Ctrl-C to stop; nothing has been written) ";
     if (written_.empty()) return "(press Enter to close; nothing has been written) ";
-    if (stopped_) return "(press Enter to close; " + written_ + " is written, but may not outlast a power cut) ";
     return "(" + written_ + " is written; press Enter to close) ";
 }
 

@@ -101,18 +101,16 @@ TEST(Guide, AStopAfterTheRenameSaysTheGameIsWritten) {
     ASSERT_EQ(probe.run(), exit_complete);
     const auto& log = probe.disk.call_log();
     const auto sync = std::find(log.begin(), log.end(), "sync_directory");
-    ASSERT_NE(sync, log.end());
     const auto rename = std::find(log.begin(), log.end(), "rename");
+    ASSERT_NE(sync, log.end());
     for (const auto& [call, shown_end] :
-         {std::pair{sync, std::string("(press Enter to close; save6.gam is written, but may not outlast a power "
-                                      "cut) [wait]")},
-          std::pair{rename, nothing_written}}) {
+         {std::pair{sync, std::string("power cut \n(save6.gam is written; press Enter to close) [wait]")},
+          std::pair{rename, " Fatal error. Cannot proceed \n" + nothing_written}}) {
         RunFixture f;
         f.console.person = true;
         f.disk.fail_call(static_cast<int>(call - log.begin()) + 1, EIO);
         EXPECT_EQ(f.run(), exit_stopped);
-        EXPECT_TRUE(f.console.transcript.ends_with(" Fatal error. Cannot proceed \n" + shown_end))
-            << f.console.transcript;
+        EXPECT_TRUE(f.console.transcript.ends_with(shown_end)) << f.console.transcript;
     }
 }
 
