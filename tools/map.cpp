@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "diff.h"
+#include "game_hash.h"
 #include "game_text.h"
 #include "map_labels.h"
+#include "roll_code.h"
 #include "savegame/codes.h"
 
 namespace korvane::tools {
@@ -758,6 +760,19 @@ std::string document(const std::vector<PanelView>& panels, const Cast& cast, boo
 std::string_view player_colour(int player) noexcept {
     return player >= 0 && player < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(player)]
                                                                     : no_owner_colour;
+}
+
+std::string map_about(const std::optional<MapGame>& before, const MapGame& after, const std::optional<MapRoll>& roll) {
+    const auto named = [](const MapGame& game) { return game.name + " " + game.sha256.substr(0, short_hash_digits); };
+    std::vector<std::string> about = {"Korvane " KORVANE_VERSION};
+    if (before) about.push_back("before " + named(*before));
+    about.push_back((before ? "after " : "") + named(after));
+    if (roll) {
+        about.push_back("seed " + std::to_string(roll->seed));
+        if (before && !roll->species_sha256.empty())
+            about.push_back("roll code " + roll_code(roll->seed, roll->args, before->sha256, roll->species_sha256));
+    }
+    return join(about, " \xC2\xB7 ");
 }
 
 std::string galaxy_svg(const SaveGame& game, std::string_view title, const std::string& about) {

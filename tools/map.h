@@ -10,8 +10,10 @@
 // command line and the browser page draw the same thing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "savegame/save_game.h"
 #include "species/species_record.h"
@@ -31,6 +33,25 @@ struct MapFrame {
     // The after panel alone, in the colours and with the marks of the pair.
     bool after_only = false;
 };
+
+// A game as the title block names it: its file name and its SHA-256 in hexadecimal.
+struct MapGame {
+    std::string name;
+    std::string sha256;
+};
+
+// A roll the title block tells: its seed and korvane's arguments, and the
+// SHA-256 of the catalogue it used (empty when not known: no roll code then).
+struct MapRoll {
+    int seed = 0;
+    std::vector<std::string> args;
+    std::string species_sha256;
+};
+
+// The title block's line, the same from every front door: the version, each
+// game's name and short hash, and the roll with its code when it is told.
+std::string map_about(const std::optional<MapGame>& before, const MapGame& after,
+                      const std::optional<MapRoll>& roll = std::nullopt);
 
 // One game in one panel, with a line above the legend when `about` is not empty.
 std::string galaxy_svg(const SaveGame& game, std::string_view title, const std::string& about = {});

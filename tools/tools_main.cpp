@@ -171,23 +171,20 @@ int run_map(const MapOptions& o) {
     const std::string before_path = o.saves.size() == 2 ? o.saves[0] : o.before;
     const std::string& last_path = o.saves.back();
     const SaveGame last = load_game(last_path);
-    // The title block: the version, the games' short hashes, the roll.
-    std::vector<std::string> about = {"Korvane " KORVANE_VERSION};
     std::optional<SaveGame> before;
+    std::optional<MapGame> before_named;
     if (!before_path.empty()) {
         before = load_game(before_path);
-        about.push_back("before " + input_file_name(before_path) + " " + short_hash(to_bytes(*before)));
+        before_named = MapGame{input_file_name(before_path), sha256_hex(to_bytes(*before))};
     }
-    about.push_back((before ? "after " : "") + input_file_name(last_path) + " " + short_hash(to_bytes(last)));
-    if (o.seed) about.push_back("seed " + std::to_string(*o.seed));
-    if (o.seed && before && species) {
-        std::vector<std::string> letters;
+    std::optional<MapRoll> roll;
+    if (o.seed) {
+        roll = MapRoll{*o.seed, {}, species ? sha256_hex(read_file(o.species)) : ""};
         std::istringstream words(o.letters);
-        for (std::string word; words >> word;) letters.push_back(word);
-        about.push_back("roll code " +
-                        roll_code(*o.seed, letters, sha256_hex(to_bytes(*before)), sha256_hex(read_file(o.species))));
+        for (std::string word; words >> word;) roll->args.push_back(word);
     }
-    const MapFrame frame{join(about, " \xC2\xB7 "), o.saves.size() == 1};
+    const MapFrame frame{map_about(before_named, {input_file_name(last_path), sha256_hex(to_bytes(last))}, roll),
+                         o.saves.size() == 1};
     const std::string svg =
         before ? galaxy_svg(*before, last,
                             {"before: " + input_file_name(before_path), "after: " + input_file_name(last_path)},

@@ -46,8 +46,10 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
         tools::spoiler_log(*first, *second, imposed, {before.name, before.sha256}, {after.name, after.sha256}, roll);
     // As the tools' diff does for a roll told in full: run again, it must make this very game.
     if (imposed) log.roll_makes_this_game = tools::roll_makes_game(roll, *first, *imposed, *second);
-    return PageReport{tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
-                      tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed)};
+    return PageReport{
+        tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
+        tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed,
+                          {tools::map_about(tools::MapGame{before.name, before.sha256}, {after.name, after.sha256})})};
 }
 
 std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where, const std::string& sort,
