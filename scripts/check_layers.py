@@ -1,65 +1,89 @@
 #!/usr/bin/env python3
-"""Fails when the folders of the tree include each other in a cycle.
+"""Fails when a folder of the tree includes one of its own rank or above.
 
-Each folder of src/ is a layer; tools/, fuzz/, bench/ and tests/ stand on top.
-An include "folder/file.h" is an edge from the including file's folder to that
-folder. Tests beside their units (*_test.cpp) are proofs that may reach the
-whole program, so they are left out of the graph.
+Each folder of src/ is a layer, ranked from the bottom:
+    platform < savegame < species < state < rewrite < run, and sample beside run;
+then tools/ over them, web/, fuzz/ and bench/ over the tools, and tests/ on top.
+An include may only reach a folder of a lower rank (or its own folder), so
+two folders of one rank never include each other and no include goes up.
+
+An include "folder/file.h" names its folder; a flat "file.h" is the
+including file's neighbour, else a header of tools/ (the front doors reach
+the tools through their include path). Tests beside their units
+(*_test.cpp) are proofs that may reach the whole program: they rank as
+tests/.
+
+Usage: check_layers.py [ROOT]  (the tree's root; this script's own by default)
 """
 import pathlib
 import re
 import sys
 
-root = pathlib.Path(__file__).resolve().parent.parent
-layers = {p.name: f"src/{p.name}" for p in (root / "src").iterdir() if p.is_dir()}
-layers["support"] = "tests"
-include = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
+RANKS = {
+    "src/platform": 0,
+    "src/savegame": 1,
+    "src/species": 2,
+    "src/state": 3,
+    "src/rewrite": 4,
+    "src/run": 5,
+    "src/sample": 5,
+    "tools": 6,
+    "web": 7,
+    "fuzz": 7,
+    "bench": 7,
+    "tests": 8,
+}
+SOURCE_SUFFIXES = {".h", ".cpp", ".in"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent).resolve()
 
 
-def folder_of(path: pathlib.Path) -> str:
+def folder_of(path: pathlib.Path) -> str | None:
     rel = path.relative_to(root).parts
-    return f"src/{rel[1]}" if rel[0] == "src" else rel[0]
+    folder = f"src/{rel[1]}" if rel[0] == "src" and len(rel) > 2 else rel[0]
+    return folder if folder in RANKS else None
 
 
-edges: dict[str, dict[str, str]] = {}
-for path in root.glob("**/*"):
-    rel = path.relative_to(root).parts
-    if path.suffix not in {".h", ".cpp", ".in"} or rel[0] not in {"src", "tools", "fuzz", "bench", "tests", "web"}:
-        continue
-    if path.name.endswith("_test.cpp"):
+def target_folder(target: str, including: pathlib.Path) -> str | None:
+    if "/" in target:
+        first = target.split("/", 1)[0]
+        if first == "support":
+            return "tests"
+        return f"src/{first}" if f"src/{first}" in RANKS else None
+    if (including.parent / target).exists():
+        return folder_of(including)
+    return "tools" if (root / "tools" / target).exists() else None
+
+
+def unknown_folders() -> list[str]:
+    """Folders of src/ that the ranks do not place: a new layer needs a rank."""
+    return sorted(f"src/{p.name}" for p in (root / "src").iterdir() if p.is_dir() and f"src/{p.name}" not in RANKS)
+
+
+violations = []
+for path in sorted(root.glob("**/*")):
+    if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
         continue
     here = folder_of(path)
-    for target in include.findall(path.read_text(encoding="utf-8", errors="replace")):
-        there = layers.get(target)
-        if there and there != here:
-            edges.setdefault(here, {}).setdefault(there, str(path.relative_to(root)))
+    if here is None or any(part.startswith("build") for part in path.relative_to(root).parts):
+        continue
+    if path.name.endswith("_test.cpp"):
+        here = "tests"
+    rank = RANKS[here]
+    for target in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+        there = target_folder(target, path)
+        if there is None or there == here:
+            continue
+        if RANKS[there] >= rank:
+            violations.append(f"  {path.relative_to(root)} (rank {rank}) includes {target} of {there} (rank {RANKS[there]})")
 
-# Depth-first search for a back edge; report the cycle with a file for each step.
-state: dict[str, int] = {}
-stack: list[str] = []
-
-
-def visit(node: str) -> list[str] | None:
-    state[node] = 1
-    stack.append(node)
-    for nxt in sorted(edges.get(node, {})):
-        if state.get(nxt) == 1:
-            return stack[stack.index(nxt):] + [nxt]
-        if not state.get(nxt):
-            found = visit(nxt)
-            if found:
-                return found
-    stack.pop()
-    state[node] = 2
-    return None
-
-
-for start in sorted(edges):
-    if not state.get(start):
-        cycle = visit(start)
-        if cycle:
-            print("include cycle between folders:", file=sys.stderr)
-            for a, b in zip(cycle, cycle[1:]):
-                print(f"  {a} -> {b}  ({edges[a][b]})", file=sys.stderr)
-            sys.exit(1)
-print(f"layers: no include cycle among {len(set(edges) | {b for e in edges.values() for b in e})} folders")
+missing = unknown_folders()
+for folder in missing:
+    print(f"layers: {folder} has no rank in scripts/check_layers.py", file=sys.stderr)
+if violations:
+    print("layers: an include reaches a folder of its own rank or above:", file=sys.stderr)
+    print("\n".join(violations), file=sys.stderr)
+if missing or violations:
+    sys.exit(1)
+print(f"layers: every include reaches a lower rank, {len(RANKS)} folders ranked")

@@ -109,11 +109,12 @@ begin "windows"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
     [ -f /usr/src/googletest/CMakeLists.txt ]; then
     win_start=$SECONDS
+    # The cross-check against the native build is one of the build's tests.
     cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKORVANE_WERROR=ON
+        -DKORVANE_WERROR=ON -DKORVANE_NATIVE_BUILD="$PWD/build"
     cmake --build build-win -j"$jobs"
     run_ctest build-win 1
-    bash tests/cross/windows_cross_check.sh build build-win
+    grep -q 'windows\.cross_check .*Passed' build-win/ctest.log || { echo "the cross-check did not run" >&2; exit 1; }
     echo "windows: built and tested in $((SECONDS - win_start)) s"
     done_stage "$tests_passed tests passed under Wine, cross-checked"
 elif [ "${CI:-}" = true ]; then

@@ -9,6 +9,7 @@
 #include "files.h"
 #include "sample/generate.h"
 #include "savegame/text.h"
+#include "support/scratch_directory.h"
 
 namespace korvane::tools {
 namespace {
@@ -74,16 +75,7 @@ TEST(BundledCatalogue, GivesTheHomeWorldTraitsToSeveralSpecies) {
     EXPECT_GE(ancient, 1);
 }
 
-class SampleDirectory : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("korvane_sample_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
-};
+using SampleDirectory = testing::ScratchDirectory;
 
 TEST_F(SampleDirectory, HoldsTheGeneratedGameAndTheBundledCatalogue) {
     const auto written = write_sample(dir / "new" / "place", 42, false);

@@ -7,33 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/system_disk.h"
+#include "support/scratch_directory.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ReplacingFileTest : public ::testing::Test {
+class ReplacingFileTest : public testing::ScratchDirectory {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("korvane-replacing-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ScratchDirectory::SetUp();
         disk = std::make_unique<SystemDisk>(dir.string());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string text_of(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        const auto bytes = get(name);
+        return {bytes.begin(), bytes.end()};
     }
 
     // Writes `text` as `target`; the failed call, if any.
@@ -45,7 +40,6 @@ protected:
         return file.commit(replace);
     }
 
-    fs::path dir;
     std::unique_ptr<SystemDisk> disk;
 };
 

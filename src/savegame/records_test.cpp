@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/memory_disk.h"
 #include "savegame/colony.h"
 #include "savegame/header.h"
 #include "savegame/layout.h"
@@ -21,6 +22,7 @@
 #include "savegame/race_profile.h"
 #include "savegame/record.h"
 #include "savegame/ship.h"
+#include "savegame/stream.h"
 #include "species/species_record.h"
 
 namespace korvane {
@@ -55,6 +57,23 @@ void encode(const R& r, std::vector<std::byte>& image) {
     std::copy(bytes.begin(), bytes.end(), image.begin());
 }
 
+// A stream from the file "in" of a disk in memory to its new file "out".
+struct StreamedFiles {
+    explicit StreamedFiles(std::vector<std::byte> input)
+        : in(opened(std::move(input))), out(*disk.create_new("out")), io(disk, in, out) {}
+    const std::vector<std::byte>& output() { return disk.files.at("out"); }
+
+    MemoryDisk disk;
+    Disk::Handle in, out;
+    SectionStream io;
+
+private:
+    Disk::Handle opened(std::vector<std::byte> input) {
+        disk.files["in"] = std::move(input);
+        return *disk.open_read("in");
+    }
+};
+
 // ---- Whole images ----------------------------------------------------------
 
 template <class R>
@@ -63,19 +82,49 @@ class RecordImage : public ::testing::Test {};
 using RecordTypes =
     ::testing::Types<s_save_start, s_antarans, s_save_end, Pop_Info, s_colony, s_planet_data, s_star_data,
                      s_leader_data, s_race_profile, Settler_Info, s_player, s_ship_weapons, s_ship_design, s_ship_data,
-                     s_species, std::array<s_planet_data, planet_count>, std::array<s_star_data, star_count>,
-                     std::array<s_leader_data, leader_count>, std::array<s_player, player_count>>;
+                     s_species, PlanetTable, StarTable, LeaderTable, PlayerTable, HeldColonies, HeldShips>;
 TYPED_TEST_SUITE(RecordImage, RecordTypes);
 
-TYPED_TEST(RecordImage, ComesBackByteForByteAfterReadCopyAndWrite) {
+// Read, copied as a value and written through the section stream: the
+// tables larger than one transfer (the planets, the leaders, the players,
+// the held ships) cross its piece boundaries on the way.
+TYPED_TEST(RecordImage, ComesBackByteForByteThroughTheStream) {
     using R = TypeParam;
     for (std::uint32_t seed : {1u, 2u, 3u}) {
-        const auto in = varied_image(sizeof(R), seed);
-        const R read = decode<R>(in);
+        const auto image = varied_image(sizeof(R), seed);
+        StreamedFiles files(image);
+        R read{};
+        ASSERT_FALSE(files.io.read(read).has_value()) << "seed " << seed;
         const R copy = read;  // records are values
-        std::vector<std::byte> out(sizeof(R), std::byte{0x5A});
-        encode(copy, out);
-        EXPECT_EQ(out, in) << "seed " << seed;
+        ASSERT_FALSE(files.io.write(copy).has_value()) << "seed " << seed;
+        EXPECT_EQ(files.output(), image) << "seed " << seed;
+        std::array<std::byte, 1> more{};
+        EXPECT_FALSE(files.disk.read(files.in, more)) << "the stream left part of the record unread";
+    }
+}
+
+// A run copied record by record in pieces: every record is seen once, in
+// order, and the bytes go out as they came in, whatever the run's length
+// against a piece.
+TEST(RecordRun, CopiedInPiecesEachRecordIsSeenOnceAndComesBackByteForByte) {
+    constexpr std::size_t per_piece = largest_transfer / sizeof(s_colony);
+    for (const std::size_t count :
+         {std::size_t{1}, per_piece - 1, per_piece, per_piece + 1, 3 * per_piece, colony_count - held_colony_count}) {
+        SCOPED_TRACE(count);
+        const auto image = varied_image(count * sizeof(s_colony), static_cast<std::uint32_t>(count));
+        StreamedFiles files(image);
+        std::vector<std::size_t> seen;
+        ASSERT_FALSE(files.io.copy_run<s_colony>(count, [&](const s_colony& record, std::size_t n) -> Outcome {
+            const auto bytes = image_of(record);
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(),
+                                   image.begin() + static_cast<std::ptrdiff_t>(n * sizeof(s_colony))))
+                << "record " << n;
+            seen.push_back(n);
+            return std::nullopt;
+        }));
+        EXPECT_EQ(files.output(), image);
+        ASSERT_EQ(seen.size(), count);
+        for (std::size_t n = 0; n < count; ++n) EXPECT_EQ(seen[n], n);
     }
 }
 
