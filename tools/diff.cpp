@@ -19,6 +19,16 @@ struct Field {
     long long (*get)(const R&);
 };
 
+// A field of record type R named by its member, spelled once.
+#define KORVANE_DIFF_FIELD(R, member)                             \
+    Field<R> {                                                    \
+#member, [](const R& r) -> long long { return r.member; } \
+    }
+
+// A field of two records (or two games) that may differ, named by its member.
+#define KORVANE_CHANGE(before, after, member) \
+    FieldChange { #member, (before).member, (after).member }
+
 template <class R>
 std::vector<FieldChange> changed_fields(std::span<const Field<R>> fields, const R& before, const R& after) {
     std::vector<FieldChange> out;
@@ -30,64 +40,64 @@ std::vector<FieldChange> changed_fields(std::span<const Field<R>> fields, const 
 }
 
 const std::array<Field<s_planet_data>, 16> planet_fields = {{
-    {"colony_index", [](const s_planet_data& p) -> long long { return p.colony_index; }},
-    {"star_index", [](const s_planet_data& p) -> long long { return p.star_index; }},
-    {"orbit", [](const s_planet_data& p) -> long long { return p.orbit; }},
-    {"planet_type", [](const s_planet_data& p) -> long long { return p.planet_type; }},
-    {"size", [](const s_planet_data& p) -> long long { return p.size; }},
-    {"gravity_class", [](const s_planet_data& p) -> long long { return p.gravity_class; }},
-    {"group", [](const s_planet_data& p) -> long long { return p.group; }},
-    {"climate", [](const s_planet_data& p) -> long long { return p.climate; }},
-    {"climate_bg_type", [](const s_planet_data& p) -> long long { return p.climate_bg_type; }},
-    {"mineral_class", [](const s_planet_data& p) -> long long { return p.mineral_class; }},
-    {"food_per_farmer", [](const s_planet_data& p) -> long long { return p.food_per_farmer; }},
-    {"n_terraforms", [](const s_planet_data& p) -> long long { return p.n_terraforms; }},
-    {"max_farms", [](const s_planet_data& p) -> long long { return p.max_farms; }},
-    {"max_population", [](const s_planet_data& p) -> long long { return p.max_population; }},
-    {"planet_special", [](const s_planet_data& p) -> long long { return p.planet_special; }},
-    {"environmental_alterations", [](const s_planet_data& p) -> long long { return p.environmental_alterations; }},
+    KORVANE_DIFF_FIELD(s_planet_data, colony_index),
+    KORVANE_DIFF_FIELD(s_planet_data, star_index),
+    KORVANE_DIFF_FIELD(s_planet_data, orbit),
+    KORVANE_DIFF_FIELD(s_planet_data, planet_type),
+    KORVANE_DIFF_FIELD(s_planet_data, size),
+    KORVANE_DIFF_FIELD(s_planet_data, gravity_class),
+    KORVANE_DIFF_FIELD(s_planet_data, group),
+    KORVANE_DIFF_FIELD(s_planet_data, climate),
+    KORVANE_DIFF_FIELD(s_planet_data, climate_bg_type),
+    KORVANE_DIFF_FIELD(s_planet_data, mineral_class),
+    KORVANE_DIFF_FIELD(s_planet_data, food_per_farmer),
+    KORVANE_DIFF_FIELD(s_planet_data, n_terraforms),
+    KORVANE_DIFF_FIELD(s_planet_data, max_farms),
+    KORVANE_DIFF_FIELD(s_planet_data, max_population),
+    KORVANE_DIFF_FIELD(s_planet_data, planet_special),
+    KORVANE_DIFF_FIELD(s_planet_data, environmental_alterations),
 }};
 
 // The star's scalar fields besides its name, owner, settler and special,
 // which a star diff names on their own.
 const std::array<Field<s_star_data>, 24> star_fields = {{
-    {"x", [](const s_star_data& s) -> long long { return s.x; }},
-    {"y", [](const s_star_data& s) -> long long { return s.y; }},
-    {"size", [](const s_star_data& s) -> long long { return s.size; }},
-    {"pict_type", [](const s_star_data& s) -> long long { return s.pict_type; }},
-    {"spectral_class", [](const s_star_data& s) -> long long { return s.spectral_class; }},
-    {"wormhole_star_id", [](const s_star_data& s) -> long long { return s.wormhole_star_id; }},
-    {"blockaded", [](const s_star_data& s) -> long long { return s.blockaded; }},
-    {"visited", [](const s_star_data& s) -> long long { return s.visited; }},
-    {"just_visited", [](const s_star_data& s) -> long long { return s.just_visited; }},
-    {"ignore_colony_ships", [](const s_star_data& s) -> long long { return s.ignore_colony_ships; }},
-    {"ignore_combat_ships", [](const s_star_data& s) -> long long { return s.ignore_combat_ships; }},
-    {"has_colony", [](const s_star_data& s) -> long long { return s.has_colony; }},
-    {"has_warp_field_interdictor", [](const s_star_data& s) -> long long { return s.has_warp_field_interdictor; }},
-    {"next_wfi_in_list", [](const s_star_data& s) -> long long { return s.next_wfi_in_list; }},
-    {"has_tachyon", [](const s_star_data& s) -> long long { return s.has_tachyon; }},
-    {"has_subspace", [](const s_star_data& s) -> long long { return s.has_subspace; }},
-    {"has_stargate", [](const s_star_data& s) -> long long { return s.has_stargate; }},
-    {"has_jumpgate", [](const s_star_data& s) -> long long { return s.has_jumpgate; }},
-    {"has_artemis_net", [](const s_star_data& s) -> long long { return s.has_artemis_net; }},
-    {"has_dimensional_portal", [](const s_star_data& s) -> long long { return s.has_dimensional_portal; }},
-    {"is_stagepoint", [](const s_star_data& s) -> long long { return s.is_stagepoint; }},
-    {"in_nebula", [](const s_star_data& s) -> long long { return s.in_nebula; }},
-    {"artifacts_gave_app", [](const s_star_data& s) -> long long { return s.artifacts_gave_app; }},
-    {"not_useda", [](const s_star_data& s) -> long long { return s.not_useda; }},
+    KORVANE_DIFF_FIELD(s_star_data, x),
+    KORVANE_DIFF_FIELD(s_star_data, y),
+    KORVANE_DIFF_FIELD(s_star_data, size),
+    KORVANE_DIFF_FIELD(s_star_data, pict_type),
+    KORVANE_DIFF_FIELD(s_star_data, spectral_class),
+    KORVANE_DIFF_FIELD(s_star_data, wormhole_star_id),
+    KORVANE_DIFF_FIELD(s_star_data, blockaded),
+    KORVANE_DIFF_FIELD(s_star_data, visited),
+    KORVANE_DIFF_FIELD(s_star_data, just_visited),
+    KORVANE_DIFF_FIELD(s_star_data, ignore_colony_ships),
+    KORVANE_DIFF_FIELD(s_star_data, ignore_combat_ships),
+    KORVANE_DIFF_FIELD(s_star_data, has_colony),
+    KORVANE_DIFF_FIELD(s_star_data, has_warp_field_interdictor),
+    KORVANE_DIFF_FIELD(s_star_data, next_wfi_in_list),
+    KORVANE_DIFF_FIELD(s_star_data, has_tachyon),
+    KORVANE_DIFF_FIELD(s_star_data, has_subspace),
+    KORVANE_DIFF_FIELD(s_star_data, has_stargate),
+    KORVANE_DIFF_FIELD(s_star_data, has_jumpgate),
+    KORVANE_DIFF_FIELD(s_star_data, has_artemis_net),
+    KORVANE_DIFF_FIELD(s_star_data, has_dimensional_portal),
+    KORVANE_DIFF_FIELD(s_star_data, is_stagepoint),
+    KORVANE_DIFF_FIELD(s_star_data, in_nebula),
+    KORVANE_DIFF_FIELD(s_star_data, artifacts_gave_app),
+    KORVANE_DIFF_FIELD(s_star_data, not_useda),
 }};
 
 const std::array<Field<s_colony>, 3> colony_fields = {{
-    {"climate", [](const s_colony& c) -> long long { return c.climate; }},
-    {"food2_per_farmer", [](const s_colony& c) -> long long { return c.food2_per_farmer; }},
-    {"industry_per_worker", [](const s_colony& c) -> long long { return c.industry_per_worker; }},
+    KORVANE_DIFF_FIELD(s_colony, climate),
+    KORVANE_DIFF_FIELD(s_colony, food2_per_farmer),
+    KORVANE_DIFF_FIELD(s_colony, industry_per_worker),
 }};
 
 const std::array<Field<s_player>, 4> identity_fields = {{
-    {"personality", [](const s_player& p) -> long long { return p.personality; }},
-    {"objectives", [](const s_player& p) -> long long { return p.objectives; }},
-    {"picked_evolutionary_upgrade", [](const s_player& p) -> long long { return p.picked_evolutionary_upgrade; }},
-    {"applied_evolutionary_upgrade", [](const s_player& p) -> long long { return p.applied_evolutionary_upgrade; }},
+    KORVANE_DIFF_FIELD(s_player, personality),
+    KORVANE_DIFF_FIELD(s_player, objectives),
+    KORVANE_DIFF_FIELD(s_player, picked_evolutionary_upgrade),
+    KORVANE_DIFF_FIELD(s_player, applied_evolutionary_upgrade),
 }};
 
 std::vector<FieldChange> profile_changes(const s_race_profile& before, const s_race_profile& after) {
@@ -107,17 +117,18 @@ HeaderDiff header_diff(const SaveGame& before, const SaveGame& after) {
     out.description_before = text(b.description);
     out.description_after = text(a.description);
     const std::array<FieldChange, 10> all = {{
-        {"version", b.version, a.version},
-        {"game_type", b.game_type, a.game_type},
-        {"game_difficulty", b.game_difficulty, a.game_difficulty},
-        {"xenons_exist_flag", b.xenons_exist_flag, a.xenons_exist_flag},
-        {"start_of_game_seed", b.start_of_game_seed, a.start_of_game_seed},
-        {"random_seed", b.random_seed, a.random_seed},
-        {"current_colony_count", b.current_colony_count, a.current_colony_count},
-        {"planet_n", before.planet_n, after.planet_n},
-        {"star_n", before.star_n, after.star_n},
-        {"player_n", before.player_n, after.player_n},
+        KORVANE_CHANGE(b, a, version),
+        KORVANE_CHANGE(b, a, game_type),
+        KORVANE_CHANGE(b, a, game_difficulty),
+        KORVANE_CHANGE(b, a, xenons_exist_flag),
+        KORVANE_CHANGE(b, a, start_of_game_seed),
+        KORVANE_CHANGE(b, a, random_seed),
+        KORVANE_CHANGE(b, a, current_colony_count),
+        KORVANE_CHANGE(before, after, planet_n),
+        KORVANE_CHANGE(before, after, star_n),
+        KORVANE_CHANGE(before, after, player_n),
     }};
+
     for (const auto& f : all)
         if (f.before != f.after) out.fields.push_back(f);
     return out;
@@ -391,7 +402,7 @@ std::vector<StarDiff> stars_diff(const SaveGame& before, const SaveGame& after) 
         d.special_after = a.system_special;
         d.fields = changed_fields<s_star_data>(star_fields, b, a);
         if (b.colonize_player != a.colonize_player && !d.released)
-            d.fields.push_back({"colonize_player", b.colonize_player, a.colonize_player});
+            d.fields.push_back(KORVANE_CHANGE(b, a, colonize_player));
         const bool same = !d.renamed && !d.released && d.owner_before == d.owner_after &&
                           d.special_before == d.special_after && d.fields.empty();
         if (!same) out.push_back(std::move(d));
