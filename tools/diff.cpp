@@ -551,6 +551,12 @@ GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalog
     d.colonies = colonies_diff(before, after);
     d.planets = planets_diff(before, after);
     d.stars = stars_diff(before, after);
+    std::set<int> drawn_by_a_planet;  // stars where a free planet gained artifacts
+    for (const auto& p : d.planets)
+        if (p.has(PlanetKind::special_gained) && !p.has(PlanetKind::home_world) &&
+            p.special_after() == artifacts_special)
+            drawn_by_a_planet.insert(p.star);
+    for (auto& s : d.stars) s.artifacts_on_a_planet = s.artifacts_marked() && drawn_by_a_planet.contains(s.star);
     d.stars_passed = stars_passed(before, after, d.players);
     for (int i = 0; i < stars_in_use(after); ++i)
         if (after.star[static_cast<std::size_t>(i)].system_special == space_monsters_special)

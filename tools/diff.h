@@ -99,6 +99,9 @@ struct StarDiff {
     int owner_before = -1, owner_after = -1;
     int special_before = 0, special_after = 0;
     std::vector<FieldChange> fields;  // every other numeric field that differs (masks, ...)
+    // Newly marked with artifacts by a free planet's draw, which marks the
+    // planet too; otherwise by the star's own draw, and no planet holds them.
+    bool artifacts_on_a_planet = false;
     bool monsters_cleared() const {
         return special_before == space_monsters_special && special_after != space_monsters_special;
     }

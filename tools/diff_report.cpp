@@ -28,7 +28,7 @@ inline void to_json(Json& j, PlanetKind kind) { j = kind_name(kind); }
 
 KORVANE_TO_JSON(PlanetDiff, planet, star, star_name, kinds, fields)
 KORVANE_TO_JSON(StarDiff, star, name_before, name_after, renamed, released, owner_before, owner_after, special_before,
-                special_after, fields)
+                special_after, artifacts_on_a_planet, fields)
 
 inline void to_json(Json& j, const LeaderDiff& l) {
     j = {{"leader", l.leader},
@@ -370,18 +370,13 @@ std::string passed_line(const StarPassed& p) {
 
 void stars_text(std::ostream& out, const GameDiff& d, bool verbose) {
     const auto names = names_by_before_slot(d);
-    std::set<int> drawn_by_a_planet;  // stars where a free planet gained artifacts
-    for (const auto& p : d.planets)
-        if (p.has(PlanetKind::special_gained) && !p.has(PlanetKind::home_world) &&
-            p.special_after() == artifacts_special)
-            drawn_by_a_planet.insert(p.star);
     int renamed = 0, released = 0;
     std::vector<std::string> cleared, with_planet, alone;
     for (const auto& s : d.stars) {
         renamed += s.renamed;
         released += s.released;
         if (s.monsters_cleared()) cleared.push_back(s.name_after);
-        if (s.artifacts_marked()) (drawn_by_a_planet.contains(s.star) ? with_planet : alone).push_back(s.name_after);
+        if (s.artifacts_marked()) (s.artifacts_on_a_planet ? with_planet : alone).push_back(s.name_after);
     }
     out << "\nStars (" << d.stars.size() << " changed: " << renamed << " renamed, " << released << " released, "
         << cleared.size() << " cleared of space monsters, " << with_planet.size() + alone.size()

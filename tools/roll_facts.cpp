@@ -217,6 +217,7 @@ void count_specials(RollFacts& f, const GameDiff& d) {
     for (const auto& s : d.stars) {
         if (s.monsters_cleared()) f.cleared_stars.push_back(s.name_after);
         if (s.artifacts_marked()) f.artifact_star_names.push_back(s.name_after);
+        f.artifact_stars_alone += s.artifacts_marked() && !s.artifacts_on_a_planet;
     }
     f.monster_stars_cleared = static_cast<int>(f.cleared_stars.size());
     f.artifact_stars = static_cast<int>(f.artifact_star_names.size());

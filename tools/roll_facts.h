@@ -81,6 +81,7 @@ struct RollFacts {
     int monster_stars_cleared = 0;  // stars whose special went from space monsters to another
     int artifacts_placed = 0, gems_placed = 0, gold_placed = 0;  // planets that gained the special
     int artifact_stars = 0;                                      // stars newly marked with artifacts
+    int artifact_stars_alone = 0;  // of them, those marked by their own draw: no planet holds the artifacts
     int technologies_removed = 0;  // distinct technology applications cleared in players or leaders
     PlanetDeltas deltas;
     // The lists those counts are the sizes of, by star name, and where the

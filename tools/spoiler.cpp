@@ -41,6 +41,20 @@ std::string one_line(std::string line) {
     return line + "...";
 }
 
+// The first `n` lines of a text, the last of them marked "..." when more were
+// left out: the summary keeps to one screen.
+std::string at_most_lines(const std::string& text, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        end = text.find('\n', end);
+        if (end == std::string::npos || end + 1 == text.size()) return text;
+        ++end;
+    }
+    const std::string kept = text.substr(0, end - 1);
+    const std::size_t last = kept.rfind('\n') + 1;  // 0 when one line is kept
+    return kept.substr(0, last) + one_line(kept.substr(last) + " ...") + "\n";
+}
+
 // "a, b; c" as the items "a", "b;" and "c", for lines_of to join again.
 std::vector<std::string> split_items(const std::string& text) {
     std::vector<std::string> out;
@@ -217,7 +231,7 @@ std::string summary_text(const RollFacts& f) {
     }
     if (!f.players.empty() && f.players.front().slot == 0) {
         const PlayerFacts& you = f.players.front();
-        out << one_line("  your race: " + race_text(you)) << "\n";
+        out << at_most_lines(lines_of("  your race: ", split_items(race_text(you)), 13), 3);
         out << one_line("  your start: " + (you.home_star.empty() ? std::string("no home") : printable(you.home_star)) +
                         ", " + rival_text(you))
             << "\n";
@@ -243,10 +257,14 @@ std::string summary_text(const RollFacts& f) {
                          : names_line("    left at " + count_of(left_at, "star", "stars") + ": ", f.monster_stars_left))
         << "\n";
     out << "  placed: " << placed_text(f) << "\n";
-    if (f.artifact_stars > 0)
+    if (f.artifact_stars > 0) {
         out << names_line("    artifacts newly at " + count_of(f.artifact_stars, "star", "stars") + ": ",
                           f.artifact_star_names)
             << "\n";
+        if (f.artifact_stars_alone > 0)
+            out << "    " << count_of(f.artifact_stars_alone, "star", "stars")
+                << " of them by the star's own draw: no planet there holds the artifacts\n";
+    }
     out << "  planets shifted: size " << delta_text(f.deltas.size) << ", climate " << delta_text(f.deltas.climate)
         << ", minerals " << delta_text(f.deltas.mineral) << "\n";
     out << "  technologies taken out: " << count_of(f.technologies_removed, "application", "applications");
@@ -321,6 +339,7 @@ Json facts_json(const RollFacts& f) {
         {"monster_stars_cleared_at", f.cleared_stars},
         {"monster_stars_left", f.monster_stars_left},
         {"artifact_stars_at", f.artifact_star_names},
+        {"artifact_stars_alone", f.artifact_stars_alone},
         {"applications_taken_out", f.applications_taken_out},
         {"applications_reset", f.applications_reset},
         {"start",

@@ -226,6 +226,11 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     const auto by_planet = *entry(text, "marked with artifacts by a free planet's draw");
     const auto by_star = *entry(text, "marked with artifacts by the star's own draw");
     EXPECT_EQ(artifact_stars, count_in(by_planet) + count_in(by_star));
+    EXPECT_EQ(count_in(by_star), s["artifact_stars_alone"].get<int>());
+    const int alone = summary.find(" of them by the star's own draw") == std::string::npos
+                          ? 0
+                          : number_after(summary, R"((\d+) stars? of them by the star's own draw)");
+    EXPECT_EQ(alone, count_in(by_star));
     EXPECT_EQ(artifact_stars, s["artifact_stars"].get<int>());
     EXPECT_EQ(artifact_stars, static_cast<int>(s["artifact_stars_at"].size()));
     EXPECT_EQ(artifact_stars, number_after(text, R"(, (\d+) marked with artifacts\))"));
