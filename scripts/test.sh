@@ -86,11 +86,13 @@ command -v emcmake >/dev/null || web_needs+=(emscripten)
 command -v chromium >/dev/null || web_needs+=(chromium)
 command -v chromedriver >/dev/null || web_needs+=(chromium-driver)
 /usr/bin/python3 -c 'import selenium' 2>/dev/null || web_needs+=(python3-selenium)
+# axe-core, from the npm registry (npm ci), checks every state of the page.
+[ -f node_modules/axe-core/axe.min.js ] || web_needs+=("axe-core (npm ci)")
 if [ ${#web_needs[@]} -eq 0 ]; then
     web_start=$SECONDS
     bash scripts/web.sh
     /usr/bin/python3 tests/web/browser_test.py --page build-web/korvane-web/index.html --build build \
-        --work build-web/browser-test
+        --work build-web/browser-test --axe node_modules/axe-core/axe.min.js
     echo "page: built and tested in $((SECONDS - web_start)) s"
     done_stage "tested in a browser"
 elif [ "${CI:-}" = true ]; then

@@ -2,7 +2,7 @@
 // to. It runs `korvane ARGS...` at a given clock on a saved game (and a
 // catalogue, else the bundled one) in memory, and writes into a directory
 // what the page shows: console.txt, status, repeat.txt and, when the run
-// makes a game, save6.gam, summary.txt, log.txt and map.svg.
+// makes a game, save6.gam, code.txt, summary.txt, log.txt and map.svg.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
@@ -15,10 +15,13 @@ namespace {
 
 using namespace korvane;
 
-// The hash the log names a game by: of its first 208,000 bytes.
-std::string sha256_of_game(const FileBytes& bytes) {
-    return tools::sha256_hex(std::span(bytes).first(std::min(bytes.size(), save_file_size)));
+// The hashes the log and the roll code name the files by: of the bytes a
+// run reads, the first 208,000 of a game and the first 1,420 of a catalogue.
+std::string sha256_of_first(const FileBytes& bytes, std::size_t size) {
+    return tools::sha256_hex(std::span(bytes).first(std::min(bytes.size(), size)));
 }
+
+std::string sha256_of_game(const FileBytes& bytes) { return sha256_of_first(bytes, save_file_size); }
 
 }  // namespace
 
@@ -46,9 +49,13 @@ int main(int argc, char** argv) {
         if (!roll.made()) return 0;
         const FileBytes& after = *roll.run.output;
         tools::write_file(dir / "save6.gam", after);
+        const auto species_sha256 =
+            catalogue ? std::optional(sha256_of_first(*catalogue, species_file_size)) : std::nullopt;
+        tools::write_text(dir / "code.txt",
+                          web::code_for_page(roll.seed, args, sha256_of_game(before), species_sha256));
         const auto report =
             web::report_for_page({std::filesystem::path(game).filename().string(), sha256_of_game(before), &before},
-                                 {"save6.gam", sha256_of_game(after), &after}, catalogue, args, clock);
+                                 {"save6.gam", sha256_of_game(after), &after}, catalogue, args, clock, species_sha256);
         if (!report) throw tools::ToolError(game + ": not a whole saved game");
         tools::write_text(dir / "summary.txt", report->summary);
         tools::write_text(dir / "log.txt", report->log);

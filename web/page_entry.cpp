@@ -33,6 +33,11 @@ std::optional<FileBytes> optional_bytes_of(const val& array) {
     return bytes_of(array);
 }
 
+std::optional<std::string> optional_text_of(const val& text) {
+    if (text.isNull() || text.isUndefined()) return std::nullopt;
+    return text.as<std::string>();
+}
+
 // A fresh Uint8Array holding a copy of the bytes.
 val array_of(const FileBytes& bytes) {
     const val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
@@ -56,14 +61,16 @@ val roll(const val& args, double clock, const val& game, const val& species) {
     return result;
 }
 
-// before, after: {name, sha256, bytes}; the rest as for roll. Null when
+// before, after: {name, sha256, bytes}; the rest as for roll, and
+// speciesSha256 as for rollCode ("" when there is no digest). Null when
 // either is not a whole saved game.
-val report(const val& before, const val& after, const val& species, const val& args, double clock) {
+val report(const val& before, const val& after, const val& species, const val& args, double clock,
+           const val& species_sha256) {
     const FileBytes before_bytes = bytes_of(before["bytes"]), after_bytes = bytes_of(after["bytes"]);
     const auto report = korvane::web::report_for_page(
         {before["name"].as<std::string>(), before["sha256"].as<std::string>(), &before_bytes},
         {after["name"].as<std::string>(), after["sha256"].as<std::string>(), &after_bytes}, optional_bytes_of(species),
-        emscripten::vecFromJSArray<std::string>(args), clock_of(clock));
+        emscripten::vecFromJSArray<std::string>(args), clock_of(clock), optional_text_of(species_sha256));
     if (!report) return val::null();
     val result = val::object();
     result.set("summary", report->summary);
@@ -85,11 +92,6 @@ val rolls_of(const korvane::web::PageRolls& rolls) {
     result.set("json", rolls.json);
     result.set("count", rolls.count);
     return result;
-}
-
-std::optional<std::string> optional_text_of(const val& text) {
-    if (text.isNull() || text.isUndefined()) return std::nullopt;
-    return text.as<std::string>();
 }
 
 // The roll code of a roll: seed and args as for roll; gameSha256 and

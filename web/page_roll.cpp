@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game_hash.h"
 #include "game_text.h"
 #include "map.h"
 #include "roll.h"
@@ -36,7 +37,7 @@ PageRoll roll_for_page(const std::vector<std::string>& args, std::int64_t clock,
 
 std::optional<PageReport> report_for_page(const ReportGame& before, const ReportGame& after,
                                           const std::optional<FileBytes>& species, const std::vector<std::string>& args,
-                                          std::int64_t clock) {
+                                          std::int64_t clock, const std::optional<std::string>& species_sha256) {
     const auto first = game_of(*before.bytes), second = game_of(*after.bytes);
     if (!first || !second) return std::nullopt;
     const auto catalogue = catalogue_from_bytes(species ? *species : bundled_species());
@@ -46,10 +47,14 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
         tools::spoiler_log(*first, *second, imposed, {before.name, before.sha256}, {after.name, after.sha256}, roll);
     // As the tools' diff does for a roll told in full: run again, it must make this very game.
     if (imposed) log.roll_makes_this_game = tools::roll_makes_game(roll, *first, *imposed, *second);
-    return PageReport{
-        tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
-        tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed,
-                          {tools::map_about(tools::MapGame{before.name, before.sha256}, {after.name, after.sha256})})};
+    // The map's title block tells the roll; its code needs the catalogue's hash, which a browser without a
+    // digest cannot give.
+    const tools::MapRoll told{tools::seed_of_clock(clock), args,
+                              species_sha256 ? *species_sha256 : std::string(bundled_species_sha256())};
+    return PageReport{tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
+                      tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed,
+                                        {tools::map_about(tools::MapGame{before.name, before.sha256},
+                                                          {after.name, after.sha256}, told)})};
 }
 
 std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where, const std::string& sort,

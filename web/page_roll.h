@@ -47,10 +47,12 @@ struct ReportGame {
 };
 
 // The report of the roll `args` at `clock` that made `after` from `before`;
-// nothing when either is not a whole saved game.
+// nothing when either is not a whole saved game. `species_sha256`: of the
+// catalogue's first 1,420 bytes, nothing for the bundled catalogue, empty
+// when the browser gave no digest (the map then tells no roll code).
 std::optional<PageReport> report_for_page(const ReportGame& before, const ReportGame& after,
                                           const std::optional<FileBytes>& species, const std::vector<std::string>& args,
-                                          std::int64_t clock);
+                                          std::int64_t clock, const std::optional<std::string>& species_sha256);
 
 // The rows of every roll the page shows.
 struct PageRolls {

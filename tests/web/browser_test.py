@@ -114,10 +114,28 @@ def wait_for_download(folder, name, timeout=30):
 class Failures:
     def __init__(self):
         self.items = []
+        self.audited = []  # the states axe-core checked
 
     def check(self, case, what, ok, detail=""):
         if not ok:
             self.items.append(f"{case}: {what}" + (f"\n{detail}" if detail else ""))
+
+
+AXE = {"source": None}  # axe-core's script, read once
+
+
+def audit(driver, failures, state):
+    """axe-core on the page as it is now, shadow roots included: no violation of any rule it runs."""
+    if not driver.execute_script("return typeof axe !== 'undefined';"):
+        driver.execute_script(AXE["source"])
+    violations = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document, {resultTypes: ['violations']}).then("
+        "  (r) => done(r.violations.map((v) => v.id + ': ' + v.help + ' at ' +"
+        "                                      v.nodes.slice(0, 4).map((n) => n.target.join(' ')).join(', '))),"
+        "  (e) => done(['axe-core failed: ' + e]));")
+    failures.audited.append(state)
+    failures.check("axe-core", f"no violation: {state}", violations == [], "\n".join(violations))
 
 
 def line_diff(expected, got):
@@ -228,6 +246,7 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
     failures.check(name, "the tools' roll completes as the page's", tools_game.exists() == native_completes)
 
     if not native_completes:
+        audit(driver, failures, f"{name}: the stop")
         failures.check(name, "a stop says so", visible(driver, "stopped"))
         failures.check(name, "a stop offers no file", not visible(driver, "made"))
         failures.check(name, "a stop offers no command and no code to repeat it",
@@ -239,11 +258,13 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
 
     failures.check(name, "the stop notice is hidden", not visible(driver, "stopped"))
     code = tools_code(tools_dir)
-    failures.check(name, "the roll code as the tools print it", text_of(driver, "roll-code") == code,
-                   f"{text_of(driver, 'roll-code')!r} != {code!r}")
+    failures.check(name, "the roll code as the tools print it", text_of(driver, "roll-code") == code
+                   == (native / "code.txt").read_text(), f"{text_of(driver, 'roll-code')!r} != {code!r}")
     failures.check(name, "the address holds the code", driver.execute_script("return location.hash;") ==
                    "#" + urllib.parse.urlencode({"code": code}))
+    audit(driver, failures, f"{name}: the roll, what changed hidden")
     show_spoilers(driver)
+    audit(driver, failures, f"{name}: what changed shown")
     # The spoiler log and the map, as the tools write them for the game the tools' roll made.
     tools = str(build / "korvane-tools")
     label = ["--letters", " ".join(args), "--clock", str(clock), "--species", str(catalogue), str(game), str(tools_game)]
@@ -260,7 +281,9 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
         "const panels = Array.from(svg.querySelectorAll('g.panel'));"
         "return panels.length === 2 && svg.querySelectorAll('g.star').length ==="
         " panels.reduce((n, p) => n + Number(p.dataset.stars), 0);"))
-    tools_map = tools_output([tools, "map", "--species", str(catalogue), str(game), str(tools_game)])
+    tools_map = tools_output([tools, "map", "--species", str(catalogue), "--seed", seed_of(clock), "--letters",
+                              " ".join(args), str(game), str(tools_game)])
+    failures.check(name, "map.svg as the native page roll", tools_map == (native / "map.svg").read_text())
     for link_id, file, same in (("download", "save6.gam", tools_game.read_bytes()),
                                 ("map-download", "map.svg", tools_map.encode()),
                                 ("log-download", "spoiler.txt", expected["log"].encode())):
@@ -282,6 +305,7 @@ def check_page_itself(driver, failures, url, work):
     open_page(driver, url)
     errors = [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
     failures.check("page", "the page loads without an error", errors == [], "\n".join(errors))
+    audit(driver, failures, "the page as it opens")
     unlabelled = driver.execute_script(
         "return Array.from(document.querySelectorAll('input, select')).filter(e => e.labels.length === 0)"
         ".map(e => e.id);")
@@ -301,6 +325,7 @@ def check_page_itself(driver, failures, url, work):
     driver.find_element(By.ID, "game").send_keys(str(work / "sample3" / "save5.gam"))
     WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
     driver.find_element(By.ID, "roll").click()
+    audit(driver, failures, "a clock refused")
     failures.check("page", "a clock that is not whole seconds is refused",
                    field.get_attribute("aria-invalid") == "true" and visible(driver, "clock-error")
                    and not visible(driver, "result") and driver.execute_script("return document.activeElement.id;") == "clock")
@@ -377,6 +402,7 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     failures.check("rolls", "the rows as the tools give them", page == tools)
     table_rows = driver.find_elements(By.CSS_SELECTOR, "#rolls-table tbody tr")
     failures.check("rolls", "one line of the table per row", len(table_rows) == len(tools["rows"]) > 0)
+    audit(driver, failures, "the rows of every roll")
     if not table_rows:
         return
     first = tools["rows"][0]
@@ -445,6 +471,7 @@ def check_failures(driver, failures, url, games):
     WebDriverWait(driver, 30).until(lambda d: "failed" in text_of(d, "rolls-status"))
     failures.check("failure", "failed rolls end the busy state and the progress bar", driver.execute_script(
         "return document.body.dataset.exploring === 'false' && document.getElementById('rolls-progress').hidden;"))
+    audit(driver, failures, "a failure told")
 
 
 def check_results_cleared(driver, failures, url, games):
@@ -505,6 +532,7 @@ def check_seed_and_address(driver, failures, url, games, build, work, downloads)
     saved.unlink()
 
     open_page(driver, url + "#letters=d+q+%2Bx")
+    audit(driver, failures, "letters of the address left out")
     failures.check("address", "letters the page does not know are told and left out",
                    visible(driver, "address-note") and "q +x" in text_of(driver, "address-note")
                    and text_of(driver, "command") == "korvane d", text_of(driver, "address-note"))
@@ -514,6 +542,8 @@ def check_seed_and_address(driver, failures, url, games, build, work, downloads)
         field.clear()
         field.send_keys(seed)
         driver.find_element(By.ID, "roll").click()
+        if seed == "1000":
+            audit(driver, failures, "a seed refused")
         failures.check("address", f"seed {seed} refused", visible(driver, "seed-error") and not visible(driver, "result")
                        and field.get_attribute("aria-invalid") == "true")
 
@@ -572,6 +602,7 @@ def check_code(driver, failures, url, games, build, work, downloads):
         field.send_keys(text)
         WebDriverWait(driver, 10).until(lambda d: visible(d, "code-error"))
         driver.find_element(By.ID, "roll").click()
+        audit(driver, failures, f"code {text!r} refused")
         failures.check("code", f"{text!r} on {game} refused", says in text_of(driver, "code-error")
                        and field.get_attribute("aria-invalid") == "true" and not visible(driver, "result"),
                        text_of(driver, "code-error"))
@@ -661,6 +692,7 @@ def check_map(driver, failures, url, games, work, downloads):
     swiped = map_state(driver)
     failures.check("map", "a finger drags the view", swiped["box"][0] > pinched["box"][0], f"{pinched} then {swiped}")
     driver.save_screenshot(str(work / "page-map-zoomed.png"))
+    audit(driver, failures, "the map zoomed in")
     driver.find_element(By.ID, "map-reset").click()
 
     # The tooltip of a star: on hover, and on focus by the Tab key.
@@ -681,6 +713,7 @@ def check_map(driver, failures, url, games, work, downloads):
     failures.check("map", "Tab reaches the first star and shows its tooltip", focused is not None
                    and focused.get_attribute("aria-label") == text_of(driver, "map-tip") and visible(driver, "map-tip"))
     driver.save_screenshot(str(work / "page-map-tooltip.png"))
+    audit(driver, failures, "a star focused on the map, its tooltip shown")
 
     svg_size = driver.execute_script(
         "const t = document.getElementById('map-view').shadowRoot.querySelector('svg').viewBox.baseVal;"
@@ -740,13 +773,40 @@ def check_without_digest(driver, failures, url, games):
     failures.check("no digest", "save6.gam is offered", visible(driver, "download"))
 
 
-def check_narrow(driver, failures, work):
-    driver.set_window_size(380, 900)
-    time.sleep(0.2)
-    overflow = driver.execute_script(
-        "return document.documentElement.scrollWidth - document.documentElement.clientWidth;")
-    failures.check("page", "no sideways scrolling in a narrow window", overflow <= 0, f"{overflow} px too wide")
-    driver.save_screenshot(str(work / "page-narrow.png"))
+def check_layout(driver, failures, url, games, work):
+    """At 380 px and at 1280 px, with a roll, what it changed and the rows of every roll on screen: no sideways
+    scrolling, every control within the window, the roll button of every row in sight, the summary whole."""
+    roll_on_page(driver, url, games["sample3"], None, ["d"], {}, 99)
+    show_spoilers(driver)
+    driver.find_element(By.ID, "explore-toggle").click()
+    driver.find_element(By.ID, "rolls-run").click()
+    WebDriverWait(driver, 60).until(lambda d: visible(d, "rolls-result"))
+    for width, shot in ((380, "page-narrow.png"), (1280, "page-wide.png")):
+        driver.set_window_size(width, 900)
+        time.sleep(0.3)
+        overflow = driver.execute_script(
+            "return document.documentElement.scrollWidth - document.documentElement.clientWidth;")
+        failures.check("layout", f"no sideways scrolling at {width} px", overflow <= 0, f"{overflow} px too wide")
+        outside = driver.execute_script(
+            "const w = document.documentElement.clientWidth;"
+            "return Array.from(document.querySelectorAll('main input, main select, main button, main a, main summary'))"
+            ".filter((e) => e.checkVisibility() && !e.closest('.table-scroll'))"
+            ".filter((e) => { const r = e.getBoundingClientRect(); return r.left < 0 || r.right > w; })"
+            ".map((e) => e.id || e.textContent.trim());")
+        failures.check("layout", f"every control within the window at {width} px", outside == [], str(outside))
+        hidden_buttons = driver.execute_script(
+            "const box = document.querySelector('.table-scroll').getBoundingClientRect();"
+            "return Array.from(document.querySelectorAll('#rolls-table tbody button'))"
+            ".filter((b) => { const r = b.getBoundingClientRect(); return r.left < box.left || r.right > box.right; })"
+            ".map((b) => b.textContent);")
+        failures.check("layout", f"every row's roll button in sight at {width} px", hidden_buttons == [],
+                       str(hidden_buttons))
+        if width >= 1280:
+            failures.check("layout", "the summary needs no sideways scrolling on a wide window", driver.execute_script(
+                "const s = document.getElementById('summary'); return s.scrollWidth <= s.clientWidth;"))
+        driver.execute_script("document.getElementById('rolls-result').scrollIntoView();")
+        driver.save_screenshot(str(work / shot))
+        audit(driver, failures, f"the page at {width} px")
     driver.set_window_size(1200, 1000)
 
 
@@ -760,8 +820,10 @@ def main():
     parser.add_argument("--page", required=True, type=pathlib.Path)
     parser.add_argument("--build", required=True, type=pathlib.Path, help="the native build")
     parser.add_argument("--work", required=True, type=pathlib.Path)
+    parser.add_argument("--axe", required=True, type=pathlib.Path, help="axe-core's axe.min.js (npm ci)")
     options = parser.parse_args()
     work = options.work.resolve()
+    AXE["source"] = options.axe.read_text()
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
     build = options.build.resolve()
@@ -778,6 +840,7 @@ def main():
     failures = Failures()
     with tempfile.TemporaryDirectory(prefix="korvane-chromium-") as profile:
         driver = start_chromium(downloads, profile)
+        driver.set_script_timeout(60)
         try:
             for i, case in enumerate(CASES):
                 check_case(driver, failures, case, page.as_uri(), games, build, work, downloads)
@@ -797,15 +860,15 @@ def main():
             check_spoilers(driver, failures, page.as_uri(), games)
             check_map(driver, failures, page.as_uri(), games, work, downloads)
             check_large_file(driver, failures, page.as_uri(), games, build, work, downloads)
-            roll_on_page(driver, page.as_uri(), games["sample3"], None, ["d"], {}, 99)
-            check_narrow(driver, failures, work)
+            check_layout(driver, failures, page.as_uri(), games, work)
         finally:
             driver.quit()
             server.shutdown()
 
     for item in failures.items:
         print("FAIL " + item, file=sys.stderr)
-    print(f"browser test: {len(CASES) + 1} rolls, {len(failures.items)} failures; screenshots in {work}")
+    print(f"browser test: {len(CASES) + 1} rolls, {len(failures.audited)} states checked by axe-core, "
+          f"{len(failures.items)} failures; screenshots in {work}")
     return 1 if failures.items else 0
 
 

@@ -46,12 +46,12 @@ function korvaneWorker() {
       if (roll.output === null) return { roll: roll, clock: clock, hash: null, report: null };
       const before = { name: ask.gameName, sha256: await sha256(ask.game), bytes: ask.game };
       const after = { name: 'save6.gam', sha256: await sha256(roll.output), bytes: roll.output };
-      const report = korvane.report(before, after, ask.species, ask.args, clock);
-      transfer.push(roll.output.buffer);
       const digested = after.sha256 !== noDigest;
       const species = ask.species === null ? null : await sha256(ask.species);
-      return { roll: roll, clock: clock, hash: digested ? after.sha256 : null, report: report,
-               code: digested ? korvane.rollCode(roll.seed, ask.args, before.sha256, species) : null };
+      const code = digested ? korvane.rollCode(roll.seed, ask.args, before.sha256, species) : null;
+      const report = korvane.report(before, after, ask.species, ask.args, clock, digested ? species : '');
+      transfer.push(roll.output.buffer);
+      return { roll: roll, clock: clock, hash: digested ? after.sha256 : null, report: report, code: code };
     },
 
     // Every roll, a piece at a time, the progress told after each piece.
