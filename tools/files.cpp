@@ -249,7 +249,7 @@ bool write_file(const fs::path& path, std::span<const std::byte> bytes, Existing
         if (existing == Existing::keep && disk.error_code() == EEXIST)
             fail(path, "exists already; use --force to replace it");
         // After the rename the file is there: only its durability is in doubt.
-        if (failure->in_place) fail(path, "written, but may not survive a power cut: " + failure->error);
+        if (failure->in_place()) fail(path, "written, but may not survive a power cut: " + failure->error);
         fail(path, (existing == Existing::replace ? "cannot replace: " : "cannot create: ") + failure->error);
     }
     return true;

@@ -48,8 +48,8 @@ FoundName DirectoryNames::find(std::string_view name) {
     return find_name(*entries_, name);
 }
 
-std::variant<OpenInput, FatalStop::Report> open_found(Disk& disk, const FoundName& found) {
-    if (found.kind == FoundName::Kind::several) return FatalStop::Report{"fopen", found.several_text()};
+std::variant<OpenInput, FailedCall> open_found(Disk& disk, const FoundName& found) {
+    if (found.kind == FoundName::Kind::several) return FailedCall{Call::open, found.several_text()};
     return open_input(disk, found.name);
 }
 

@@ -57,6 +57,6 @@ private:
 
 // Opens an input found by name, as open_input does; several spellings are
 // refused as an open that failed, with a report that names them.
-std::variant<OpenInput, FatalStop::Report> open_found(Disk& disk, const FoundName& found);
+std::variant<OpenInput, FailedCall> open_found(Disk& disk, const FoundName& found);
 
 }  // namespace korvane

@@ -52,20 +52,20 @@ std::variant<OpenInput, InputRefusal> open_regular_file(Disk& disk, std::string_
     return OpenInput{*file, *status};
 }
 
-std::variant<OpenInput, FatalStop::Report> open_input(Disk& disk, std::string_view name) {
+std::variant<OpenInput, FailedCall> open_input(Disk& disk, std::string_view name) {
     auto opened = open_regular_file(disk, name);
     if (auto* input = std::get_if<OpenInput>(&opened)) return *input;
     const InputRefusal& refused = std::get<InputRefusal>(opened);
     switch (refused.reason) {
         case InputRefusal::Reason::cannot_open:
-            return FatalStop::Report{"fopen", refused.error};
+            return FailedCall{Call::open, refused.error};
         case InputRefusal::Reason::cannot_status:
-            return FatalStop::Report{"fstat", refused.error};
+            return FailedCall{Call::status, refused.error};
         case InputRefusal::Reason::not_regular:
             break;
     }
-    return FatalStop::Report{
-        "fopen", "Not a regular file: " + std::string(name) + " is " + std::string(kind_name(refused.kind))};
+    return FailedCall{Call::open,
+                      "Not a regular file: " + std::string(name) + " is " + std::string(kind_name(refused.kind))};
 }
 
 }  // namespace korvane

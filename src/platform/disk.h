@@ -74,7 +74,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/outcome.h"
 
 namespace korvane {
 
@@ -156,6 +156,6 @@ std::variant<OpenInput, InputRefusal> open_regular_file(Disk& disk, std::string_
 // "fopen" with the system's reason, a failed status as "fstat"; a file of
 // another kind (a directory, a pipe, a device) is refused at once, before
 // anything is read or waited for, with a report that names its kind.
-std::variant<OpenInput, FatalStop::Report> open_input(Disk& disk, std::string_view name);
+std::variant<OpenInput, FailedCall> open_input(Disk& disk, std::string_view name);
 
 }  // namespace korvane

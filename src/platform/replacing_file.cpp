@@ -17,29 +17,29 @@ ReplacingFile::Result ReplacingFile::create() {
             name_ = std::move(name);
             return std::nullopt;
         }
-        if (disk_.error_code() != EEXIST) return failed("fopen");
+        if (disk_.error_code() != EEXIST) return failed(Call::create);
     }
 }
 
 ReplacingFile::Result ReplacingFile::keep_permissions(const FileStatus& replaced) {
-    if (!disk_.copy_owner(*file_, replaced)) return failed("fchown");
-    if (!disk_.copy_mode(*file_, replaced)) return failed("fchmod");
+    if (!disk_.copy_owner(*file_, replaced)) return failed(Call::chown);
+    if (!disk_.copy_mode(*file_, replaced)) return failed(Call::chmod);
     return std::nullopt;
 }
 
 ReplacingFile::Result ReplacingFile::finish() {
-    if (!disk_.flush(*file_)) return failed("fwrite");
-    if (!disk_.sync(*file_)) return failed("fsync");
+    if (!disk_.flush(*file_)) return failed(Call::write);
+    if (!disk_.sync(*file_)) return failed(Call::sync);
     const bool closed = disk_.close(*file_);
     file_.reset();
-    if (!closed) return failed("fclose");
+    if (!closed) return failed(Call::close);
     return std::nullopt;
 }
 
 ReplacingFile::Result ReplacingFile::commit(bool replace) {
-    if (!(replace ? disk_.rename(name_, target_) : disk_.rename_new(name_, target_))) return failed("rename");
+    if (!(replace ? disk_.rename(name_, target_) : disk_.rename_new(name_, target_))) return failed(Call::rename);
     name_.clear();
-    if (!disk_.sync_directory_of(target_)) return Failure{"fsync", disk_.error_text(), true};
+    if (!disk_.sync_directory_of(target_)) return failed(Call::sync_directory);
     return std::nullopt;
 }
 

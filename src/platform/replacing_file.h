@@ -17,15 +17,11 @@ namespace korvane {
 
 class ReplacingFile {
 public:
-    // The call that failed ("fopen", "fchown", "fchmod", "fwrite", "fsync", "fclose",
-    // "rename") and the system's text for its error; `in_place` when the
-    // file has its name all the same, and only the directory's flush failed
-    // (the file may then not survive a power cut).
-    struct Failure {
-        std::string_view call;
-        std::string error;
-        bool in_place = false;
-    };
+    // The call that failed (create, chown, chmod, write, sync, close,
+    // rename, sync_directory) and the system's text for its error; in place
+    // when the file has its name all the same, and only the directory's
+    // flush failed (the file may then not survive a power cut).
+    using Failure = FailedCall;
     using Result = std::optional<Failure>;
 
     // The temporary file of a target that is a link to a regular file is
@@ -54,7 +50,7 @@ public:
     void discard();
 
 private:
-    Result failed(std::string_view call) const { return Failure{call, disk_.error_text()}; }
+    Result failed(Call call) const { return Failure{call, disk_.error_text()}; }
 
     Disk& disk_;
     std::string target_;

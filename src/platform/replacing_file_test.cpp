@@ -51,7 +51,7 @@ TEST_F(ReplacingFileTest, KeepsAnExistingFileOrLinkUnlessToldToReplaceIt) {
 
     const auto kept = write("taken", "new", false);
     ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(kept->call, "rename");
+    EXPECT_EQ(kept->name(), "rename");
     EXPECT_EQ(disk->error_code(), EEXIST);
     EXPECT_EQ(text_of("taken"), "old");
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/console.h"
+#include "platform/outcome.h"
 #include "savegame/colony.h"
 #include "savegame/layout.h"
 #include "state/run_state.h"

@@ -366,9 +366,8 @@ TEST(ColonyPass, RecordInUseAfterTheFirstTenStopsTheRun) {
 
         ASSERT_EQ(outcome.has_value(), c.stops);
         if (!c.stops) continue;
-        EXPECT_EQ(outcome->printed, tail_stop_text(c.position, c.planet));
-        EXPECT_EQ(outcome->fatal_text, " Fatal error. Cannot proceed \n");
-        EXPECT_FALSE(outcome->report.has_value());
+        EXPECT_EQ(std::get<CheckStop>(*outcome).printed, tail_stop_text(c.position, c.planet));
+        EXPECT_TRUE(std::holds_alternative<CheckStop>(*outcome));  // the run ends it with the fatal text
     }
 }
 
@@ -396,8 +395,8 @@ TEST(ColonyPass, ColonyInRecordEightOrNineStopsTheRunBeforeAnythingChanges) {
             continue;
         }
         ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->printed, tail_stop_text(c.reported, c.reported == 8 ? 301 : 77));
-        EXPECT_EQ(outcome->fatal_text, " Fatal error. Cannot proceed \n");
+        EXPECT_EQ(std::get<CheckStop>(*outcome).printed, tail_stop_text(c.reported, c.reported == 8 ? 301 : 77));
+        EXPECT_TRUE(std::holds_alternative<CheckStop>(*outcome));  // the run ends it with the fatal text
         EXPECT_EQ(state.colony_index[0], 99);
         expect_no_home_planets(state);
     }
@@ -413,7 +412,7 @@ TEST(ColonyPass, SpareRecordsAreTestedBeforeTheHomeOwners) {
     const Outcome outcome = colony_pass(in, state, out);
 
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->printed, tail_stop_text(9, 77));
+    EXPECT_EQ(std::get<CheckStop>(*outcome).printed, tail_stop_text(9, 77));
 }
 
 TEST(ColonyPass, HomeColonyWithoutAPlayerStopsAReducedGame) {
@@ -436,10 +435,11 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerStopsAReducedGame) {
         const Outcome outcome = colony_pass(in, state, out);
 
         ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->printed, " home colony " + std::to_string(c.reported) +
-                                        " has no owner \n This utility is meant for games with 8 players;"
-                                        " use the p parameter for fewer. \n");
-        EXPECT_EQ(outcome->fatal_text, " Fatal error. Cannot proceed \n");
+        EXPECT_EQ(std::get<CheckStop>(*outcome).printed,
+                  " home colony " + std::to_string(c.reported) +
+                      " has no owner \n This utility is meant for games with 8 players;"
+                      " use the p parameter for fewer. \n");
+        EXPECT_TRUE(std::holds_alternative<CheckStop>(*outcome));  // the run ends it with the fatal text
         EXPECT_EQ(state.colony_index[0], 99);
     }
 }

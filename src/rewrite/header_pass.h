@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/outcome.h"
 #include "savegame/header.h"
 #include "state/run_state.h"
 

@@ -162,10 +162,10 @@ TEST(HeaderPass, SeedsThatDifferStopTheRunWithBothValuesInFull) {
             continue;
         }
         ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->printed, std::string(c.shown) + " At the start of a game these should match \n");
-        EXPECT_EQ(outcome->fatal_text, " Fatal error. Cannot proceed \n");
-        EXPECT_FALSE(outcome->report.has_value());
-        EXPECT_EQ(console.transcript, description_line);  // the stop's texts are the driver's to show
+        EXPECT_EQ(std::get<CheckStop>(*outcome).printed,
+                  std::string(c.shown) + " At the start of a game these should match \n");
+        EXPECT_TRUE(std::holds_alternative<CheckStop>(*outcome));  // the run ends it with the fatal text
+        EXPECT_EQ(console.transcript, description_line);           // the stop's texts are the driver's to show
     }
 }
 
@@ -180,7 +180,7 @@ TEST(HeaderPass, MultiPlayerGameWithDifferentSeedsWarnsWaitsThenStops) {
     const Outcome outcome = header_pass(header, state, console);
 
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->printed,
+    EXPECT_EQ(std::get<CheckStop>(*outcome).printed,
               " random seed = 5 \n start of game_seed = 123456 \n At the start of a game these should match \n");
     EXPECT_EQ(console.transcript, description_line + single_player_warning);
 }
@@ -202,9 +202,10 @@ TEST(HeaderPass, MoreThanEightColoniesStopTheRun) {
 
         ASSERT_EQ(outcome.has_value(), c.stops);
         if (!c.stops) continue;
-        EXPECT_EQ(outcome->printed, " n_colonies = " + std::to_string(c.count) +
-                                        " \n At the start of a game there should be no more than 8!!!\n");
-        EXPECT_EQ(outcome->fatal_text, " Fatal error. Cannot proceed \n");
+        EXPECT_EQ(std::get<CheckStop>(*outcome).printed,
+                  " n_colonies = " + std::to_string(c.count) +
+                      " \n At the start of a game there should be no more than 8!!!\n");
+        EXPECT_TRUE(std::holds_alternative<CheckStop>(*outcome));  // the run ends it with the fatal text
         EXPECT_EQ(console.transcript, description_line);
     }
 }
@@ -219,8 +220,8 @@ TEST(HeaderPass, SeedStopComesBeforeTheColonyCountStop) {
     const Outcome outcome = header_pass(header, state, console);
 
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->printed.find(" random seed = 1 \n"), 0u);
-    EXPECT_EQ(outcome->printed.find("n_colonies"), std::string::npos);
+    EXPECT_EQ(std::get<CheckStop>(*outcome).printed.find(" random seed = 1 \n"), 0u);
+    EXPECT_EQ(std::get<CheckStop>(*outcome).printed.find("n_colonies"), std::string::npos);
 }
 
 TEST(HeaderPass, DifficultyBelowHardIsWarnedAboutWithOneWaitAndBecomesTheLevel) {

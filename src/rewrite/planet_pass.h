@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/outcome.h"
 #include "savegame/layout.h"
 #include "savegame/planet.h"
 #include "state/random.h"

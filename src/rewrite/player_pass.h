@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/outcome.h"
 #include "savegame/layout.h"
 #include "savegame/player.h"
 #include "state/random.h"

@@ -644,7 +644,7 @@ TEST_F(PlayerPass, AStopWhileHandingOnEndsThePass) {
     handed.stop_at_record = 3;
     const Outcome stop = player_pass(8, player, state, random, std::ref(handed));
     ASSERT_TRUE(stop);
-    EXPECT_EQ(stop->printed, "full\n");
+    EXPECT_EQ(std::get<CheckStop>(*stop).printed, "full\n");
     EXPECT_EQ(handed.records.size(), 3u);
 }
 

@@ -65,10 +65,9 @@ TEST(ShipCountCheck, MoreThan88ShipsStopTheRunWithTheCountShown) {
     for (const auto& [n, shown] : std::vector<std::pair<std::int16_t, std::string>>{{89, "89"}, {32767, "32767"}}) {
         const Outcome stop = check_ship_count(n);
         ASSERT_TRUE(stop.has_value());
-        EXPECT_EQ(stop->printed,
+        EXPECT_EQ(std::get<CheckStop>(*stop).printed,
                   " n_ships = " + shown + " \n At the start of a game there should be no more than 88!!! \n");
-        EXPECT_EQ(stop->fatal_text, " Fatal error. Cannot proceed \n");
-        EXPECT_FALSE(stop->report.has_value());
+        EXPECT_TRUE(std::holds_alternative<CheckStop>(*stop));  // the run ends it with the fatal text
     }
 }
 

@@ -26,15 +26,9 @@ const std::string_view banner = " Korvane v " KORVANE_VERSION " has altered your
 
 namespace {
 
-// A failed step of the all-or-nothing output, as the run reports it: a
-// temporary file that cannot be created stops the run with the fatal text
-// alone; every later step is a write failure, but for the directory's flush
-// after the rename, when the new game is in place: the run says so.
-FatalStop output_stop(const ReplacingFile::Failure& failure, std::string_view target) {
-    if (failure.in_place)
-        return FatalStop{FatalStop::Report{std::string(failure.call), failure.error}, "", written_not_durable(target)};
-    return file_stop(failure.call == "fopen" ? output_unprepared : output_unwritable, failure.call, failure.error);
-}
+// A failed step of the all-or-nothing output (run/stop_texts.h says what
+// each means to the player).
+Stop output_stop(ReplacingFile::Failure failure) { return FileStop{RunFile::output, std::move(failure)}; }
 
 Outcome stream_header(SectionStream& io, RunState& state, Console& console) {
     s_save_start header;
@@ -119,7 +113,7 @@ Outcome find_replaced(Disk& disk, std::string_view target, const FoundName& game
         return stop_with(std::move(text));
     }
     if (disk.error_code() == ENOENT) return std::nullopt;
-    return file_stop(output_unprepared, "stat", disk.error_text());
+    return output_stop(FailedCall{Call::status_of, disk.error_text()});
 }
 
 // A file the run's directory gets: the one entry of that name in any case,
@@ -158,7 +152,7 @@ public:
     Outcome close() {
         const bool closed = disk_.close(*file_);
         file_.reset();
-        if (!closed) return file_stop(input_unreadable, "fclose", disk_.error_text());
+        if (!closed) return FileStop{RunFile::game, FailedCall{Call::close, disk_.error_text()}};
         return std::nullopt;
     }
 
@@ -172,31 +166,32 @@ private:
 Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, const std::optional<FileStatus>& replaced,
                          RunState& state, Random& random, GuidedConsole& console) {
     ReplacingFile output(disk, target);
-    if (auto failure = output.create()) return output_stop(*failure, target);
+    if (auto failure = output.create()) return output_stop(*failure);
     if (replaced && replaced->kind == FileKind::regular)
-        if (auto failure = output.keep_permissions(*replaced)) return output_stop(*failure, target);
+        if (auto failure = output.keep_permissions(*replaced)) return output_stop(*failure);
     SectionStream io(disk, input.handle(), output.handle());
     if (auto stop = stream_game(io, state, random, console)) return stop;
-    if (auto failure = output.finish()) return output_stop(*failure, target);
+    if (auto failure = output.finish()) return output_stop(*failure);
     if (auto stop = input.close()) return stop;
     const auto failure = output.commit();
-    if (!failure || failure->in_place) console.written(std::string(target));
-    if (failure) return output_stop(*failure, target);
+    if (!failure || failure->in_place()) console.written(std::string(target));
+    if (failure) return output_stop(*failure);
     return std::nullopt;
 }
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.
-Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> output, RunState& state, Random& random,
-                     GuidedConsole& console) {
+// `target` becomes the name the output has.
+Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> output, std::string& target,
+                     RunState& state, Random& random, GuidedConsole& console) {
     Disk& disk = names.disk();
     const FoundName game = names.find(input_file);
     auto opened = open_found(disk, game);
-    if (const auto* report = std::get_if<FatalStop::Report>(&opened)) return file_stop(input_unopened, *report);
+    if (auto* failure = std::get_if<FailedCall>(&opened)) return FileStop{RunFile::game, std::move(*failure)};
     const OpenInput& file = std::get<OpenInput>(opened);
     Input input(disk, file.file);
     // A saved game shorter than its layout is refused before anything of it is shown.
-    if (file.status.size < save_file_size) return file_stop(input_too_short);
-    std::string target(output.value_or(""));
+    if (file.status.size < save_file_size) return FileStop{RunFile::game, std::nullopt};
+    target = output.value_or("");
     if (!output)
         if (auto stop = spell_output(names, game, target)) return stop;
     std::optional<FileStatus> replaced;
@@ -230,14 +225,15 @@ int run(std::vector<std::string> args, Environment& env, std::optional<std::stri
     RunState state;
     DirectoryNames names(env.disk);
     GuidedConsole console(env.console);
+    std::string target;
     Outcome stop = build_run_state(state, random, std::move(args), names);
     if (!stop) {
         if (state.settings.print_settings) console.print(settings_summary(state));
-        stop = rewrite_game(names, output, state, random, console);
+        stop = rewrite_game(names, output, target, state, random, console);
     }
     if (stop) {
         console.stopped(stop_advice(*stop, names));
-        show(console, *stop);
+        show(console, *stop, target);
         return exit_stopped;
     }
     msg(console, banner);

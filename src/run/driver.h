@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/directory_names.h"
 #include "platform/disk.h"
+#include "run/stop_texts.h"
 #include "state/random.h"
 #include "state/run_state.h"
 
@@ -26,12 +27,6 @@ struct Environment {
     Disk& disk;                           // the files of the working directory
     std::function<std::int64_t()> clock;  // calendar time in seconds
 };
-
-// The last text of a run whose output is in place when the directory's
-// flush fails: the game is written, its durability in doubt.
-inline std::string written_not_durable(std::string_view output) {
-    return " " + std::string(output) + " is written, but may not survive a power cut \n";
-}
 
 // Exit status of a run.
 inline constexpr int exit_complete = 0;

@@ -32,17 +32,29 @@ void GuidedConsole::wait() {
     if (inner_.attended()) line_free_ = true;
 }
 
-std::string stop_advice(const FatalStop& stop, DirectoryNames& names) {
-    const FoundName species = names.find(species_file);
-    if (stop.printed == species_unopened.line && species.kind == FoundName::Kind::none)
-        return "No species.new here: korvane-tools catalogue writes the bundled catalogue into this directory.";
-    if (stop.printed == species_too_short.line)
-        return species.name +
-               " is not a whole catalogue: korvane-tools catalogue --force replaces it with the bundled one.";
-    if (stop.printed == input_unopened.line && names.find(input_file).kind == FoundName::Kind::none)
+namespace {
+
+std::string file_stop_advice(const FileStop& stop, DirectoryNames& names) {
+    const bool unopened = stop.failure && facts_of(stop.failure->call).phase == Phase::opening;
+    if (stop.file == RunFile::catalogue) {
+        const FoundName species = names.find(species_file);
+        if (unopened && species.kind == FoundName::Kind::none)
+            return "No species.new here: korvane-tools catalogue writes the bundled catalogue into this directory.";
+        if (!stop.failure)
+            return species.name +
+                   " is not a whole catalogue: korvane-tools catalogue --force replaces it with the bundled one.";
+    }
+    if (stop.file == RunFile::game && unopened && names.find(input_file).kind == FoundName::Kind::none)
         return "No save5.gam here (looked for save5.gam, SAVE5.GAM and Save5.gam, in any case): copy the game's "
                "first-turn save into this directory under one of those names.";
-    if (stop.printed.ends_with(seeds_differ_line))
+    return {};
+}
+
+}  // namespace
+
+std::string stop_advice(const Stop& stop, DirectoryNames& names) {
+    if (const auto* file = std::get_if<FileStop>(&stop)) return file_stop_advice(*file, names);
+    if (std::get<CheckStop>(stop).printed.ends_with(seeds_differ_line))
         return "This save was not made on the first turn of a game: start a new game, save it on its first turn, "
                "and use that save.";
     return {};

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/directory_names.h"
+#include "platform/outcome.h"
 
 namespace korvane {
 
@@ -45,6 +46,6 @@ private:
 
 // What a person can do about a stop: get a catalogue, put the save in
 // place, take the save of a first turn. Empty when there is nothing to add.
-std::string stop_advice(const FatalStop& stop, DirectoryNames& names);
+std::string stop_advice(const Stop& stop, DirectoryNames& names);
 
 }  // namespace korvane

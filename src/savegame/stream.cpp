@@ -3,14 +3,14 @@
 namespace korvane {
 
 Outcome SectionStream::read_bytes(std::span<std::byte> dst) {
-    if (!disk_.read(input_, dst))
-        return disk_.error_code() == 0 ? file_stop(input_too_short)
-                                       : file_stop(input_unreadable, "fread", disk_.error_text());
-    return std::nullopt;
+    if (disk_.read(input_, dst)) return std::nullopt;
+    // No error: the game simply ended before its layout.
+    if (disk_.error_code() == 0) return FileStop{RunFile::game, std::nullopt};
+    return FileStop{RunFile::game, FailedCall{Call::read, disk_.error_text()}};
 }
 
 Outcome SectionStream::write_bytes(std::span<const std::byte> src) {
-    if (!disk_.write(output_, src)) return file_stop(output_unwritable, "fwrite", disk_.error_text());
+    if (!disk_.write(output_, src)) return FileStop{RunFile::output, FailedCall{Call::write, disk_.error_text()}};
     return std::nullopt;
 }
 

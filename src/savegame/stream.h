@@ -9,8 +9,8 @@
 #include <span>
 #include <type_traits>
 
-#include "platform/console.h"
 #include "platform/disk.h"
+#include "platform/outcome.h"
 #include "savegame/layout.h"
 #include "savegame/little.h"
 #include "savegame/record.h"

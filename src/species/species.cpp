@@ -9,17 +9,17 @@ namespace korvane {
 Outcome load_species(DirectoryNames& names, Catalogue& species) {
     Disk& disk = names.disk();
     auto opened = open_found(disk, names.find(species_file));
-    if (const auto* report = std::get_if<FatalStop::Report>(&opened)) return file_stop(species_unopened, *report);
+    if (auto* failure = std::get_if<FailedCall>(&opened)) return FileStop{RunFile::catalogue, std::move(*failure)};
     const Disk::Handle file = std::get<OpenInput>(opened).file;
     if (!disk.read(file, std::as_writable_bytes(std::span(species)))) {
-        const int error = disk.error_code();
-        const std::string text = disk.error_text();
+        // No error: the catalogue simply ended before its size.
+        std::optional<FailedCall> failure;
+        if (disk.error_code() != 0) failure = FailedCall{Call::read, disk.error_text()};
         disk.close(file);
-        if (error == 0) return file_stop(species_too_short);
-        return file_stop(species_unreadable, "fread", text);
+        return FileStop{RunFile::catalogue, std::move(failure)};
     }
     // A failed close is an I/O error like any other: the run stops rather than trust what it read.
-    if (!disk.close(file)) return file_stop(species_unreadable, "fclose", disk.error_text());
+    if (!disk.close(file)) return FileStop{RunFile::catalogue, FailedCall{Call::close, disk.error_text()}};
     return std::nullopt;
 }
 

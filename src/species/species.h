@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/directory_names.h"
 #include "platform/disk.h"
+#include "platform/outcome.h"
 #include "species/species_record.h"
 
 namespace korvane {
