@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <exception>
 #include <mutex>
 #include <sstream>
@@ -58,33 +57,6 @@ const std::vector<Column> columns = {
     {"rivals_near", "rival homes near yours: within the radius the spoiler log's start section tells", true},
     {"hash", "the first 12 digits of the SHA-256 of its save6.gam", false},
 };
-
-bool numeric(std::string_view column) {
-    for (const auto& c : columns)
-        if (c.name == column) return c.numeric;
-    return false;
-}
-
-bool known(std::string_view column) {
-    return std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.name == column; });
-}
-
-std::optional<long long> number_of(std::string_view text) {
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-template <class T>
-bool compare(const T& a, const std::string& op, const T& b) {
-    if (op == "=") return a == b;
-    if (op == "!=") return a != b;
-    if (op == "<") return a < b;
-    if (op == "<=") return a <= b;
-    if (op == ">") return a > b;
-    return a >= b;
-}
 
 // A row of the table cut to 100 columns, "..." where the species were cut:
 // --csv and --json give them whole.
@@ -205,58 +177,6 @@ Cell cell(const RollRow& row, std::string_view column) {
         return you && you->nearest_rival ? count(*you->nearest_rival) : Cell{"", std::nullopt};
     if (column == "rivals_near") return you ? count(you->rivals_near) : Cell{"", std::nullopt};
     return {"", std::nullopt};
-}
-
-std::optional<Condition> parse_condition(const std::string& text, std::string* error) {
-    const auto at = text.find_first_of("=!<>");
-    if (at == std::string::npos || at == 0) {
-        if (error) *error = "'" + text + "' is not COLUMN=VALUE (or !=, <, <=, >, >=)";
-        return std::nullopt;
-    }
-    std::size_t op_end = at + 1;
-    if (op_end < text.size() && text[op_end] == '=' && text[at] != '=') ++op_end;
-    Condition c{text.substr(0, at), text.substr(at, op_end - at), text.substr(op_end)};
-    if (c.op == "!") {
-        if (error) *error = "'" + text + "': '!' must be '!='";
-        return std::nullopt;
-    }
-    if (!known(c.column)) {
-        if (error) *error = "'" + c.column + "' is not a column (rolls --help lists them)";
-        return std::nullopt;
-    }
-    if (numeric(c.column) && !number_of(c.value)) {
-        if (error) *error = "'" + c.column + "' is a number: '" + c.value + "' is not";
-        return std::nullopt;
-    }
-    return c;
-}
-
-bool holds(const Condition& condition, const RollRow& row) {
-    const Cell c = cell(row, condition.column);
-    if (numeric(condition.column)) return c.number && compare(*c.number, condition.op, *number_of(condition.value));
-    return compare(c.text, condition.op, condition.value);
-}
-
-std::vector<RollRow*> select_rows(std::vector<RollRow>& rows, const RollQuery& query) {
-    std::vector<RollRow*> out;
-    for (auto& row : rows)
-        if (std::all_of(query.where.begin(), query.where.end(), [&](const Condition& c) { return holds(c, row); }))
-            out.push_back(&row);
-    if (query.sort) {
-        const bool down = query.sort->starts_with('-');
-        const std::string column = down ? query.sort->substr(1) : *query.sort;
-        // Rows without a value (a stopped run) come last either way.
-        std::stable_sort(out.begin(), out.end(), [&](const RollRow* a, const RollRow* b) {
-            const Cell x = cell(*a, column), y = cell(*b, column);
-            if (numeric(column)) {
-                if (!x.number || !y.number) return x.number.has_value() && !y.number.has_value();
-                return down ? *x.number > *y.number : *x.number < *y.number;
-            }
-            return down ? x.text > y.text : x.text < y.text;
-        });
-    }
-    if (query.limit && out.size() > *query.limit) out.resize(*query.limit);
-    return out;
 }
 
 std::string count_line(std::size_t shown, std::size_t total) {

@@ -75,23 +75,6 @@ struct Column {
 const std::vector<Column>& roll_columns();
 Cell cell(const RollRow& row, std::string_view column);
 
-// One condition of --where: COLUMN OP VALUE with OP one of = != < <= > >=.
-struct Condition {
-    std::string column, op, value;
-};
-// Parses "players>=6"; nothing when it is not a condition on a known column,
-// with the reason in `error`.
-std::optional<Condition> parse_condition(const std::string& text, std::string* error);
-bool holds(const Condition& condition, const RollRow& row);
-
-struct RollQuery {
-    std::vector<Condition> where;     // all must hold
-    std::optional<std::string> sort;  // a column; "-column" sorts downwards
-    std::optional<std::size_t> limit;
-};
-// The rows the query selects, in its order (seed order among equals).
-std::vector<RollRow*> select_rows(std::vector<RollRow>& rows, const RollQuery& query);
-
 std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total);
 std::string rolls_csv(const std::vector<RollRow*>& rows);
 Json rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters);

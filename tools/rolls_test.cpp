@@ -1,12 +1,12 @@
-#include "rolls.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 #include "files.h"
 #include "game_hash.h"
 #include "roll.h"
+#include "rolls_query.h"
 #include "sample/generate.h"
 
 namespace korvane::tools {
@@ -105,6 +105,12 @@ std::vector<RollRow> fixture() {
         row(0, 2, 1, OrionPlanet::kept, false, 4),  row(5, 7, 3, OrionPlanet::rerolled, false, 0),
         row(12, 6, 3, OrionPlanet::kept, false, 2),
     };
+    rows[0].hash = "b5dd76d09191";
+    rows[1].hash = "b5dd00000000";
+    rows[2].hash = "0123456789ab";
+    rows[0].facts->players[1].standout = {"telepathic", "farming +2"};
+    rows[0].facts->artifacts_placed = 3;
+    rows[3].facts->technologies_removed = 58;
     RollRow stopped;
     stopped.seed = 40;
     stopped.clock = 40;
@@ -135,8 +141,21 @@ TEST(Rolls, FiltersAndOrdersSelectTheirRows) {
         {{}, "-players", std::nullopt, {-7, 5, -3, 12, 0, 40}},
         {{}, "-monsters", 2, {-3, 0}},
         {{"imposed=3"}, "-seed", 1, {12}},
-        {{}, "orion", std::nullopt, {40, -7, 0, 12, 5, -3}},
+        {{}, "orion", std::nullopt, {-7, 0, 12, 5, -3, 40}},
         {{"players>8"}, std::nullopt, std::nullopt, {}},
+        {{"hash=b5dd76d09191"}, std::nullopt, std::nullopt, {-7}},
+        {{"hash=b5dd"}, std::nullopt, std::nullopt, {-7, -3}},
+        {{"hash=B5DD76"}, std::nullopt, std::nullopt, {-7}},
+        {{"hash=b5dd76d09191" + std::string(52, 'f')}, std::nullopt, std::nullopt, {-7}},
+        {{"hash!=b5dd"}, std::nullopt, std::nullopt, {0, 5, 12, 40}},
+        {{"seed=-7", "hash!=b5dd76d09191"}, std::nullopt, std::nullopt, {}},
+        {{"species~species 2"}, std::nullopt, std::nullopt, {-7, 5, 12}},
+        {{"species~ES 1@"}, std::nullopt, std::nullopt, {-7, -3, 0, 5, 12}},
+        {{"standout~TELEPATHIC"}, std::nullopt, std::nullopt, {-7}},
+        {{"art>0"}, std::nullopt, std::nullopt, {-7}},
+        {{"tech=58"}, std::nullopt, std::nullopt, {5}},
+        {{}, "-tech", 1, {5}},
+        {{}, "hash", 3, {0, -3, -7}},
     };
     for (const auto& c : cases) {
         auto rows = fixture();
@@ -147,7 +166,11 @@ TEST(Rolls, FiltersAndOrdersSelectTheirRows) {
             ASSERT_TRUE(condition.has_value()) << w << ": " << error;
             query.where.push_back(*condition);
         }
-        query.sort = c.sort;
+        if (c.sort) {
+            std::string error;
+            query.sort = parse_sort(*c.sort, &error);
+            ASSERT_TRUE(query.sort.has_value()) << *c.sort << ": " << error;
+        }
         query.limit = c.limit;
         std::vector<int> seeds;
         for (const RollRow* r : select_rows(rows, query)) seeds.push_back(r->seed);
@@ -160,14 +183,58 @@ TEST(Rolls, ConditionsThatMeanNothingAreRefusedWithTheReason) {
         std::string text, reason;
     };
     const Case cases[] = {
-        {"players", "is not COLUMN=VALUE"}, {"=6", "is not COLUMN=VALUE"},     {"colour=red", "is not a column"},
-        {"players>=many", "is a number"},   {"imposed!3", "'!' must be '!='"},
+        {"players", "is not COLUMN=VALUE"},
+        {"=6", "is not COLUMN=VALUE"},
+        {"colour=red", "'colour' is not a column"},
+        {"players>=many", "is a number"},
+        {"imposed!3", "'!' must be '!='"},
+        {"hash=", "'hash=' has no value"},
+        {"species=", "'species=' has no value"},
+        {"hash=b5d", "at least 4 hexadecimal digits"},
+        {"hash=b5dz", "at least 4 hexadecimal digits"},
+        {"hash~b5dd", "'hash' takes = and !="},
+        {"hash>b5dd", "'hash' takes = and !="},
+        {"species<Drift", "'species' is a text"},
+        {"players~3", "'players' is a number: it takes"},
+        {"artifact=1", "'artifact' is not a column"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(parse_condition(c.text, &error).has_value()) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
     }
+}
+
+// A player reads the column names off the table: every heading is one.
+TEST(Rolls, EveryHeadingOfTheTableNamesAColumn) {
+    auto rows = fixture();
+    const std::string text = rolls_text(select_rows(rows, {}), rows.size());
+    std::istringstream heading(text.substr(0, text.find('\n')));
+    int headings = 0;
+    for (std::string word; heading >> word; ++headings) {
+        std::string error;
+        EXPECT_TRUE(parse_sort(word, &error).has_value()) << word << ": " << error;
+        EXPECT_TRUE(parse_condition(word + "=1", &error) || error.find("not a column") == std::string::npos)
+            << word << ": " << error;
+    }
+    EXPECT_GE(headings, 10);
+    std::string error;
+    EXPECT_FALSE(parse_sort("-colour", &error).has_value());
+    EXPECT_EQ(error, "'colour' is not a column (rolls --help lists them)");
+}
+
+// Both front doors read the query here: its parts refused with the option named.
+TEST(Rolls, AQueryIsReadWholeOrRefusedByItsPart) {
+    const auto good = read_roll_query({"players>=6", "art>0"}, "-tech", 5);
+    ASSERT_TRUE(good.query) << good.error;
+    EXPECT_EQ(good.query->where[1].column, "artifacts");
+    EXPECT_EQ(good.query->sort, "-technologies");
+    EXPECT_EQ(good.query->limit, 5u);
+    EXPECT_FALSE(reads_hashes(*good.query));
+    EXPECT_TRUE(reads_hashes(*read_roll_query({"hash=b5dd"}, "", {}).query));
+    EXPECT_TRUE(reads_hashes(*read_roll_query({}, "-hash", {}).query));
+    EXPECT_EQ(read_roll_query({"players>=6", "hash="}, "", {}).error, "--where 'hash=' has no value");
+    EXPECT_EQ(read_roll_query({}, "colour", {}).error, "--sort 'colour' is not a column (rolls --help lists them)");
 }
 
 TEST(Rolls, JsonParsesAndCarriesEveryColumn) {

@@ -28,6 +28,7 @@
 #include "roll.h"
 #include "roll_code.h"
 #include "rolls.h"
+#include "rolls_query.h"
 #include "run/driver.h"
 #include "show.h"
 #include "species_json.h"
@@ -114,7 +115,6 @@ struct RollsOptions {
     std::optional<std::string> sort;
     std::optional<std::size_t> limit;
     bool json = false, csv = false;
-    RollQuery query;  // the conditions of --where, each parsed as it is read
 };
 
 // A file of the directory for a run in memory; a missing one stays missing,
@@ -131,9 +131,8 @@ int run_rolls(const RollsOptions& o) {
     if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
     const RunNames names = names_in(dir);
     const MemoryFiles files{directory_file(dir / names.game), directory_file(dir / names.species), std::nullopt};
-    RollQuery query = o.query;
-    query.sort = o.sort;
-    query.limit = o.limit;
+    // Every part of the query was checked as it was parsed; every row carries its hash.
+    const RollQuery query = read_roll_query(o.where, o.sort.value_or(""), o.limit).query.value();
     auto rows = explore_rolls(o.letters, files, {usable_processors(), short_hash});
     const auto shown = select_rows(rows, query);
     if (o.json)
@@ -425,22 +424,14 @@ Subcommand add_roll(CLI::App& app) {
     return {cmd, [o, now] { return run_roll(*o, now); }, exit_problem, true};
 }
 
-// The --where condition in its own words, or nothing when it reads as one.
-std::optional<std::string> condition_problem(const std::string& text, RollQuery& query) {
-    std::string error;
-    const auto condition = parse_condition(text, &error);
-    if (!condition) return "--where " + shortened(error, 200);
-    query.where.push_back(*condition);
-    return std::nullopt;
-}
-
-// A --sort column that names no column; any value it is compared with will do.
-std::optional<std::string> sort_problem(const std::string& sort) {
-    std::string error;
-    const std::string column = sort.starts_with('-') ? sort.substr(1) : sort;
-    if (!parse_condition(column + "=0", &error) && error.find("is not a column") != std::string::npos)
-        return "--sort " + shortened(error, 200);
-    return std::nullopt;
+// A part of the query in its own words, or nothing when it reads as one.
+template <class Parse>
+auto query_problem(std::string_view option, Parse parse) {
+    return [option, parse](const std::string& text) -> std::optional<std::string> {
+        std::string error;
+        if (parse(text, &error)) return std::nullopt;
+        return std::string(option) + " " + shortened(error, 200);
+    };
 }
 
 Subcommand add_rolls(CLI::App& app) {
@@ -450,11 +441,16 @@ Subcommand add_rolls(CLI::App& app) {
     cmd->add_option("LETTERS", o->letters, "korvane's command line (put -- before letters that start with -)");
     cmd->add_option("-C", o->dir, "The directory of save5.gam and species.new (default: the current one)");
     cmd->add_option("--where", o->where,
-                    "COLUMN=VALUE, or !=, <, <=, >, >=; given again, all must hold (players>=6 orion=kept)")
+                    "COLUMN=VALUE, or !=, <, <=, >, >= on numbers, ~ (contains) on texts, hash=DIGITS (its start); "
+                    "given again, all must hold (players>=6 orion=kept species~drift)")
         ->allow_extra_args(false)
-        ->check(usage_check(cmd, [o](const std::string& text) { return condition_problem(text, o->query); }));
+        ->check(usage_check(cmd, query_problem("--where", [](const std::string& text, std::string* error) {
+                                return parse_condition(text, error).has_value();
+                            })));
     cmd->add_option("--sort", o->sort, "Order by this column; -COLUMN from the highest")
-        ->check(usage_check(cmd, sort_problem));
+        ->check(usage_check(cmd, query_problem("--sort", [](const std::string& text, std::string* error) {
+                                return parse_sort(text, error).has_value();
+                            })));
     cmd->add_option("--limit", o->limit, "Show at most this many rows");
     auto* json = cmd->add_flag("--json", o->json, "Write the rows as JSON");
     cmd->add_flag("--csv", o->csv, "Write the rows as CSV")->excludes(json);

@@ -10,6 +10,7 @@
 #include "roll.h"
 #include "roll_code.h"
 #include "rolls.h"
+#include "rolls_query.h"
 #include "savegame/save_game.h"
 #include "species/species.h"
 #include "spoiler.h"
@@ -59,23 +60,18 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
 
 std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where, const std::string& sort,
                                            std::size_t limit, std::string* error) {
-    tools::RollQuery query;
-    for (const auto& text : where) {
-        const auto condition = tools::parse_condition(text, error);
-        if (!condition) return std::nullopt;
-        query.where.push_back(*condition);
+    auto reading = tools::read_roll_query(where, sort, limit > 0 ? std::optional<std::size_t>(limit) : std::nullopt);
+    if (!reading.query) {
+        *error = std::move(reading.error);
+        return std::nullopt;
     }
-    if (!sort.empty()) {
-        const std::string column = sort.starts_with('-') ? sort.substr(1) : sort;
-        const auto& columns = tools::roll_columns();
-        if (std::none_of(columns.begin(), columns.end(), [&](const auto& c) { return c.name == column; })) {
-            *error = column + " is not a column";
-            return std::nullopt;
-        }
-        query.sort = sort;
+    // The page names games by the browser's digest, which the runs in here
+    // cannot reach: a row's hash is the tools'.
+    if (tools::reads_hashes(*reading.query)) {
+        *error = "the page has no hashes of its rows to look them up by; korvane-tools rolls --where hash=DIGITS does";
+        return std::nullopt;
     }
-    if (limit > 0) query.limit = limit;
-    return query;
+    return std::move(reading.query);
 }
 
 // What every roll reads: the files, and the game and catalogue as the

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "roll.h"
-#include "rolls.h"
+#include "rolls_query.h"
 #include "run/memory_run.h"
 
 namespace korvane::web {
