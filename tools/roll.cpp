@@ -13,6 +13,7 @@
 #include "run/driver.h"
 #include "run/run_process.h"
 #include "species/species.h"
+#include "spoiler.h"
 #include "state/random.h"
 
 namespace korvane::tools {
@@ -159,6 +160,22 @@ InputHashes hashes_read(HashingDisk& disk, const fs::path& dir, const RunNames& 
             species ? std::move(*species) : std::move(hashes.species)};
 }
 
+// The spoiler log of the roll just made, its roll told and so checked.
+void write_log(const fs::path& dir, const RunNames& found, const GameFile& written, const std::string& log_name,
+               const std::vector<std::string>& letters, std::int64_t clock, const InputHashes& hashes) {
+    const SaveGame before = load_game(dir / found.game), after = load_game(dir / written.name);
+    const Catalogue species = load_catalogue(dir / found.species);
+    const FileBytes species_bytes = to_bytes(species);
+    // The letters as korvane read them: one word each, nothing a blank could split.
+    std::string words;
+    for (const auto& word : roll_code_letters(letters)) words += (words.empty() ? "" : " ") + word;
+    const SpoilerLog log = traced_spoiler_log(
+        before, after, species, {species_bytes, hashes.species, species_bytes == to_bytes(bundled_catalogue())},
+        {found.game, hashes.game}, written, {words, seed_of_clock(clock), clock});
+    write_text(dir / log_name, spoiler_text(log, false));
+    print("Spoiler log: " + log_name + "\n");
+}
+
 }  // namespace
 
 int seed_of_clock(std::int64_t clock) noexcept { return static_cast<std::int16_t>(seed_from_time(clock)); }
@@ -187,6 +204,11 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     const std::string output = options.output.empty() ? found.output : options.output;
     const fs::path dir = options.dir.empty() ? fs::path(".") : options.dir;
     check_output_name(dir, output, found);
+    if (!options.log.empty()) {
+        check_output_name(dir, options.log, found);
+        if ((dir / options.log).lexically_normal() == (dir / output).lexically_normal())
+            throw ToolError(options.log + ": is the game the run writes; choose another name for the log");
+    }
     std::vector<std::string> letters = options.letters;
     std::optional<int> chosen_seed = options.seed;
     if (options.code) {
@@ -217,8 +239,12 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
         const InputHashes hashes = hashes_read(disk, dir, found);
         print("Roll code " + roll_code(seed, letters, hashes.game, hashes.species) +
               " (roll --code makes it again from the same save5.gam and species.new)\n");
-        print(output + ": SHA-256 " + short_digits(disk.written_hash()) + " (its first " +
+        const std::string written = hex_digits(disk.written_hash());
+        print(output + ": SHA-256 " + written.substr(0, short_hash_digits) + " (its first " +
               std::to_string(short_hash_digits) + " digits)\n");
+        if (!options.log.empty()) write_log(dir, found, {output, written}, options.log, letters, clock, hashes);
+    } else if (!options.log.empty()) {
+        print(options.log + ": not written: the run made no game\n");
     }
     // A reader of the console that left early changes nothing for korvane's
     // run, so it changes nothing for its status here either.

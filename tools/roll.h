@@ -32,6 +32,7 @@ struct RollOptions {
     std::filesystem::path dir;     // the directory of the run; empty for the current one
     std::string output;            // the file to write instead of save6.gam, in that directory
     std::optional<RollCode> code;  // the roll it pins: its seed and letters, on the files it was made from
+    std::string log;               // the spoiler log to write beside the game, in that directory; empty for none
 };
 
 // The shell command that repeats a roll: the same letters and seed.

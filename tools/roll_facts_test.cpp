@@ -180,10 +180,12 @@ TEST(ByteLedger, AccountsForEveryByteThatDiffersAndExplainsEachRecord) {
 TEST(SpoilerLog, LinesFitTheWidthAndTheSummaryOneScreen) {
     for (const std::uint32_t game : {3u, 21u})
         for (const auto clock : clocks) {
-            const Roll roll(game, clock, {});
-            const SpoilerLog log =
-                spoiler_log(roll.before, roll.after, &roll.catalogue, {"save5.gam", std::string(64, 'a')},
-                            {"save6.gam", std::string(64, 'b')}, {"z a", -816, 1766577600});
+            const Roll roll(game, clock, {"z", "a"});
+            const TraceCatalogue catalogue{to_bytes(roll.catalogue), std::string(64, 'c'), false};
+            const SpoilerLog log = traced_spoiler_log(
+                roll.before, roll.after, roll.catalogue, catalogue, {"save5.gam", std::string(64, 'a')},
+                {"save6.gam", std::string(64, 'b')}, {"z a", std::nullopt, clock});
+            const std::string seed = std::to_string(seed_of_clock(clock));
             for (const bool verbose : {false, true}) {
                 std::istringstream text(spoiler_text(log, verbose));
                 for (std::string line; std::getline(text, line);)
@@ -191,9 +193,18 @@ TEST(SpoilerLog, LinesFitTheWidthAndTheSummaryOneScreen) {
             }
             const std::string summary = spoiler_summary_text(log);
             EXPECT_LE(std::count(summary.begin(), summary.end(), '\n'), 40) << summary;
-            EXPECT_NE(summary.find("roll   letters \"z a\", seed -816, clock 1766577600"), std::string::npos)
+            EXPECT_NE(summary.find("  code      K1." + seed + ".aaaaaaaa.cccccccc.Z.A\n"), std::string::npos)
                 << summary;
-            EXPECT_NE(summary.find("SHA-256 bbbbbbbbbbbb  (from save5.gam aaaaaaaaaaaa)"), std::string::npos)
+            EXPECT_NE(summary.find("  roll      seed " + seed + ", clock " + std::to_string(clock) +
+                                   ", letters \"z a\"; told, and checked: it makes this game\n"),
+                      std::string::npos)
+                << summary;
+            EXPECT_NE(summary.find("  SHA-256   save5.gam aaaaaaaaaaaa, species.new cccccccccccc, save6.gam "
+                                   "bbbbbbbbbbbb\n"),
+                      std::string::npos)
+                << summary;
+            EXPECT_NE(summary.find("  settings  planets shifted: size "), std::string::npos) << summary;
+            EXPECT_NE(summary.find("  again     korvane-tools roll --code K1." + seed + "."), std::string::npos)
                 << summary;
         }
 }

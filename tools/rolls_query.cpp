@@ -14,9 +14,11 @@ namespace {
 constexpr std::string_view hash_column = "hash";
 
 // The table's headings that are not a column's name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> headings = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> headings = {{
     {"art", "artifacts"},
     {"tech", "technologies"},
+    {"rival", "nearest_rival"},
+    {"near", "rivals_near"},
 }};
 
 const Column* column_named(std::string_view name) {

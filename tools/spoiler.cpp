@@ -16,10 +16,11 @@ constexpr std::size_t width = 100;
 
 // Items joined by ", " after a lead, in lines within the width, later lines
 // indented by `indent`.
-std::string lines_of(const std::string& lead, const std::vector<std::string>& items, std::size_t indent) {
+std::string lines_of(const std::string& lead, const std::vector<std::string>& items, std::size_t indent,
+                     std::string_view separator = ",") {
     std::string out = lead, line = lead;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string piece = items[i] + (i + 1 < items.size() ? "," : "");
+        const std::string piece = items[i] + (i + 1 < items.size() ? std::string(separator) : "");
         if (line.size() + piece.size() + 1 > width && line.size() > indent) {
             out += "\n" + std::string(indent, ' ');
             line = std::string(indent, ' ');
@@ -130,19 +131,69 @@ std::string placed_text(const RollFacts& f) {
     return artifacts + ", gems on " + on(f.gems_placed) + ", gold on " + on(f.gold_placed);
 }
 
+std::string short_sha(const GameFile& file) { return file.sha256.substr(0, short_hash_digits); }
+
+std::string joined_args(const RollTrace& t) {
+    std::string letters;
+    for (const auto& word : t.args) letters += (letters.empty() ? "" : " ") + word;
+    return letters;
+}
+
+std::string letters_words(const RollTrace& t) { return "letters \"" + printable(joined_args(t)) + "\""; }
+
+// The head of the JSON: how the roll is known, what it told and set.
+Json roll_json(const SpoilerLog& log) {
+    const RollTrace& t = log.trace;
+    const auto or_null = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };
+    return {{"known", known_name(t.known)},
+            {"seed", or_null(t.seed)},
+            {"clock", or_null(t.clock)},
+            {"letters", joined_args(t)},
+            {"code", t.code.empty() ? Json(nullptr) : Json(t.code)},
+            {"told", {{"letters", log.roll.letters}, {"seed", log.roll.seed}, {"clock", log.roll.clock}}},
+            {"makes_this_game", log.roll_makes_this_game},
+            {"settings", t.settings_json},
+            {"settings_words", t.settings},
+            {"command", t.command.empty() ? Json(nullptr) : Json(t.command)}};
+}
+
+std::string catalogue_words(const SpoilerLog& log) {
+    return log.bundled_species ? "the bundled " + std::string(species_file) : printable(log.species.name);
+}
+
+// How the roll is known, in parts.
+std::vector<std::string> roll_words(const SpoilerLog& log) {
+    const RollTrace& t = log.trace;
+    std::vector<std::string> parts;
+    if (t.told_seed) parts.push_back("seed " + std::to_string(*t.told_seed) + " told does NOT make this game");
+    if (!t.seed) {
+        parts.push_back("unknown: no seed makes this game under " + letters_words(t) + " with " + catalogue_words(log));
+        parts.emplace_back("diff --letters and --species name the roll");
+        return parts;
+    }
+    parts.push_back("seed " + std::to_string(*t.seed) + ", clock " + std::to_string(*t.clock) + ", " +
+                    letters_words(t));
+    parts.emplace_back(t.known == RollKnown::told ? "told, and checked: it makes this game"
+                                                  : "found: the first seed that makes this game");
+    return parts;
+}
+
 void header_text(std::ostream& out, const SpoilerLog& log) {
+    const RollTrace& t = log.trace;
     out << "Korvane " << KORVANE_VERSION << " spoiler log\n";
-    out << "  game   " << printable(log.after.name) << "  SHA-256 " << log.after.sha256.substr(0, short_hash_digits)
-        << "  (from " << printable(log.before.name) << " " << log.before.sha256.substr(0, short_hash_digits) << ")\n";
-    std::vector<std::string> roll;
-    if (log.roll.letters) roll.push_back("letters \"" + printable(*log.roll.letters) + "\"");
-    if (log.roll.seed) roll.push_back("seed " + std::to_string(*log.roll.seed));
-    if (log.roll.clock) roll.push_back("clock " + std::to_string(*log.roll.clock));
-    if (log.roll_makes_this_game)
-        roll.emplace_back(*log.roll_makes_this_game ? "checked: it makes this game"
-                                                    : "checked: it does NOT make this game");
-    out << "  roll   "
-        << (roll.empty() ? std::string("not told (diff --letters and --seed or --clock name it)") : join(roll)) << "\n";
+    const std::string code = !t.code.empty() ? t.code
+                             : t.seed        ? std::string("none: no digest of the files to make one with")
+                                             : std::string("none: the roll is not known");
+    out << "  code      " << code << "\n";
+    out << lines_of("  roll      ", roll_words(log), 12, ";");
+    std::vector<std::string> files = {printable(log.before.name) + " " + short_sha(log.before)};
+    if (!log.species.sha256.empty())
+        files.push_back(printable(log.species.name) + " " + short_sha(log.species) +
+                        (log.bundled_species ? " (bundled)" : ""));
+    files.push_back(printable(log.after.name) + " " + short_sha(log.after));
+    out << lines_of("  SHA-256   ", files, 12);
+    if (!t.settings.empty()) out << lines_of("  settings  ", t.settings, 12, ";");
+    if (!t.command.empty()) out << "  again     " << t.command << "\n";
 }
 
 // The names with their count: "(2): A, B", "(0)".
@@ -202,6 +253,21 @@ bool roll_makes_game(const RollLabel& roll, const SaveGame& before, const Catalo
     const std::int64_t clock = roll.clock ? *roll.clock : clock_for_seed(roll.seed.value_or(0));
     const auto result = run_in_memory(args, clock, {to_bytes(before), to_bytes(species), std::nullopt});
     return result.output && *result.output == to_bytes(after);
+}
+
+SpoilerLog traced_spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue& species,
+                              const TraceCatalogue& catalogue, GameFile before_file, GameFile after_file,
+                              RollLabel roll) {
+    RollTrace trace = trace_roll(roll, to_bytes(before), before_file.sha256, to_bytes(after), catalogue);
+    // The bundled catalogue names the species a run imposed only when it is
+    // the one the run read.
+    const Catalogue* names = catalogue.bundled && !trace.seed ? nullptr : &species;
+    SpoilerLog log = spoiler_log(before, after, names, std::move(before_file), std::move(after_file), roll);
+    log.species = {std::string(species_file), catalogue.sha256};
+    log.bundled_species = catalogue.bundled;
+    log.trace = std::move(trace);
+    if (roll.seed || roll.clock) log.roll_makes_this_game = log.trace.known == RollKnown::told;
+    return log;
 }
 
 SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue* species, GameFile before_file,
@@ -364,12 +430,12 @@ Json spoiler_json(const SpoilerLog& log) {
         {"schema", "korvane-spoiler-log"},
         {"schema_version", spoiler_schema_version},
         {"korvane_version", KORVANE_VERSION},
-        {"roll",
-         {{"letters", log.roll.letters},
-          {"seed", log.roll.seed},
-          {"clock", log.roll.clock},
-          {"makes_this_game", log.roll_makes_this_game}}},
+        {"roll", roll_json(log)},
         {"before", file(log.before)},
+        {"species",
+         log.species.sha256.empty()
+             ? Json(nullptr)
+             : Json{{"name", log.species.name}, {"sha256", log.species.sha256}, {"bundled", log.bundled_species}}},
         {"after", file(log.after)},
         {"summary", facts_json(log.facts)},
         {"changes", diff_json(log.diff)},

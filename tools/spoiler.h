@@ -12,18 +12,12 @@
 #include "diff.h"
 #include "json.h"
 #include "roll_facts.h"
+#include "roll_trace.h"
 
 namespace korvane::tools {
 
 // The version of the JSON schema of the spoiler log (docs/spoiler-log.md).
-inline constexpr int spoiler_schema_version = 1;
-
-// The roll that made the game, when the player says so.
-struct RollLabel {
-    std::optional<std::string> letters;  // korvane's command line, as one text
-    std::optional<int> seed;
-    std::optional<std::int64_t> clock;
-};
+inline constexpr int spoiler_schema_version = 2;
 
 // The roll told, run again in memory on the before game and the catalogue:
 // true when it makes exactly the after game. The letters are split at blanks
@@ -38,6 +32,9 @@ struct GameFile {
 struct SpoilerLog {
     RollLabel roll;
     GameFile before, after;
+    GameFile species;  // the catalogue the roll is traced on (no name: none)
+    bool bundled_species = false;
+    RollTrace trace;
     GameDiff diff;
     RollFacts facts;
     ByteLedger ledger;
@@ -47,6 +44,13 @@ struct SpoilerLog {
 
 SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue* species, GameFile before_file,
                        GameFile after_file, RollLabel roll = {});
+
+// The log of a roll with the roll traced on the catalogue: told and checked,
+// or looked for among the seeds (trace_roll). Both front doors make their
+// log here.
+SpoilerLog traced_spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue& species,
+                              const TraceCatalogue& catalogue, GameFile before_file, GameFile after_file,
+                              RollLabel roll);
 
 // The summary alone, without the log's header.
 std::string summary_text(const RollFacts& facts);

@@ -148,14 +148,15 @@ int run_rolls(const RollsOptions& o) {
 
 int run_diff(const DiffOptions& o) {
     const SaveGame before = load_game(o.before), after = load_game(o.after);
-    std::optional<Catalogue> species;
-    if (!o.species.empty()) species = load_catalogue(o.species);
+    // The roll is traced on the catalogue given, else on the bundled one.
+    const Catalogue species = o.species.empty() ? bundled_catalogue() : load_catalogue(o.species);
+    const FileBytes species_bytes = to_bytes(species);
+    const TraceCatalogue catalogue{species_bytes, sha256_hex(species_bytes),
+                                   species_bytes == to_bytes(bundled_catalogue())};
     RollLabel roll{o.letters, o.seed, o.clock};
     if (o.clock && !o.seed) roll.seed = seed_of_clock(*o.clock);
-    SpoilerLog log = spoiler_log(before, after, species ? &*species : nullptr, game_file(o.before, before),
-                                 game_file(o.after, after), roll);
-    // A roll told in full is checked: run again, it must make this very game.
-    if (roll.seed && species) log.roll_makes_this_game = roll_makes_game(roll, before, *species, after);
+    const SpoilerLog log = traced_spoiler_log(before, after, species, catalogue, game_file(o.before, before),
+                                              game_file(o.after, after), roll);
     emit(o.json      ? spoiler_json(log).dump(2) + "\n"
          : o.summary ? spoiler_summary_text(log)
                      : spoiler_text(log, o.verbose),
@@ -400,12 +401,24 @@ Subcommand add_sample(CLI::App& app) {
     return {cmd, [o] { return run_sample(*o); }};
 }
 
+// A word among korvane's letters (after "--") that is one of the command's
+// own options: the player meant the option, which would be taken for letters.
+std::optional<std::string> option_among_letters(const CLI::App& command, const std::string& word) {
+    const std::string name = word.substr(0, word.find('='));
+    if (!name.starts_with('-') || name == "-" || command.get_option_no_throw(name) == nullptr) return std::nullopt;
+    return "'" + shortened(word) + "' is one of " + command.get_name() +
+           "'s options, here taken for korvane's letters: put the options before '--'";
+}
+
 Subcommand add_roll(CLI::App& app) {
     auto o = options_for<RollOptions>();
     auto* cmd = app.add_subcommand(
         "roll", "Run korvane here at a known clock, then tell how to repeat the roll and the game's hash");
     auto* letters =
-        cmd->add_option("LETTERS", o->letters, "korvane's command line (put -- before letters that start with -)");
+        cmd->add_option("LETTERS", o->letters,
+                        "korvane's command line (put -- before letters that start with -, and roll's "
+                        "options before --)")
+            ->check(usage_check(cmd, [cmd](const std::string& word) { return option_among_letters(*cmd, word); }));
     auto* clock =
         cmd->add_option("--clock", o->clock, "The calendar time in seconds (default: now)")->check(clock_seconds);
     auto* seed = cmd->add_option("--seed", o->seed, "The seed, -999 to 999: a clock that gives it is used")
@@ -420,6 +433,7 @@ Subcommand add_roll(CLI::App& app) {
         ->excludes(clock);
     cmd->add_option("-C", o->dir, "Run in this directory (default: the current one)");
     cmd->add_option("--output", o->output, "Write this file of the directory instead of save6.gam");
+    cmd->add_option("--log", o->log, "Write the spoiler log to this file of the directory, beside the game");
     const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     return {cmd, [o, now] { return run_roll(*o, now); }, exit_problem, true};
 }

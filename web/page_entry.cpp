@@ -76,6 +76,7 @@ val report(const val& before, const val& after, const val& species, const val& a
     result.set("summary", report->summary);
     result.set("log", report->log);
     result.set("map", report->map_svg);
+    result.set("code", report->code);
     return result;
 }
 

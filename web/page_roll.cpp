@@ -41,21 +41,26 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
                                           std::int64_t clock, const std::optional<std::string>& species_sha256) {
     const auto first = game_of(*before.bytes), second = game_of(*after.bytes);
     if (!first || !second) return std::nullopt;
-    const auto catalogue = catalogue_from_bytes(species ? *species : bundled_species());
+    const FileBytes& species_bytes = species ? *species : bundled_species();
+    const auto catalogue = catalogue_from_bytes(species_bytes);
     const Catalogue* imposed = catalogue ? &*catalogue : nullptr;
     const tools::RollLabel roll{tools::join(args, " "), tools::seed_of_clock(clock), clock};
-    tools::SpoilerLog log =
-        tools::spoiler_log(*first, *second, imposed, {before.name, before.sha256}, {after.name, after.sha256}, roll);
-    // As the tools' diff does for a roll told in full: run again, it must make this very game.
-    if (imposed) log.roll_makes_this_game = tools::roll_makes_game(roll, *first, *imposed, *second);
+    // The roll is the page's own: told, and checked by running it again.
+    const std::string species_digest =
+        species ? species_sha256.value_or("") : species_sha256.value_or(std::string(bundled_species_sha256()));
+    const tools::TraceCatalogue traced{species_bytes, species_digest, species_bytes == bundled_species()};
+    const tools::GameFile before_file{before.name, before.sha256}, after_file{after.name, after.sha256};
+    const tools::SpoilerLog log =
+        catalogue ? tools::traced_spoiler_log(*first, *second, *catalogue, traced, before_file, after_file, roll)
+                  : tools::spoiler_log(*first, *second, nullptr, before_file, after_file, roll);
     // The map's title block tells the roll; its code needs the catalogue's hash, which a browser without a
     // digest cannot give.
-    const tools::MapRoll told{tools::seed_of_clock(clock), args,
-                              species_sha256 ? *species_sha256 : std::string(bundled_species_sha256())};
+    const tools::MapRoll told{tools::seed_of_clock(clock), args, species_digest};
     return PageReport{tools::spoiler_summary_text(log), tools::spoiler_text(log, false),
                       tools::galaxy_svg(*first, *second, {"before: " + before.name, "after: " + after.name}, imposed,
                                         {tools::map_about(tools::MapGame{before.name, before.sha256},
-                                                          {after.name, after.sha256}, told)})};
+                                                          {after.name, after.sha256}, told)}),
+                      log.trace.code};
 }
 
 std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where, const std::string& sort,

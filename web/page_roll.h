@@ -38,6 +38,7 @@ struct PageReport {
     std::string summary;  // the spoiler log's header and summary, one screen
     std::string log;      // the whole spoiler log
     std::string map_svg;  // the galaxy before and after
+    std::string code;     // the roll's code, when the catalogue's hash is known
 };
 
 struct ReportGame {

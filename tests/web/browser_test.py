@@ -765,7 +765,9 @@ def check_without_digest(driver, failures, url, games):
     driver.find_element(By.ID, "roll").click()
     WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.rolls === '1';"))
     failures.check("no digest", "the log says the hash is unavailable",
-                   "SHA-256 unavailable" in text_of(driver, "summary"), text_of(driver, "summary")[:300])
+                   "SHA-256   save5.gam unavailable" in text_of(driver, "summary"), text_of(driver, "summary")[:300])
+    failures.check("no digest", "no roll code without the digests",
+                   "code      none" in text_of(driver, "summary"), text_of(driver, "summary")[:300])
     failures.check("no digest", "no short hash is shown", not visible(driver, "hash-line"))
     failures.check("no digest", "no code, which needs the hashes", not visible(driver, "code-line"))
     failures.check("no digest", "the address holds the seed and the letters", driver.execute_script(
