@@ -11,7 +11,7 @@ _korvane_tools_options() {
         "species pack") echo "-o --output" ;;
         catalogue) echo "-o --output --force" ;;
         sample) echo "--seed -o --output --force" ;;
-        roll) echo "--clock --seed --code -C --output" ;;
+        roll) echo "--clock --seed --code -C --output --log" ;;
         rolls) echo "-C --where --sort --limit --json --csv" ;;
     esac
 }
@@ -35,7 +35,7 @@ _korvane_tools() {
     done
     case $prev in
         -C) mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
-        -o | --output | --species | --before)
+        -o | --output | --species | --before | --log)
             if [ "$command" = catalogue ] || [ "$command" = sample ]; then
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             else

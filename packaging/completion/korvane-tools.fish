@@ -37,6 +37,7 @@ complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l seed -x -d 'T
 complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l code -x -d 'The roll a roll code pins'
 complete -c korvane-tools -n "__fish_seen_subcommand_from roll rolls" -s C -r -a '(__fish_complete_directories)' -d 'The directory of the game'
 complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l output -r -F -d 'Write this file instead of save6.gam'
+complete -c korvane-tools -n "__fish_seen_subcommand_from roll" -l log -r -F -d 'Write the spoiler log to this file'
 complete -c korvane-tools -n "__fish_seen_subcommand_from rolls" -l where -x -d 'COLUMN=VALUE, or !=, <, <=, >, >='
 complete -c korvane-tools -n "__fish_seen_subcommand_from rolls" -l sort -x -d 'Order by this column'
 complete -c korvane-tools -n "__fish_seen_subcommand_from rolls" -l limit -x -d 'Show at most this many rows'
