@@ -85,6 +85,33 @@ done
 echo "cross-check: $cases cases ($complete complete runs), $failed differences, $(($(date +%s) - start)) s"
 [ "$failed" -eq 0 ] || exit 1
 
+# The known answers (tests/known_answers.tsv): each roll, made by the Windows
+# korvane and by the Windows korvane-tools roll, gives the save6.gam whose
+# SHA-256 the table holds.
+answers=0
+while IFS= read -r row; do
+    [[ -z $row || $row == \#* ]] && continue
+    # Fields apart at each tab: an empty field stays one.
+    sample=$(cut -f1 <<<"$row") clock=$(cut -f2 <<<"$row") letters=$(cut -f3 <<<"$row") sha256=$(cut -f4 <<<"$row")
+    read -r -a words <<<"$letters" || true
+    for program in korvane roll; do
+        dir=$work/known-$answers-$program
+        "$linux/korvane-tools" sample --seed "$sample" -o "$dir" >/dev/null
+        if [ "$program" = korvane ]; then
+            (cd "$dir" && KORVANE_CLOCK=$clock "${wine_run[@]}" "$windows/korvane-clocked.exe" "${words[@]}" \
+                </dev/null >/dev/null 2>&1) || true
+        else
+            (cd "$dir" && "${wine_run[@]}" "$windows/korvane-tools.exe" roll --clock "$clock" -- "${words[@]}" \
+                </dev/null >/dev/null 2>&1) || true
+        fi
+        got=$(sha256sum "$dir/save6.gam" 2>/dev/null | cut -d' ' -f1)
+        [ "$got" = "$sha256" ] || { echo "known answer: sample $sample, clock $clock, '$letters': $program.exe made ${got:-no game}" >&2; exit 1; }
+    done
+    answers=$((answers + 1))
+done <"$(dirname "$0")/../known_answers.tsv"
+[ "$answers" -gt 0 ] || { echo "known answers: no table" >&2; exit 1; }
+echo "known answers: korvane.exe and korvane-tools.exe roll make the $answers games of the table"
+
 # The shipped program: an old save6.gam replaced whole, then a stop.
 dir=$work/shipped
 "$linux/korvane-sample" "$dir" 5 >/dev/null

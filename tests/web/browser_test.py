@@ -757,6 +757,25 @@ def check_large_file(driver, failures, url, games, build, work, downloads):
                    text_of(driver, "rolls-status"))
 
 
+def check_known_answers(driver, failures, url, build, work):
+    """The known answers (tests/known_answers.tsv): each roll, made in the page on a sample game and the bundled
+    catalogue, gives the save6.gam whose SHA-256 the table holds."""
+    table = pathlib.Path(__file__).resolve().parent.parent / "known_answers.tsv"
+    rows = [line.split("\t") for line in table.read_text().splitlines() if line and not line.startswith("#")]
+    failures.check("known answers", "the table is there", len(rows) > 0)
+    for sample, clock, letters, sha256 in rows:
+        folder = work / f"known-{sample}-{clock}"
+        subprocess.run([str(build / "korvane-tools"), "sample", "--seed", sample, "-o", str(folder)], check=True,
+                       stdout=subprocess.DEVNULL)
+        words = letters.split()
+        switches = [w for w in words if w[-1] not in "scm"]
+        deltas = {w[-1]: w for w in words if w[-1] in "scm"}
+        roll_on_page(driver, url, folder / "save5.gam", None, switches, deltas, int(clock))
+        WebDriverWait(driver, 30).until(lambda d: visible(d, "hash-line"))
+        failures.check("known answers", f"sample {sample}, clock {clock}, '{letters}'",
+                       text_of(driver, "hash") == sha256[:12], f"{text_of(driver, 'hash')} != {sha256[:12]}")
+
+
 def check_without_digest(driver, failures, url, games):
     """A page from a plain http address gets no digest from the browser: the roll and its report still come."""
     open_with_worker_changed(driver, url, prelude="Object.defineProperty(self.crypto, 'subtle', {value: undefined})")
@@ -854,6 +873,7 @@ def main():
             check_page_itself(driver, failures, page.as_uri(), work)
             check_drop(driver, failures, page.as_uri(), build, work)
             check_explore(driver, failures, page.as_uri(), build, work, games, downloads)
+            check_known_answers(driver, failures, page.as_uri(), build, work)
             check_without_digest(driver, failures, page.as_uri(), games)
             check_failures(driver, failures, page.as_uri(), games)
             check_results_cleared(driver, failures, page.as_uri(), games)
