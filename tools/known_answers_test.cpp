@@ -47,8 +47,8 @@ TEST(KnownAnswers, EachRollMakesTheGameItAlwaysMade) {
     const auto table = known_answers();
     ASSERT_FALSE(table.empty()) << "no table at " KORVANE_KNOWN_ANSWERS;
     for (const auto& k : table) {
-        const auto result =
-            run_in_memory(k.letters, k.clock, {to_bytes(make_sample_game(k.sample)), to_bytes(bundled_catalogue()), {}});
+        const auto result = run_in_memory(k.letters, k.clock,
+                                          {to_bytes(make_sample_game(k.sample)), to_bytes(bundled_catalogue()), {}});
         ASSERT_EQ(result.status, exit_complete) << result.transcript;
         ASSERT_TRUE(result.output);
         EXPECT_EQ(sha256_hex(*result.output), k.save6_sha256) << "sample " << k.sample << ", clock " << k.clock;
