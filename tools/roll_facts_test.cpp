@@ -203,7 +203,7 @@ TEST(SpoilerLog, LinesFitTheWidthAndTheSummaryOneScreen) {
                                    "bbbbbbbbbbbb\n"),
                       std::string::npos)
                 << summary;
-            EXPECT_NE(summary.find("  settings  planets shifted: size "), std::string::npos) << summary;
+            EXPECT_NE(summary.find("  settings  size "), std::string::npos) << summary;
             EXPECT_NE(summary.find("  again     korvane-tools roll --code K1." + seed + "."), std::string::npos)
                 << summary;
         }

@@ -38,39 +38,38 @@ std::string signed_number(int n) { return (n > 0 ? "+" : "") + std::to_string(n)
 
 std::string on_off(bool on, std::string_view yes, std::string_view no) { return std::string(on ? yes : no); }
 
+// Short, for the log's header to keep to its screen: the summary follows.
 std::vector<std::string> settings_words(const RunState& state, int applications_out) {
     const Settings& s = state.settings;
     std::vector<std::string> words = {
-        "planets shifted: size " + signed_number(s.size_delta) + ", climate " + signed_number(s.climate_delta) +
-            ", minerals " + signed_number(s.mineral_delta),
-        on_off(s.adjust_homes, "home worlds fitted to their species", "home worlds left as they are"),
-        on_off(s.remove_monsters, "space monsters removed", "space monsters kept"),
-        on_off(s.add_artifacts, "artifacts added", "no artifacts added"),
-        on_off(s.add_gold, "gold added", "no gold added"),
-        on_off(s.add_gems, "gems added", "no gems added"),
+        "size " + signed_number(s.size_delta) + ", climate " + signed_number(s.climate_delta) + ", minerals " +
+            signed_number(s.mineral_delta),
+        on_off(s.adjust_homes, "homes fitted", "homes kept"),
+        on_off(s.remove_monsters, "monsters removed", "monsters kept"),
     };
-    const std::string orion = s.orion_type == asteroid_type
-                                  ? "Orion's planet made an asteroid"
-                                  : "Orion's planet: climate class " + std::to_string(s.orion_climate) + ", size " +
-                                        std::to_string(s.orion_size) + ", mineral class " +
-                                        std::to_string(s.orion_mineral);
-    words.push_back(s.plan_orion ? orion : orion + " (no plan drawn)");
-    words.emplace_back(s.rename_orion ? "Orion's star renamed, its Guardian removed" : "Orion's star keeps its name");
-    words.push_back(on_off(s.redraw_relations, "relations drawn anew", "relations kept"));
-    words.push_back(s.apply_tech_lock
-                        ? "technology lock applied: " + std::to_string(applications_out) + " applications taken out"
-                        : "technology lock off");
-    words.push_back(s.reduce_players ? "players kept: " + std::to_string(state.players_in_play) + " of 8, in new slots"
-                                     : "all 8 players kept in their slots");
-    bool imposed = false;
+    std::vector<std::string> added;
+    if (s.add_artifacts) added.emplace_back("artifacts");
+    if (s.add_gold) added.emplace_back("gold");
+    if (s.add_gems) added.emplace_back("gems");
+    words.push_back(added.empty() ? std::string("nothing added") : join(added, " and ") + " added");
+    std::string orion = s.orion_type == asteroid_type
+                            ? "Orion an asteroid"
+                            : "Orion climate " + std::to_string(s.orion_climate) + ", size " +
+                                  std::to_string(s.orion_size) + ", minerals " + std::to_string(s.orion_mineral);
+    if (s.rename_orion) orion += ", renamed, no Guardian";
+    words.push_back(s.plan_orion ? orion : orion + " (no plan)");
+    words.push_back(on_off(s.redraw_relations, "relations redrawn", "relations kept"));
+    words.push_back(s.apply_tech_lock ? "tech lock: " + std::to_string(applications_out) + " applications out"
+                                      : "tech lock off");
+    words.push_back(s.reduce_players ? std::to_string(state.players_in_play) + " of 8 players, new slots"
+                                     : "all 8 players in their slots");
+    std::vector<std::string> imposed;
     for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
-        if (const s_species* species = imposed_species(state, slot)) {
-            words.push_back(text(species->name) + " imposed on slot " + std::to_string(slot));
-            imposed = true;
-        }
-    if (!imposed) words.emplace_back("no species imposed");
-    words.push_back(on_off(s.reroll_leaders, "leader skills re-rolled", "leaders kept"));
-    words.push_back(on_off(s.remove_xenon_raids, "no raids from the xenons", "raids from the xenons as before"));
+        if (const s_species* species = imposed_species(state, slot))
+            imposed.push_back(text(species->name) + "@" + std::to_string(slot));
+    words.push_back(imposed.empty() ? std::string("no species imposed") : "imposed " + join(imposed, " "));
+    words.push_back(on_off(s.reroll_leaders, "leaders re-rolled", "leaders kept"));
+    words.push_back(on_off(s.remove_xenon_raids, "xenon raids off", "xenon raids on"));
     return words;
 }
 

@@ -120,7 +120,7 @@ TEST(RollTrace, TheSettingsToldAreTheRunsOwn) {
             if (v["reduce_players"].get<bool>()) {
                 EXPECT_TRUE(line(" # species is " + std::to_string(v["players_in_play"].get<int>()) + ". \n"));
             }
-            EXPECT_EQ(settings->words.size(), 13 + std::max<std::size_t>(v["species_imposed"].size(), 1));
+            EXPECT_EQ(settings->words.size(), 11u);
         }
     EXPECT_FALSE(roll_settings({}, 1, FileBytes(10)).has_value()) << "a catalogue that does not load";
 }
