@@ -64,6 +64,11 @@ extern "C" void end_interrupted(int signal_number) {
 // One poll tells which of the three standard descriptors are closed. The
 // error number of the call that failed; 0 when all went well.
 int open_closed_standard_descriptors() {
+#ifdef __EMSCRIPTEN__
+    // The page's core built as a node command for the tests: its standard
+    // streams are node's own, always there, and its poll does not know them.
+    return 0;
+#endif
     pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     if (::poll(standard, 3, 0) < 0) return errno != 0 ? errno : EBADF;
     for (int fd = 0; fd <= 2; ++fd) {

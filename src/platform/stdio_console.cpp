@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
 #else
 #include <unistd.h>
 #endif
@@ -15,13 +17,22 @@ namespace {
 
 enum class Stream { input, output, error };
 
+#ifdef __EMSCRIPTEN__
+EM_JS(int, node_isatty, (int fd), { return require('tty').isatty(fd) ? 1 : 0; });
+#endif
+
 // A terminal: on Windows a console (a file or the null device, which the C
-// library also calls a character device, is not one); elsewhere a tty.
+// library also calls a character device, is not one); under node (the
+// page's core as a command, for the tests) what node says of its own
+// streams, Emscripten's isatty calling every standard stream a terminal;
+// elsewhere a tty.
 bool is_terminal(Stream stream) {
 #ifdef _WIN32
     const DWORD handles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(handles[static_cast<int>(stream)]), &mode) != 0;
+#elif defined(__EMSCRIPTEN__)
+    return node_isatty(static_cast<int>(stream)) == 1;
 #else
     return ::isatty(static_cast<int>(stream)) == 1;
 #endif

@@ -9,79 +9,16 @@ set -euo pipefail
 linux=$(cd "$1" && pwd) windows=$(cd "$2" && pwd) seeds=${3:-20}
 wine_run=(bash "$windows/wine-run.sh")
 work=$windows/cross-check
-rm -rf "$work"
-mkdir -p "$work"
-
-letter_sets=("" "l" "d" "l z" "dscm+" "-s hao" "n p" "rt" "LD -cm" "zap+ nhs")
-
-# cases/N/in holds the files a run starts from; cases/N/linux and
-# cases/N/windows are copies of it after each platform's run, with the
-# run's texts and status beside them.
-cases=0
-add_case() {  # add_case SEED LETTERS CLOCK [OLD_OUTPUT]
-    local dir=$work/$cases
-    mkdir -p "$dir"
-    "$linux/korvane-sample" "$dir/in" "$1" >/dev/null
-    [ -z "${4:-}" ] || printf '%s' "$4" >"$dir/in/save6.gam"
-    printf '%s' "$2" >"$dir/letters"
-    printf '%s' "$3" >"$dir/clock"
-    cases=$((cases + 1))
-}
-for ((seed = 1; seed <= seeds; seed++)); do
-    for ((j = 0; j < ${#letter_sets[@]}; j++)); do
-        old=""
-        ((j % 3 == 0)) && old="an older game"
-        add_case "$seed" "${letter_sets[j]}" $((1700000000 + seed * 86413 + j * 7919)) "$old"
-    done
-done
-# The stops on files: missing, short and empty inputs, and folders.
-for f in save5.gam species.new; do
-    add_case 4 "" 99 && rm "$work/$((cases - 1))/in/$f" && mkdir "$work/$((cases - 1))/in/$f"
-    add_case 1 "" 1234567 && rm "$work/$((cases - 1))/in/$f"
-    add_case 2 "d" 7654321 && head -c 1000 "$work/$((cases - 1))/in/$f" >"$work/x" && mv "$work/x" "$work/$((cases - 1))/in/$f"
-    add_case 3 "l" 42 && : >"$work/$((cases - 1))/in/$f"
-done
-# A player's directory as the game leaves it, names in capitals: an old
-# save6 in capitals or capitalised is replaced under its own spelling, and two
-# spellings of save5.gam stop the run. Windows finds any spelling by itself;
-# the name the new file takes is what is compared.
-respell() {  # respell FROM TO... in the case just added
-    local in=$work/$((cases - 1))/in
-    while [ $# -gt 0 ]; do mv "$in/$1" "$in/$2" && shift 2; done
-}
-add_case 6 "" 777 && respell save5.gam SAVE5.GAM species.new SPECIES.NEW
-add_case 7 "d" 888 "an older game" && respell save5.gam SAVE5.GAM save6.gam SAVE6.GAM
-add_case 8 "" 999 "an older game" && respell save5.gam Save5.gam save6.gam Save6.Gam species.new Species.New
-add_case 9 "" 1999 && respell save5.gam SAVE5.GAM && cp "$work/$((cases - 1))/in/SAVE5.GAM" "$work/$((cases - 1))/in/Save5.gam"
-
-run_case() {  # run_case PLATFORM N PROGRAM...
-    local dir=$work/$2/$1
-    cp -r "$work/$2/in" "$dir"
-    local letters
-    read -r -a letters <"$work/$2/letters" || true
-    (cd "$dir" && KORVANE_CLOCK=$(cat "$work/$2/clock") "${@:3}" "${letters[@]}" </dev/null >../$1.out 2>../$1.err
-        echo $? >../$1.status) || true
-}
-
-start=$(date +%s)
-for ((n = 0; n < cases; n++)); do run_case linux "$n" "$linux/korvane-clocked"; done
+source "$(dirname "$0")/cross_cases.sh"
+begin_cases "$seeds"
 export WINEPREFIX=$windows/wineprefix
 "${wine_run[@]}" cmd /c exit 0 >/dev/null 2>&1  # the prefix made, if it is not there yet
 # One Wine server of this prefix for every run below, ended at the end.
 wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-for ((n = 0; n < cases; n++)); do run_case windows "$n" "${wine_run[@]}" "$windows/korvane-clocked.exe"; done
-
-failed=0 complete=0
-for ((n = 0; n < cases; n++)); do
-    d=$work/$n
-    for part in out err status; do
-        cmp -s "$d/linux.$part" "$d/windows.$part" || { echo "case $n: standard $part differs" >&2; failed=$((failed + 1)); }
-    done
-    diff -r "$d/linux" "$d/windows" >/dev/null || { echo "case $n: the files differ" >&2; failed=$((failed + 1)); }
-    [ "$(cat "$d/linux.status")" = 0 ] && complete=$((complete + 1))
-done
+run_cases windows "${wine_run[@]}" "$windows/korvane-clocked.exe"
+compare_cases windows
 echo "cross-check: $cases cases ($complete complete runs), $failed differences, $(($(date +%s) - start)) s"
 [ "$failed" -eq 0 ] || exit 1
 

@@ -14,3 +14,17 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 }  // namespace std
 #endif
+
+#if !defined(__cpp_lib_smart_ptr_for_overwrite)
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+namespace std {
+// The array form, the only one the program uses: its elements left
+// uninitialised, as the newer libraries leave them.
+template <class T>
+requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t n) {
+    return unique_ptr<T>(new remove_extent_t<T>[n]);
+}
+}  // namespace std
+#endif
