@@ -81,8 +81,9 @@ val report(const val& before, const val& after, const val& species, const val& a
 }
 
 // Every roll, made a piece at a time: rollsStart with args, game and
-// species as for roll; rollsAdvance(count) makes the next rolls and gives
-// how many are made of rollCount; rollsSelect(where, sort, limit) with where
+// species as for roll, and seeds, an array of seeds in ascending order or
+// null for all; rollsAdvance(count) makes the next rolls and gives how many
+// are made of rollsToMake(); rollsSelect(where, sort, limit) with where
 // an array of conditions, sort a column or "", limit 0 for all. rollsCheck
 // refuses a query before any roll is made.
 std::unique_ptr<korvane::web::RollsInProgress> rolls_in_progress;
@@ -130,10 +131,13 @@ std::string rolls_check(const val& where, const std::string& sort, double limit)
     return error;
 }
 
-void rolls_start(const val& args, const val& game, const val& species) {
-    rolls_in_progress = std::make_unique<korvane::web::RollsInProgress>(emscripten::vecFromJSArray<std::string>(args),
-                                                                        bytes_of(game), optional_bytes_of(species));
+void rolls_start(const val& args, const val& game, const val& species, const val& seeds) {
+    rolls_in_progress = std::make_unique<korvane::web::RollsInProgress>(
+        emscripten::vecFromJSArray<std::string>(args), bytes_of(game), optional_bytes_of(species),
+        seeds.isNull() ? korvane::web::RollsInProgress::every_seed() : emscripten::vecFromJSArray<int>(seeds));
 }
+
+double rolls_to_make() { return static_cast<double>(rolls_in_progress->to_make()); }
 
 double rolls_advance(double count) {
     return static_cast<double>(rolls_in_progress->advance(static_cast<std::size_t>(count)));
@@ -182,6 +186,7 @@ EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("rollsCheck", &rolls_check);
     emscripten::function("rollsStart", &rolls_start);
     emscripten::function("rollsAdvance", &rolls_advance);
+    emscripten::function("rollsToMake", &rolls_to_make);
     emscripten::function("rollsSelect", &rolls_select);
     emscripten::function("rollColumns", &roll_columns);
     emscripten::function("rollCode", &roll_code);

@@ -88,32 +88,37 @@ struct RollsInProgress::Inputs {
 };
 
 RollsInProgress::RollsInProgress(std::vector<std::string> args, const FileBytes& game,
-                                 const std::optional<FileBytes>& species)
+                                 const std::optional<FileBytes>& species, std::vector<int> seeds)
     : args_(std::move(args)),
+      seeds_(std::move(seeds)),
       inputs_(std::make_unique<Inputs>(Inputs{{game, species ? *species : bundled_species(), std::nullopt}, {}, {}})) {
     inputs_->before = game_from_bytes(game);
     inputs_->species = catalogue_from_bytes(*inputs_->files.species);
+    rows_.reserve(seeds_.size());
     // Without a game every run stops at once: they are made in one piece.
-    if (!inputs_->before) rows_ = tools::explore_rolls(args_, inputs_->files);
-    rows_.reserve(roll_count);
+    if (!inputs_->before)
+        for (auto& row : tools::explore_rolls(args_, inputs_->files))
+            if (std::binary_search(seeds_.begin(), seeds_.end(), row.seed)) rows_.push_back(std::move(row));
 }
 
 RollsInProgress::~RollsInProgress() = default;
 
-bool RollsInProgress::done() const { return rows_.size() == roll_count; }
+std::vector<int> RollsInProgress::every_seed() {
+    std::vector<int> seeds;
+    for (int seed = tools::lowest_seed; seed <= tools::highest_seed; ++seed) seeds.push_back(seed);
+    return seeds;
+}
 
 std::size_t RollsInProgress::advance(std::size_t count) {
     const Catalogue* species = inputs_->species ? &*inputs_->species : nullptr;
-    for (std::size_t i = 0; i < count && !done(); ++i) {
-        const int seed = tools::lowest_seed + static_cast<int>(rows_.size());
-        rows_.push_back(tools::explore_roll(args_, seed, inputs_->files, *inputs_->before, species));
-    }
+    for (std::size_t i = 0; i < count && !done(); ++i)
+        rows_.push_back(tools::explore_roll(args_, seeds_[rows_.size()], inputs_->files, *inputs_->before, species));
     return rows_.size();
 }
 
 PageRolls RollsInProgress::select(const tools::RollQuery& query) {
     const auto shown = tools::select_rows(rows_, query);
-    return {{}, tools::rolls_json(shown, rows_.size(), args_).dump(), tools::count_line(shown.size(), rows_.size())};
+    return {{}, tools::rolls_json(shown, roll_count, args_).dump(), tools::count_line(shown.size(), roll_count)};
 }
 
 std::string code_for_page(int seed, const std::vector<std::string>& args, const std::string& game_sha256,

@@ -76,9 +76,18 @@ std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where
 // come between the pieces; then the rows a query selects, in the tools'
 // JSON. The rows carry no hash: a hash costs a second run, and the page
 // makes one for the roll the player picks.
+//
+// The rolls of some seeds only may be made: the page shares the seeds out
+// among workers, and then makes again, in one, the rows each one's query
+// selected. A row is the same wherever it is made, so the query selects the
+// same rows from those as from all 1,999: a row among the first `limit` of
+// all is among the first `limit` of its share. The count and the JSON tell
+// the rows out of all 1,999 either way.
 class RollsInProgress {
 public:
-    RollsInProgress(std::vector<std::string> args, const FileBytes& game, const std::optional<FileBytes>& species);
+    // `seeds`: in ascending order, each from lowest_seed to highest_seed.
+    RollsInProgress(std::vector<std::string> args, const FileBytes& game, const std::optional<FileBytes>& species,
+                    std::vector<int> seeds = every_seed());
     RollsInProgress(const RollsInProgress&) = delete;
     RollsInProgress& operator=(const RollsInProgress&) = delete;
     ~RollsInProgress();
@@ -86,13 +95,17 @@ public:
     // Makes the next `count` rolls, fewer at the end; gives how many are made.
     std::size_t advance(std::size_t count);
     std::size_t made() const { return rows_.size(); }
-    bool done() const;
+    std::size_t to_make() const { return seeds_.size(); }
+    bool done() const { return made() == to_make(); }
     // The rows the query selects. REQUIRES: done().
     PageRolls select(const tools::RollQuery& query);
+
+    static std::vector<int> every_seed();
 
 private:
     struct Inputs;
     std::vector<std::string> args_;
+    std::vector<int> seeds_;
     std::unique_ptr<Inputs> inputs_;
     std::vector<tools::RollRow> rows_;
 };

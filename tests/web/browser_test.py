@@ -400,6 +400,26 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     for row in page["rows"]:
         row.pop("hash")
     failures.check("rolls", "the rows as the tools give them", page == tools)
+    # The rows shared out among workers and selected again, or made in one (all rows shown), are the tools' rows.
+    for condition, sort, order, limit in (("players>=7", "artifacts", "-", ""), ("", "gold", "", "40"),
+                                          ("imposed>=1", "orion", "-", "3")):
+        done = explore(condition, sort, order, limit)
+        WebDriverWait(driver, 60).until(
+            lambda d: d.execute_script("return document.body.dataset.explored || '0';") != done)
+        driver.find_element(By.ID, "rolls-download").click()
+        rows = json.loads(wait_for_download(downloads, "rolls.json").read_text())
+        (downloads / "rolls.json").unlink()
+        command = [str(build / "korvane-tools"), "rolls", "-C", str(folder), "--sort", order + sort, "--json", "d"]
+        command += ["--where", condition] if condition else []
+        command += ["--limit", limit] if limit else []
+        expected = json.loads(tools_output(command))
+        for row in expected["rows"] + rows["rows"]:
+            row.pop("hash")
+        failures.check("rolls", f"the rows of {condition!r} by {order}{sort}, {limit or 'all'}, as the tools give them",
+                       rows == expected and len(rows["rows"]) > 0, f"{len(rows['rows'])} rows, {len(expected['rows'])} expected")
+    before = explore("players>=6 orion!=kept", "imposed", "-", "5")
+    WebDriverWait(driver, 60).until(
+        lambda d: d.execute_script("return document.body.dataset.explored || '0';") != before)
     table_rows = driver.find_elements(By.CSS_SELECTOR, "#rolls-table tbody tr")
     failures.check("rolls", "one line of the table per row", len(table_rows) == len(tools["rows"]) > 0)
     audit(driver, failures, "the rows of every roll")

@@ -17,56 +17,64 @@
   const switches = Array.from(document.querySelectorAll('input[data-letter]'));
   const deltas = Array.from(document.querySelectorAll('select[data-delta]'));
 
-  // ---- The worker ------------------------------------------------------------
+  // ---- The workers ------------------------------------------------------------
 
-  // One worker runs Korvane; requests queue in it. A failure inside the
+  // A worker runs Korvane; requests queue in it. A failure inside the
   // module ends that worker: the next request starts a new one.
-  let worker = null;
-  let nextId = 1;
-  const waiting = new Map();  // id -> {resolve, reject, progress}
+  function helper() {
+    let worker = null;
+    let nextId = 1;
+    const waiting = new Map();  // id -> {resolve, reject, progress}
 
-  function failAll(message) {
-    for (const entry of waiting.values()) entry.reject(new Error(message));
-    waiting.clear();
-    if (worker !== null) worker.terminate();
-    worker = null;
-  }
+    function failAll(message) {
+      for (const entry of waiting.values()) entry.reject(new Error(message));
+      waiting.clear();
+      if (worker !== null) worker.terminate();
+      worker = null;
+    }
 
-  function startWorker() {
-    // Korvane's own script and the worker's code, as one script made here:
-    // a page opened from disk may not start a worker from a file.
-    const source = 'var _scriptDir;\nvar createKorvane = ' + createKorvane.toString() + ';\n(' +
-      korvaneWorker.toString() + ')();\n';
-    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-    worker = new Worker(url);
-    URL.revokeObjectURL(url);
-    worker.onmessage = (event) => {
-      const answer = event.data;
-      const entry = waiting.get(answer.id);
-      if (entry === undefined) return;
-      if (answer.kind === 'progress') {
-        if (entry.progress) entry.progress(answer);
-        return;
-      }
-      waiting.delete(answer.id);
-      if (answer.kind === 'done') return entry.resolve(answer);
-      entry.reject(new Error(answer.message));
-      failAll(answer.message);  // the module is not to be trusted after a failure
+    function start() {
+      // Korvane's own script and the worker's code, as one script made here:
+      // a page opened from disk may not start a worker from a file.
+      const source = 'var _scriptDir;\nvar createKorvane = ' + createKorvane.toString() + ';\n(' +
+        korvaneWorker.toString() + ')();\n';
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      worker = new Worker(url);
+      URL.revokeObjectURL(url);
+      worker.onmessage = (event) => {
+        const answer = event.data;
+        const entry = waiting.get(answer.id);
+        if (entry === undefined) return;
+        if (answer.kind === 'progress') {
+          if (entry.progress) entry.progress(answer);
+          return;
+        }
+        waiting.delete(answer.id);
+        if (answer.kind === 'done') return entry.resolve(answer);
+        entry.reject(new Error(answer.message));
+        failAll(answer.message);  // the module is not to be trusted after a failure
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        failAll(event.message || 'the worker stopped');
+      };
+    }
+
+    return function ask(op, data, progress) {
+      if (worker === null) start();
+      const id = nextId++;
+      return new Promise((resolve, reject) => {
+        waiting.set(id, { resolve: resolve, reject: reject, progress: progress });
+        worker.postMessage(Object.assign({ id: id, op: op }, data));
+      });
     };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      failAll(event.message || 'the worker stopped');
-    };
   }
 
-  function ask(op, data, progress) {
-    if (worker === null) startWorker();
-    const id = nextId++;
-    return new Promise((resolve, reject) => {
-      waiting.set(id, { resolve: resolve, reject: reject, progress: progress });
-      worker.postMessage(Object.assign({ id: id, op: op }, data));
-    });
-  }
+  // The worker for everything; more, made when first needed, share out every roll of a game.
+  const ask = helper();
+  const sharers = [];
+  const sharerCount = Math.max(1, Math.min(6, (navigator.hardwareConcurrency || 2) - 1));
+  let requests = 0;  // the page's requests, counted so that a late answer is known for one
 
   function failureText(error) {
     return 'Korvane failed in this browser: ' + error.message + '. Nothing was made; try again.';
@@ -433,7 +441,7 @@
       return;
     }
     const args = letters();
-    const id = nextId;  // the id ask gives this request
+    const id = ++requests;
     rollShown = id;
     setBusy('roll-section', 'rolling', true);
     setStatus('Rolling…');
@@ -544,6 +552,26 @@
     $('rolls-result').hidden = false;
   }
 
+  // Every roll: shared out among the workers when the rows shown are few,
+  // each worker's selection then made again in one worker and selected from,
+  // which gives the rows a selection from all would give; else in one worker.
+  async function makeRolls(request, progress) {
+    const shares = request.limit > 0 && request.limit * sharerCount <= limits.rollCount / 4 ? sharerCount : 1;
+    if (shares === 1) return ask('rolls', request, (step) => progress(step.made));
+    while (sharers.length < shares) sharers.push(helper());
+    const made = new Array(shares).fill(0);
+    const seeds = Array.from({ length: limits.rollCount }, (_, i) => limits.lowestSeed + i);
+    const size = Math.ceil(seeds.length / shares);
+    const parts = await Promise.all(sharers.slice(0, shares).map((share, i) =>
+      share('rolls', Object.assign({}, request, { seeds: seeds.slice(i * size, (i + 1) * size) }), (step) => {
+        made[i] = step.made;
+        progress(made.reduce((a, b) => a + b, 0));
+      })));
+    if (parts[0].error !== '') return parts[0];
+    const chosen = parts.flatMap((part) => JSON.parse(part.json).rows.map((row) => row.seed));
+    return ask('rolls', Object.assign({}, request, { seeds: chosen.sort((a, b) => a - b) }));
+  }
+
   async function explore() {
     clearRolls();
     const status = $('rolls-status');
@@ -562,7 +590,7 @@
     const where = $('rolls-where').value.split(/[\s,]+/).filter((word) => word !== '');
     const sort = $('rolls-sort').value === '' ? '' : $('rolls-order').value + $('rolls-sort').value;
     const args = letters();
-    const id = nextId;
+    const id = ++requests;
     rollsShown = id;
     const progress = $('rolls-progress');
     progress.value = 0;
@@ -570,14 +598,14 @@
     progress.hidden = false;
     status.textContent = 'Making all ' + limits.rollCount.toLocaleString('en') + ' galaxies…';
     setBusy('explore', 'exploring', true);
+    const limit = Number(limitText || '0');
+    const request = { args: args, game: files.game.bytes, where: where, sort: sort, limit: limit,
+                      species: files.species === null ? null : files.species.bytes, seeds: null };
     let result;
     try {
-      result = await ask('rolls', { args: args, game: files.game.bytes, where: where, sort: sort,
-                                    limit: Number(limitText || '0'),
-                                    species: files.species === null ? null : files.species.bytes },
-                         (step) => {
-                           if (rollsShown === id) progress.value = step.made;
-                         });
+      result = await makeRolls(request, (made) => {
+        if (rollsShown === id) progress.value = made;
+      });
     } catch (error) {
       if (rollsShown === id) {
         clearRolls();

@@ -54,15 +54,16 @@ function korvaneWorker() {
       return { roll: roll, clock: clock, hash: digested ? after.sha256 : null, report: report, code: code };
     },
 
-    // Every roll, a piece at a time, the progress told after each piece.
+    // Every roll, or those of the seeds given, a piece at a time, the progress told after each piece.
     async rolls(korvane, ask, post) {
       const refused = korvane.rollsCheck(ask.where, ask.sort, ask.limit);
       if (refused !== '') return { error: refused };
-      korvane.rollsStart(ask.args, ask.game, ask.species);
+      korvane.rollsStart(ask.args, ask.game, ask.species, ask.seeds);
       const piece = 50;
-      for (let made = 0; made < korvane.rollCount;) {
+      const total = korvane.rollsToMake();
+      for (let made = 0; made < total;) {
         made = korvane.rollsAdvance(piece);
-        post({ kind: 'progress', made: made, total: korvane.rollCount });
+        post({ kind: 'progress', made: made, total: total });
       }
       return korvane.rollsSelect(ask.where, ask.sort, ask.limit);
     },

@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""The page's speed in headless Chromium against the same calls natively: one
+roll as the page makes it (korvane.roll), every roll of a game made a piece
+at a time as the page's worker makes them (rollsStart, rollsAdvance,
+rollsSelect), and, on the page itself, the 1,999 rolls from the press of
+"Show the rolls" to the table. A benchmark, not a test: it prints its
+figures and fails only when it cannot measure.
+
+usage: page_bench.py --page build-web/korvane-web/index.html --build build
+"""
+
+import argparse
+import base64
+import json
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import browser_test  # noqa: E402  (the same Chromium as the browser test)
+
+LETTERS = ["d"]
+ROUNDS = 5  # of the page's 1,999 rolls
+
+IN_BROWSER = """
+const [encoded, letters, done] = arguments;
+const game = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+createKorvane().then((k) => {
+  const roll = [];
+  for (let i = 1; i <= 60; ++i) {
+    const start = performance.now();
+    k.roll(letters, i, game, null);
+    roll.push(performance.now() - start);
+  }
+  const rolls = [];
+  for (let i = 0; i < 3; ++i) {
+    const start = performance.now();
+    k.rollsStart(letters, game, null, null);
+    while (k.rollsAdvance(50) < k.rollCount);
+    k.rollsSelect([], '', 0);
+    rolls.push(performance.now() - start);
+  }
+  done({roll: median(roll.slice(10)), rolls: median(rolls)});
+}).catch((error) => done({error: String(error)}));
+"""
+
+
+def native(build):
+    out = subprocess.run([str(build / "web" / "korvane_page_bench"), "--benchmark_format=json",
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                         check=True, capture_output=True, text=True).stdout
+    medians = {b["run_name"]: b["real_time"] for b in json.loads(out)["benchmarks"] if b["aggregate_name"] == "median"}
+    return {"roll": medians["BM_PageRoll"], "rolls": medians["BM_PageRolls"]}
+
+
+def on_the_page(driver, url, game):
+    """The 1,999 rolls as a player makes them: the workers, the progress, the table; the first time on a page
+    (the workers that share the rolls out are made then) and again."""
+    first, again = [], []
+    for _ in range(ROUNDS):
+        browser_test.open_page(driver, url)
+        browser_test.choose_game(driver, game)
+        driver.find_element(By.ID, "letter-d").click()
+        driver.find_element(By.ID, "explore-toggle").click()
+        for count, times in ((1, first), (2, again)):
+            start = time.monotonic()
+            driver.find_element(By.ID, "rolls-run").click()
+            WebDriverWait(driver, 60, poll_frequency=0.005).until(
+                lambda d: d.execute_script("return document.body.dataset.explored === arguments[0];", str(count)))
+            times.append((time.monotonic() - start) * 1000)
+    return statistics.median(first), statistics.median(again)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True, type=pathlib.Path)
+    parser.add_argument("--build", required=True, type=pathlib.Path, help="the native build")
+    options = parser.parse_args()
+    build = options.build.resolve()
+    with tempfile.TemporaryDirectory(prefix="korvane-page-bench-") as work:
+        work = pathlib.Path(work)
+        subprocess.run([str(build / "korvane-sample"), str(work / "game"), "3"], check=True, stdout=subprocess.DEVNULL)
+        game = work / "game" / "save5.gam"
+        driver = browser_test.start_chromium(work, work / "profile")
+        try:
+            driver.set_script_timeout(300)
+            url = options.page.resolve().as_uri()
+            browser_test.open_page(driver, url)
+            browser = driver.execute_async_script(IN_BROWSER, base64.b64encode(game.read_bytes()).decode(), LETTERS)
+            if "error" in browser:
+                raise SystemExit("page_bench.py: " + browser["error"])
+            page = on_the_page(driver, url, game)
+        finally:
+            driver.quit()
+    ours = native(build)
+    print(f"{'':34}{'Chromium':>10}{'native':>10}{'ratio':>8}")
+    for name, key in (("one roll (korvane.roll)", "roll"), ("1,999 rolls (rollsStart..Select)", "rolls")):
+        print(f"{name:34}{browser[key]:>8.2f}ms{ours[key]:>8.2f}ms{browser[key] / ours[key]:>7.2f}x")
+    print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (first on a page; {page[1]:.0f} ms again)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

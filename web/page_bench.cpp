@@ -1,0 +1,43 @@
+// The page's calls, natively: one roll as the page makes it, and every roll
+// of a game made a piece at a time as the page's worker makes them. The
+// browser's side of the same calls is timed by tests/web/page_bench.py,
+// which runs this too and tells the ratios.
+#include <benchmark/benchmark.h>
+
+#include "page_roll.h"
+#include "sample/generate.h"
+#include "savegame/save_game.h"
+
+namespace korvane::web {
+namespace {
+
+// The page's test game, and the letters of the page's speed check.
+const FileBytes& game() {
+    static const FileBytes bytes = to_bytes(make_sample_game(3));
+    return bytes;
+}
+const std::vector<std::string> letters = {"d"};
+
+void BM_PageRoll(benchmark::State& state) {
+    std::int64_t clock = 0;
+    for (auto _ : state) {
+        auto roll = roll_for_page(letters, ++clock, game(), std::nullopt);
+        benchmark::DoNotOptimize(roll.run.output);
+    }
+}
+BENCHMARK(BM_PageRoll)->Unit(benchmark::kMillisecond);
+
+// In pieces of 50, as the worker makes them between its progress messages.
+void BM_PageRolls(benchmark::State& state) {
+    for (auto _ : state) {
+        RollsInProgress rolls(letters, game(), std::nullopt);
+        while (!rolls.done()) rolls.advance(50);
+        benchmark::DoNotOptimize(rolls.select({}));
+    }
+}
+BENCHMARK(BM_PageRolls)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane::web
+
+BENCHMARK_MAIN();
