@@ -20,12 +20,15 @@ namespace {
 
 // ---- Colours ---------------------------------------------------------------
 
+// The eight players' colours stay apart for the common colour-vision
+// deficiencies (protanopia, deuteranopia, tritanopia) and from the grey of no
+// owner: the page's browser test simulates them and measures the differences.
 constexpr std::array<std::string_view, 2 * player_count> palette = {
     // the players by their slot before the run
-    "#e6194b", "#3cb44b", "#ffe119", "#4363d8", "#f58231", "#b04fe0", "#469990", "#fabed4",
+    "#d55e00", "#009e73", "#f0e442", "#0072b2", "#e69f00", "#cc79a7", "#56b4e9", "#ffffff",
     // players after a run whose record matches nobody before it
     "#9a6324", "#bfef45", "#dcbeff", "#fffac8", "#800000", "#808000", "#aaffc3", "#ffd8b1"};
-constexpr std::string_view no_owner_colour = "#9e9e9e";
+constexpr std::string_view no_owner_colour = "#6e6e6e";
 constexpr std::string_view change_colour = "#00e5ff";  // every mark of what a run changed
 constexpr std::string_view background = "#0b1020";
 constexpr int unmatched_player = static_cast<int>(player_count);  // + the after slot

@@ -646,6 +646,66 @@ def check_spoilers(driver, failures, url, games):
                    states == [False, True, True, False, False], str(states))
 
 
+# Colour-vision deficiencies as Machado, Oliveira and Fernandes (2009) simulate them at full severity, on linear RGB.
+DEFICIENCIES = {
+    "protanopia": ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216), (-0.003882, -0.048116, 1.051998)),
+    "deuteranopia": ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413), (-0.011820, 0.042940, 0.968881)),
+    "tritanopia": ((1.255528, -0.076749, -0.178779), (-0.078411, 0.930809, 0.147602), (0.004733, 0.691367, 0.303900)),
+}
+# The least CIEDE2000 difference two colours of the map must keep, seen with each deficiency or none.
+LEAST_COLOUR_DIFFERENCE = 10
+
+
+def linear_rgb(colour):
+    channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+    return [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+
+
+def lab_of_linear(rgb):
+    r, g, b = (min(1.0, max(0.0, c)) for c in rgb)
+    x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047
+    y = 0.2126 * r + 0.7152 * g + 0.0722 * b
+    z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883
+    f = lambda t: t ** (1 / 3) if t > 0.008856 else 7.787 * t + 16 / 116  # noqa: E731
+    return 116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))
+
+
+def ciede2000(first, second):
+    (l1, a1, b1), (l2, a2, b2) = first, second
+    mean_c = (math.hypot(a1, b1) + math.hypot(a2, b2)) / 2
+    g = 0.5 * (1 - math.sqrt(mean_c ** 7 / (mean_c ** 7 + 25 ** 7)))
+    a1, a2 = a1 * (1 + g), a2 * (1 + g)
+    c1, c2 = math.hypot(a1, b1), math.hypot(a2, b2)
+    h1, h2 = math.degrees(math.atan2(b1, a1)) % 360, math.degrees(math.atan2(b2, a2)) % 360
+    dh = 0 if c1 * c2 == 0 else (h2 - h1 if abs(h2 - h1) <= 180 else h2 - h1 - 360 if h2 > h1 else h2 - h1 + 360)
+    big_dh = 2 * math.sqrt(c1 * c2) * math.sin(math.radians(dh / 2))
+    mean_l, mean_cp = (l1 + l2) / 2, (c1 + c2) / 2
+    if c1 * c2 == 0:
+        mean_h = h1 + h2
+    elif abs(h1 - h2) <= 180:
+        mean_h = (h1 + h2) / 2
+    else:
+        mean_h = (h1 + h2 + 360) / 2 if h1 + h2 < 360 else (h1 + h2 - 360) / 2
+    t = (1 - 0.17 * math.cos(math.radians(mean_h - 30)) + 0.24 * math.cos(math.radians(2 * mean_h))
+         + 0.32 * math.cos(math.radians(3 * mean_h + 6)) - 0.20 * math.cos(math.radians(4 * mean_h - 63)))
+    theta = 30 * math.exp(-(((mean_h - 275) / 25) ** 2))
+    rc = 2 * math.sqrt(mean_cp ** 7 / (mean_cp ** 7 + 25 ** 7))
+    sl = 1 + 0.015 * (mean_l - 50) ** 2 / math.sqrt(20 + (mean_l - 50) ** 2)
+    sc, sh = 1 + 0.045 * mean_cp, 1 + 0.015 * mean_cp * t
+    rt = -math.sin(math.radians(2 * theta)) * rc
+    return math.sqrt(((l2 - l1) / sl) ** 2 + ((c2 - c1) / sc) ** 2 + (big_dh / sh) ** 2
+                     + rt * ((c2 - c1) / sc) * (big_dh / sh))
+
+
+def closest_colours(colours):
+    """The least difference between two of the colours, seen normally and with each deficiency, and where."""
+    seen = {"normal vision": lambda rgb: rgb}
+    for name, m in DEFICIENCIES.items():
+        seen[name] = lambda rgb, m=m: [sum(m[i][j] * rgb[j] for j in range(3)) for i in range(3)]
+    return min((ciede2000(lab_of_linear(view(linear_rgb(a))), lab_of_linear(view(linear_rgb(b)))), name, a, b)
+               for name, view in seen.items() for i, a in enumerate(colours) for b in colours[i + 1:])
+
+
 def map_state(driver):
     return driver.execute_script(
         "const v = document.getElementById('map-view'); const svg = v.shadowRoot.querySelector('svg');"
@@ -669,6 +729,16 @@ def check_map(driver, failures, url, games, work, downloads):
         "const t = document.getElementById('map-view').shadowRoot.querySelector('g.star text, text.label, text');"
         "return getComputedStyle(t).fontFamily.includes('DejaVu Sans') &&"
         " getComputedStyle(document.body).fontFamily !== getComputedStyle(t).fontFamily;"))
+
+    # The players' colours and the grey of no owner, as the legend shows them, apart with every common deficiency.
+    colours = driver.execute_script(
+        "const root = document.getElementById('map-view').shadowRoot;"
+        "return Array.from(root.querySelectorAll('g.legend-player rect.swatch, g.legend-mark rect.swatch'))"
+        ".map((r) => r.getAttribute('fill').toLowerCase());")
+    least = closest_colours(sorted(set(colours)))
+    failures.check("map", f"the players' colours apart for colour-vision deficiencies (CIEDE2000 >= "
+                   f"{LEAST_COLOUR_DIFFERENCE})", len(set(colours)) >= 9 and least[0] >= LEAST_COLOUR_DIFFERENCE,
+                   f"{least[0]:.1f} between {least[2]} and {least[3]} with {least[1]}; colours {sorted(set(colours))}")
 
     view.send_keys("+")
     zoomed = map_state(driver)
