@@ -22,13 +22,10 @@ printf 'the old rewritten game' >"$old"
 # program keeps what it inherits; these start with every default.
 defaults=(env --default-signal)
 
-# The signals that end a process by default, as this system names them;
-# KORVANE_SIGNALS_PASSED (environment) names those the program under test
-# keeps for itself.
+# The signals that end a process by default, as this system names them.
 signals=()
 for sig in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 ALRM TERM STKFLT XCPU XFSZ VTALRM PROF IO PWR SYS \
     RTMIN RTMIN+1 RTMAX; do
-    [[ " ${KORVANE_SIGNALS_PASSED:-} " == *" $sig "* ]] && continue
     kill -l "$sig" >/dev/null 2>&1 && signals+=("$sig")
 done
 
