@@ -88,6 +88,8 @@ int open_closed_standard_descriptors() {
 // those rare signals take a second call, to put theirs back; the signals
 // are held meanwhile, so none meets a handler not meant for it.
 void remove_temporary_on(int signal_number) {
+    // Readied again, the process revisits only the signals it has not yet taken.
+    if (sigismember(&handled(), signal_number) == 1) return;
     struct sigaction action {};
     action.sa_handler = end_interrupted;
     sigemptyset(&action.sa_mask);
