@@ -396,10 +396,9 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     shutil.copyfile(build / "species.new", folder / "species.new")
     tools = json.loads(tools_output([str(build / "korvane-tools"), "rolls", "-C", str(folder), "--where", "players>=6",
                                      "--where", "orion!=kept", "--sort", "-imposed", "--limit", "5", "--json", "d"]))
-    hashes = [row.pop("hash") for row in tools["rows"]]
-    for row in page["rows"]:
-        row.pop("hash")
-    failures.check("rolls", "the rows as the tools give them", page == tools)
+    failures.check("rolls", "the rows as the tools give them, with their hashes", page == tools)
+    hashes = [row["hash"] for row in tools["rows"]]
+    failures.check("rolls", "every row carries its hash", all(len(h) == 12 for h in hashes))
     # The rows shared out among workers and selected again, or made in one (all rows shown), are the tools' rows.
     for condition, sort, order, limit in (("players>=7", "artifacts", "-", ""), ("", "gold", "", "40"),
                                           ("imposed>=1", "orion", "-", "3")):

@@ -65,7 +65,18 @@ function korvaneWorker() {
         made = korvane.rollsAdvance(piece);
         post({ kind: 'progress', made: made, total: total });
       }
-      return korvane.rollsSelect(ask.where, ask.sort, ask.limit);
+      const selected = korvane.rollsSelect(ask.where, ask.sort, ask.limit);
+      if (selected.error !== '') return selected;
+      // Each row shown is named by the hash of the game it makes, as the tools' rows are:
+      // the roll made again, its game digested here.
+      const table = JSON.parse(selected.json);
+      for (const row of table.rows) {
+        if (row.ending !== 'complete') continue;
+        const made = korvane.roll(ask.args, row.clock, ask.game, ask.species);
+        const digest = made.output === null ? noDigest : await sha256(made.output);
+        row.hash = digest === noDigest ? null : digest.slice(0, 12);
+      }
+      return { error: '', json: JSON.stringify(table), count: selected.count };
     },
   };
 
