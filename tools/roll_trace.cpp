@@ -9,6 +9,7 @@
 #include "roll.h"
 #include "roll_code.h"
 #include "run/startup.h"
+#include "savegame/layout.h"
 #include "species/species.h"
 #include "state/random.h"
 #include "state/run_state.h"
@@ -16,15 +17,23 @@
 namespace korvane::tools {
 namespace {
 
-bool makes(const std::vector<std::string>& args, std::int64_t clock, const MemoryFiles& files, const FileBytes& after) {
-    const auto result = run_in_memory(args, clock, files);
-    return result.output && *result.output == after;
+// Why no seed need be tried: the second game is the first unchanged, or it
+// has a trailer other than the first game's, which every run that completes
+// copies through as it is.
+std::optional<std::string_view> not_a_roll(const FileBytes& before, const FileBytes& after) {
+    if (before == after) return "the second game is the first, unchanged";
+    if (before.size() < save_file_size || after.size() < save_file_size) return "the games are not whole";
+    const auto at = static_cast<std::ptrdiff_t>(trailer_offset);
+    if (!std::equal(before.begin() + at, before.begin() + at + static_cast<std::ptrdiff_t>(trailer_record_size),
+                    after.begin() + at))
+        return "no run makes it from the first game: its trailer is another";
+    return std::nullopt;
 }
 
 std::optional<int> first_seed_making(const std::vector<std::string>& args, const MemoryFiles& files,
                                      const FileBytes& after) {
     for (int seed = lowest_seed; seed <= highest_seed; ++seed)
-        if (makes(args, clock_for_seed(seed), files, after)) return seed;
+        if (roll_makes(args, clock_for_seed(seed), files, after)) return seed;
     return std::nullopt;
 }
 
@@ -111,6 +120,12 @@ Json settings_values(const RunState& state, int applications_out) {
 
 }  // namespace
 
+bool roll_makes(const std::vector<std::string>& args, std::int64_t clock, const MemoryFiles& files,
+                const FileBytes& after) {
+    const auto result = run_in_memory(args, clock, files);
+    return result.output && *result.output == after;
+}
+
 std::vector<std::string> label_args(const RollLabel& roll) {
     std::vector<std::string> args;
     std::istringstream words(roll.letters.value_or(""));
@@ -149,7 +164,7 @@ RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string
     const MemoryFiles files{before, species.bytes, std::nullopt};
     if (told.seed || told.clock) {
         const std::int64_t clock = told.clock ? *told.clock : clock_for_seed(*told.seed);
-        if (makes(trace.args, clock, files, after)) {
+        if (roll_makes(trace.args, clock, files, after)) {
             trace.known = RollKnown::told;
             trace.seed = seed_of_clock(clock);
             trace.clock = clock;
@@ -158,7 +173,9 @@ RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string
         }
     }
     if (trace.known != RollKnown::told) {
-        if (const auto seed = first_seed_making(trace.args, files, after)) {
+        if (const auto why = not_a_roll(before, after))
+            trace.unknown_why = *why;
+        else if (const auto seed = first_seed_making(trace.args, files, after)) {
             trace.known = RollKnown::found;
             trace.seed = seed;
             trace.clock = clock_for_seed(*seed);

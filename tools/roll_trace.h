@@ -25,6 +25,11 @@ struct RollLabel {
 // korvane's arguments in the letters of a label: its text split at blanks.
 std::vector<std::string> label_args(const RollLabel& roll);
 
+// Whether korvane with these arguments at `clock`, run in memory on the
+// files, makes exactly `after`.
+bool roll_makes(const std::vector<std::string>& args, std::int64_t clock, const MemoryFiles& files,
+                const FileBytes& after);
+
 enum class RollKnown { told, found, unknown };
 // "told", "found", "unknown".
 std::string_view known_name(RollKnown known);
@@ -43,6 +48,7 @@ struct RollTrace {
     std::optional<int> seed;        // when known
     std::optional<std::int64_t> clock;
     std::optional<int> told_seed;       // a seed told that does not make the game
+    std::string unknown_why;            // when the seeds were not tried, why not
     std::string code;                   // the roll code, when known
     std::vector<std::string> settings;  // what the roll set, in words, when known
     Json settings_json;                 // the same as values; null when not known
@@ -52,7 +58,9 @@ struct RollTrace {
 // A roll told (a seed or a clock) is checked by running it again on the
 // before game and the catalogue; one not told, or told wrongly, is looked
 // for among the 1,999 seeds under the letters told (none by default): the
-// first seed from -999 that makes exactly the after game.
+// first seed from -999 that makes exactly the after game. The seeds are not
+// tried for a pair of games no run makes: the same game twice, or games
+// whose trailers differ.
 RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string_view before_sha256,
                      const FileBytes& after, const TraceCatalogue& species);
 

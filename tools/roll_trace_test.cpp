@@ -88,6 +88,18 @@ TEST(RollTrace, ARollToldIsCheckedAndAWrongOneLookedFor) {
     EXPECT_TRUE(none.settings.empty());
     EXPECT_TRUE(none.settings_json.is_null());
 
+    // A game whose trailer is not the first game's: no run copies it so.
+    FileBytes retouched = m.after;
+    retouched.back() ^= std::byte{1};
+    const RollTrace foreign =
+        trace_roll({"z", std::nullopt, std::nullopt}, m.before, game_sha, retouched, catalogue(m));
+    EXPECT_EQ(foreign.known, RollKnown::unknown);
+    EXPECT_EQ(foreign.unknown_why, "no run makes it from the first game: its trailer is another");
+    const RollTrace same = trace_roll({}, m.before, game_sha, m.before, catalogue(m));
+    EXPECT_EQ(same.known, RollKnown::unknown);
+    EXPECT_EQ(same.unknown_why, "the second game is the first, unchanged");
+    EXPECT_TRUE(none.unknown_why.empty()) << "the seeds were tried";
+
     // Another catalogue, every species renamed: the game does not come from it.
     FileBytes other = m.species;
     for (std::size_t record = 0; record < 20; ++record) other[record * 71] = std::byte{'Q'};

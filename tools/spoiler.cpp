@@ -152,6 +152,7 @@ Json roll_json(const SpoilerLog& log) {
             {"code", t.code.empty() ? Json(nullptr) : Json(t.code)},
             {"told", {{"letters", log.roll.letters}, {"seed", log.roll.seed}, {"clock", log.roll.clock}}},
             {"makes_this_game", log.roll_makes_this_game},
+            {"not_tried", t.unknown_why.empty() ? Json(nullptr) : Json(t.unknown_why)},
             {"settings", t.settings_json},
             {"settings_words", t.settings},
             {"command", t.command.empty() ? Json(nullptr) : Json(t.command)}};
@@ -167,7 +168,9 @@ std::vector<std::string> roll_words(const SpoilerLog& log) {
     std::vector<std::string> parts;
     if (t.told_seed) parts.push_back("seed " + std::to_string(*t.told_seed) + " told does NOT make this game");
     if (!t.seed) {
-        parts.push_back("unknown: no seed makes this game under " + letters_words(t) + " with " + catalogue_words(log));
+        parts.push_back(!t.unknown_why.empty() ? "unknown: " + t.unknown_why
+                                               : "unknown: no seed makes this game under " + letters_words(t) +
+                                                     " with " + catalogue_words(log));
         parts.emplace_back("diff --letters and --species name the roll");
         return parts;
     }
@@ -247,12 +250,8 @@ void ledger_text(std::ostream& out, const SpoilerLog& log, bool verbose) {
 }  // namespace
 
 bool roll_makes_game(const RollLabel& roll, const SaveGame& before, const Catalogue& species, const SaveGame& after) {
-    std::vector<std::string> args;
-    std::istringstream words(roll.letters.value_or(""));
-    for (std::string word; words >> word;) args.push_back(word);
     const std::int64_t clock = roll.clock ? *roll.clock : clock_for_seed(roll.seed.value_or(0));
-    const auto result = run_in_memory(args, clock, {to_bytes(before), to_bytes(species), std::nullopt});
-    return result.output && *result.output == to_bytes(after);
+    return roll_makes(label_args(roll), clock, {to_bytes(before), to_bytes(species), std::nullopt}, to_bytes(after));
 }
 
 SpoilerLog traced_spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue& species,
