@@ -190,10 +190,10 @@ TEST_F(MapTest, TextsTooLongForTheirPlaceAreCutAtAWholeCharacter) {
 }
 
 // After a run in which every player moved to lookup[slot], slots from
-// n_play on left play, and the record now in slot 7 matches nobody.
-SaveGame moved(const SaveGame& before, const std::array<int, player_count>& lookup, int n_play) {
+// `kept` on left play, and the record now in slot 7 matches nobody.
+SaveGame moved(const SaveGame& before, const std::array<int, player_count>& lookup, int kept) {
     SaveGame after = before;
-    after.player_n = static_cast<std::int16_t>(n_play);
+    after.player_n = static_cast<std::int16_t>(kept);
     for (std::size_t b = 0; b < player_count; ++b) after.player[static_cast<std::size_t>(lookup[b])] = before.player[b];
     after.player[7].home_planet_id = static_cast<std::int16_t>(after.player[7].home_planet_id + 1);
     for (int i = 0; i < stars_in_use(after); ++i) {
