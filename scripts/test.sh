@@ -105,8 +105,9 @@ else
     done_stage "skipped, needs ${web_needs[*]}"
 fi
 
-# The README's pictures, from this build and the browser test's screenshot.
-bash scripts/pictures.sh build
+# The README's pictures, from this build and the browser test's screenshot,
+# in build/pictures (bash scripts/pictures.sh puts them in docs/images).
+bash scripts/pictures.sh build build/pictures
 
 echo "== Windows build (MinGW-w64) and its tests under Wine (build-win)"
 begin "windows"

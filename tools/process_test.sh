@@ -20,6 +20,10 @@ fail() {
     failures=$((failures + 1))
 }
 
+# The time bound tells a tool that blocks from one that works: generous, as a
+# sanitizer build on a busy machine is slow, and no case's time is a claim.
+bound=60
+
 # expect STATUS NEEDLE COMMAND...: runs the tool with COMMAND under a time
 # bound, standard input from /dev/null unless redirected by the caller; the
 # exit status must be STATUS and standard error must hold NEEDLE (when not
@@ -28,7 +32,7 @@ expect() {
     local want=$1 needle=$2
     shift 2
     local status=0
-    timeout 10 "$TOOL" "$@" >out 2>err </dev/null || status=$?
+    timeout "$bound" "$TOOL" "$@" >out 2>err </dev/null || status=$?
     check_run "$want" "$needle" "$*" "$status"
 }
 
@@ -73,7 +77,7 @@ truncate -s 3G sparse.gam
 peak_kib() {  # COMMAND...: runs it; prints its status and its peak resident memory in KiB
     python3 -c '
 import resource, subprocess, sys
-status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=open("err", "w"), timeout=20).returncode
+status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=open("err", "w"), timeout=60).returncode
 print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
 }
 read -r status peak < <(peak_kib "$TOOL" show sparse.gam)
@@ -103,15 +107,15 @@ expect 1 "species 3 (\"NNNN" species pack longname.json -o packed.new
 
 # ---- Standard input and standard output as "-" ---------------------------
 status=0
-timeout 10 "$TOOL" show - <before.gam >out 2>err || status=$?
+timeout "$bound" "$TOOL" show - <before.gam >out 2>err || status=$?
 check_run 0 "" "show - from standard input" "$status"
 grep -q '^Saved game "Sample galaxy 4"' out || fail "show - did not read the game from standard input"
 status=0
-timeout 10 "$TOOL" species pack - -o - <good.json >packed.out 2>err || status=$?
+timeout "$bound" "$TOOL" species pack - -o - <good.json >packed.out 2>err || status=$?
 check_run 0 "" "species pack - -o -" "$status"
 cmp -s packed.out game/species.new || fail "pack - -o - did not write the catalogue to standard output"
 status=0
-timeout 10 "$TOOL" species unpack - <game/species.new >unpacked.out 2>err || status=$?
+timeout "$bound" "$TOOL" species unpack - <game/species.new >unpacked.out 2>err || status=$?
 check_run 0 "" "species unpack -" "$status"
 cmp -s unpacked.out good.json || fail "unpack - differs from unpacking the file"
 
@@ -121,38 +125,38 @@ for args in "show before.gam" "show --json before.gam" "map before.gam" "species
     "catalogue -o -" "--help" "--version"; do
     status=0
     # shellcheck disable=SC2086
-    timeout 10 "$TOOL" $args >/dev/full 2>err </dev/null || status=$?
+    timeout "$bound" "$TOOL" $args >/dev/full 2>err </dev/null || status=$?
     check_run 1 "standard output: cannot write: No space left on device" "$args >/dev/full" "$status"
 done
 status=0
-timeout 10 "$TOOL" diff before.gam game/save5.gam >/dev/full 2>err || status=$?
+timeout "$bound" "$TOOL" diff before.gam game/save5.gam >/dev/full 2>err || status=$?
 check_run 2 "standard output: cannot write" "diff >/dev/full" "$status"
 # Standard error on a full device: a note that cannot be written fails the run.
 status=0
-timeout 10 "$TOOL" map before.gam -o noted.svg 2>/dev/full >out || status=$?
+timeout "$bound" "$TOOL" map before.gam -o noted.svg 2>/dev/full >out || status=$?
 [ "$status" -eq 1 ] || fail "map's note to a full standard error: exit status $status, expected 1"
 # A reader that leaves: the tool ends quietly by SIGPIPE, as Unix tools do.
 python3 -c 'import sys; sys.stdout.buffer.write((b"abc" * 70000)[:208000])' >noise.gam
 status=0
-(timeout 10 "$TOOL" diff --json before.gam noise.gam 2>err | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}") || status=$?
+(timeout "$bound" "$TOOL" diff --json before.gam noise.gam 2>err | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}") || status=$?
 [ "$status" -eq 141 ] || fail "diff into a pipe closed early: exit status $status, expected 141 (SIGPIPE)"
 [ ! -s err ] || fail "diff into a pipe closed early said: $(head -c 300 err)"
 # Standard descriptors closed at start are the null device, as for korvane.
 status=0
-timeout 10 "$TOOL" show before.gam >&- 2>err || status=$?
+timeout "$bound" "$TOOL" show before.gam >&- 2>err || status=$?
 check_run 0 "" "show with standard output closed" "$status"
 # A write refused by a file-size limit leaves the old file whole, and no
 # temporary file beside it (1 KiB is less than a catalogue's 1,420 bytes).
 mkdir limited
 printf 'the good old catalogue' >limited/species.new
 status=0
-(ulimit -f 1 && timeout 10 "$TOOL" species pack good.json -o limited/species.new >out 2>err) || status=$?
+(ulimit -f 1 && timeout "$bound" "$TOOL" species pack good.json -o limited/species.new >out 2>err) || status=$?
 check_run 1 "limited/species.new: cannot write: File too large" "pack under ulimit -f" "$status"
 [ "$(cat limited/species.new)" = 'the good old catalogue' ] || fail "pack under ulimit -f damaged the old file"
 [ "$(ls limited)" = species.new ] || fail "pack under ulimit -f left files: $(ls limited)"
 status=0
 python3 -c 'print("x" * 4000)' >limited/map.svg
-(ulimit -f 2 && timeout 10 "$TOOL" map before.gam -o limited/map.svg >out 2>err) || status=$?
+(ulimit -f 2 && timeout "$bound" "$TOOL" map before.gam -o limited/map.svg >out 2>err) || status=$?
 check_run 1 "limited/map.svg: cannot write: File too large" "map under ulimit -f" "$status"
 [ "$(wc -c <limited/map.svg)" -eq 4001 ] || fail "map under ulimit -f damaged the old file"
 # Outputs that would destroy something that is not a regular file.
@@ -182,7 +186,7 @@ expect 1 "exists already" catalogue -o linked
 mkdir players
 cp before.gam players/save5.gam
 status=0
-(cd players && timeout 10 "$TOOL" catalogue >../out 2>../err) || status=$?
+(cd players && timeout "$bound" "$TOOL" catalogue >../out 2>../err) || status=$?
 check_run 0 "" "catalogue in the current directory" "$status"
 cmp -s players/species.new game/species.new || fail "catalogue did not write the bundled species.new"
 cmp -s players/save5.gam before.gam || fail "catalogue touched save5.gam"
@@ -200,7 +204,7 @@ give() { [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$@"; }
 as_user_in() {
     local dir=$1 status=0
     shift
-    (cd "$work/$dir" && timeout 10 "${as_user[@]}" "$TOOL" "$@" >"$work/out" 2>"$work/err" </dev/null) || status=$?
+    (cd "$work/$dir" && timeout "$bound" "${as_user[@]}" "$TOOL" "$@" >"$work/out" 2>"$work/err" </dev/null) || status=$?
     echo "$status"
 }
 chmod 755 "$work"
@@ -243,19 +247,19 @@ ln -s /proc/self/fd/1 names/fd1
 ln -s fd1 names/fd1-again
 for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /proc/thread-self/fd/1 names/stdout names/fd1-again; do
     status=0
-    timeout 10 "$TOOL" map before.gam -o "$name" >to-file.svg 2>err || status=$?
+    timeout "$bound" "$TOOL" map before.gam -o "$name" >to-file.svg 2>err || status=$?
     check_run 0 "" "map -o $name into a file" "$status"
     cmp -s to-file.svg dash.svg || fail "map -o $name did not write to the redirected standard output"
     [ ! -s err ] || fail "map -o $name said: $(head -c 300 err)"
 done
 status=0
-timeout 10 "$TOOL" species pack good.json -o names/fd1 | cmp -s - game/species.new || status=1
+timeout "$bound" "$TOOL" species pack good.json -o names/fd1 | cmp -s - game/species.new || status=1
 [ "$status" -eq 0 ] || fail "species pack -o a link to /proc/self/fd/1 into a pipe"
 status=0
-timeout 10 "$TOOL" species unpack game/species.new -o /dev/stderr 2>to-err.json >out || status=$?
+timeout "$bound" "$TOOL" species unpack game/species.new -o /dev/stderr 2>to-err.json >out || status=$?
 [ "$status" -eq 0 ] && cmp -s to-err.json good.json || fail "species unpack -o /dev/stderr: status $status"
 status=0
-timeout 10 "$TOOL" map before.gam -o /dev/fd/7 7>to-7.svg 2>err >out || status=$?
+timeout "$bound" "$TOOL" map before.gam -o /dev/fd/7 7>to-7.svg 2>err >out || status=$?
 check_run 0 "" "map -o /dev/fd/7" "$status"
 cmp -s to-7.svg dash.svg || fail "map -o /dev/fd/7 did not write descriptor 7"
 expect 1 "/dev/fd/8: cannot write: Bad file descriptor" map before.gam -o /dev/fd/8
@@ -291,12 +295,12 @@ cp game/save5.gam game/species.new limits/korvane/
 cp game/save5.gam game/species.new limits/roll/
 korvane_status=0 roll_status=0
 (cd limits/korvane && ulimit -f 100 && exec "$KORVANE" </dev/null >/dev/null 2>&1) || korvane_status=$?
-(cd limits/roll && ulimit -f 100 && exec timeout 10 "$TOOL" roll --seed 7 </dev/null >/dev/null 2>&1) || roll_status=$?
+(cd limits/roll && ulimit -f 100 && exec timeout "$bound" "$TOOL" roll --seed 7 </dev/null >/dev/null 2>&1) || roll_status=$?
 [ "$korvane_status" -eq 153 ] && [ "$roll_status" -eq "$korvane_status" ] ||
     fail "under ulimit -f: roll exited $roll_status, korvane $korvane_status (153 is SIGXFSZ)"
 [ "$(ls -A limits/roll)" = "$(printf 'save5.gam\nspecies.new')" ] || fail "roll under ulimit -f left: $(ls -A limits/roll)"
 status=0
-timeout 10 "$TOOL" diff before.gam missing.gam 2>/dev/full >out || status=$?
+timeout "$bound" "$TOOL" diff before.gam missing.gam 2>/dev/full >out || status=$?
 [ "$status" -eq 2 ] || fail "diff of a missing game with standard error full: exit status $status, expected 2"
 for clock in 9223372036854775808 -9223372036854775809 0x10 1e3 +5; do
     expect 2 "--clock: '$clock' is not a whole number of seconds" roll --clock "$clock"
@@ -340,13 +344,13 @@ printf '\033]0;owned\007\033[2J\233x' | dd of=crafted.gam bs=1 seek=4 conv=notru
 for args in "show crafted.gam" "diff before.gam crafted.gam"; do
     status=0
     # shellcheck disable=SC2086
-    timeout 10 "$TOOL" $args >out 2>err || status=$?
+    timeout "$bound" "$TOOL" $args >out 2>err || status=$?
     [ "$status" -le 1 ] || fail "$args: exit status $status"
     if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' out; then fail "$args: a control byte reached the output"; fi
     grep -qF '\x1B]0;owned\x07' out || fail "$args: the escape sequence is not shown written out"
 done
 status=0
-timeout 10 "$TOOL" show --json crafted.gam >out 2>err || status=$?
+timeout "$bound" "$TOOL" show --json crafted.gam >out 2>err || status=$?
 grep -qF '\u001b]0;owned\u0007' out || fail "show --json does not keep the exact text"
 
 if [ "$failures" -ne 0 ]; then
