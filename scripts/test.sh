@@ -93,6 +93,8 @@ if [ ${#web_needs[@]} -eq 0 ]; then
     bash scripts/web.sh
     /usr/bin/python3 tests/web/browser_test.py --page build-web/korvane-web/index.html --build build \
         --work build-web/browser-test --axe node_modules/axe-core/axe.min.js
+    /usr/bin/python3 tests/web/species_test.py --page build-web/korvane-web/species.html --build build \
+        --work build-web/species-test --axe node_modules/axe-core/axe.min.js
     # The same core as a node command, held to the Linux program case for case.
     bash tests/cross/node_cross_check.sh build build-web/node/korvane.js
     echo "page: built and tested in $((SECONDS - web_start)) s"
