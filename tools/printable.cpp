@@ -1,5 +1,7 @@
 #include "printable.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "platform/format.h"
@@ -60,6 +62,16 @@ std::string shortened(std::string_view text, std::size_t keep) {
     // Never inside a UTF-8 sequence.
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return printable(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
+bool is_hex(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string lower_case(std::string_view text) {
+    std::string out;
+    for (const char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 }  // namespace korvane::tools

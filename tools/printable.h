@@ -26,4 +26,10 @@ std::string printable(std::string_view text);
 // length of the whole said, so that a huge value cannot flood a message.
 std::string shortened(std::string_view text, std::size_t keep = 60);
 
+// Every character a hexadecimal digit (true for the empty text).
+bool is_hex(std::string_view text);
+
+// The text with its ASCII capitals made small.
+std::string lower_case(std::string_view text);
+
 }  // namespace korvane::tools

@@ -43,17 +43,7 @@ std::string reduced(std::string_view arg) {
     return out;
 }
 
-bool is_hex(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
-
-std::string lower(std::string_view text) {
-    std::string out;
-    for (const char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string short_digits(std::string_view sha256) { return lower(sha256.substr(0, roll_code_hash_digits)); }
+std::string short_digits(std::string_view sha256) { return lower_case(sha256.substr(0, roll_code_hash_digits)); }
 
 std::vector<std::string_view> fields_of(std::string_view text) {
     std::vector<std::string_view> out;
@@ -124,8 +114,8 @@ RollCodeReading read_roll_code(std::string_view text) {
         if (field.size() != roll_code_hash_digits || !is_hex(field))
             return refused(named(text) + ": '" + shortened(field) + "' is not the first " +
                            std::to_string(roll_code_hash_digits) + " hexadecimal digits of a SHA-256");
-    code.game_hash = lower(fields[2]);
-    code.species_hash = lower(fields[3]);
+    code.game_hash = lower_case(fields[2]);
+    code.species_hash = lower_case(fields[3]);
     for (std::size_t i = 4; i < fields.size(); ++i) {
         const std::string letters = reduced(fields[i]);
         // A field holds the letters of one argument, reduced: anything else

@@ -40,16 +40,6 @@ std::optional<long long> number_of(std::string_view text) {
     return value;
 }
 
-bool is_hex(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
-
-std::string lower(std::string_view text) {
-    std::string out;
-    for (const char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 constexpr std::array<std::string_view, 7> operators = {"<=", ">=", "!=", "=", "<", ">", "~"};
 
 bool ordering(std::string_view op) { return op == "<" || op == "<=" || op == ">" || op == ">="; }
@@ -88,7 +78,7 @@ std::optional<std::string> refusal(const Column& column, std::string_view op, st
 // digits (a whole SHA-256 pasted matches its first short_hash_digits).
 bool hash_matches(std::string_view hash, std::string_view digits) {
     if (hash.empty()) return false;
-    const std::string wanted = lower(digits).substr(0, std::min(digits.size(), hash.size()));
+    const std::string wanted = lower_case(digits).substr(0, std::min(digits.size(), hash.size()));
     return hash.starts_with(wanted);
 }
 
@@ -150,7 +140,7 @@ bool holds(const Condition& condition, const RollRow& row) {
     const Cell c = cell(row, condition.column);
     if (column && column->numeric) return c.number && compare(*c.number, condition.op, *number_of(condition.value));
     if (condition.column == hash_column) return hash_matches(c.text, condition.value) == (condition.op == "=");
-    if (condition.op == "~") return lower(c.text).find(lower(condition.value)) != std::string::npos;
+    if (condition.op == "~") return lower_case(c.text).find(lower_case(condition.value)) != std::string::npos;
     return compare(c.text, condition.op, condition.value);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "page_bytes.h"
 #include "page_roll.h"
 #include "roll.h"
 #include "roll_code.h"
@@ -19,14 +20,8 @@ namespace {
 
 using emscripten::val;
 using korvane::FileBytes;
-
-// A Uint8Array's bytes, in one copy into the module's memory.
-FileBytes bytes_of(const val& array) {
-    FileBytes bytes(array["length"].as<std::size_t>());
-    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data())))
-        .call<void>("set", array);
-    return bytes;
-}
+using korvane::web::array_of;
+using korvane::web::bytes_of;
 
 std::optional<FileBytes> optional_bytes_of(const val& array) {
     if (array.isNull() || array.isUndefined()) return std::nullopt;
@@ -36,12 +31,6 @@ std::optional<FileBytes> optional_bytes_of(const val& array) {
 std::optional<std::string> optional_text_of(const val& text) {
     if (text.isNull() || text.isUndefined()) return std::nullopt;
     return text.as<std::string>();
-}
-
-// A fresh Uint8Array holding a copy of the bytes.
-val array_of(const FileBytes& bytes) {
-    const val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
-    return val::global("Uint8Array").new_(view);
 }
 
 // The page hands over whole seconds it has checked.

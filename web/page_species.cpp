@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "page_bytes.h"
 #include "page_roll.h"
 #include "savegame/layout.h"
 #include "species/species.h"
@@ -19,18 +20,8 @@ namespace {
 
 using emscripten::val;
 using korvane::FileBytes;
-
-FileBytes bytes_of(const val& array) {
-    FileBytes bytes(array["length"].as<std::size_t>());
-    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data())))
-        .call<void>("set", array);
-    return bytes;
-}
-
-val array_of(const FileBytes& bytes) {
-    const val view(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
-    return val::global("Uint8Array").new_(view);
-}
+using korvane::web::array_of;
+using korvane::web::bytes_of;
 
 // species.new's bytes (a Uint8Array, or null for the bundled catalogue) as
 // the JSON text; null when the bytes are too few to hold the catalogue.
