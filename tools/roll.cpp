@@ -166,17 +166,20 @@ void write_log(const fs::path& dir, const RunNames& found, const GameFile& writt
     const SaveGame before = load_game(dir / found.game), after = load_game(dir / written.name);
     const Catalogue species = load_catalogue(dir / found.species);
     const FileBytes species_bytes = to_bytes(species);
-    // The letters as korvane read them: one word each, nothing a blank could split.
-    std::string words;
-    for (const auto& word : roll_code_letters(letters)) words += (words.empty() ? "" : " ") + word;
     const SpoilerLog log = traced_spoiler_log(
         before, after, species, {species_bytes, hashes.species, species_bytes == to_bytes(bundled_catalogue())},
-        {found.game, hashes.game}, written, {words, seed_of_clock(clock), clock});
+        {found.game, hashes.game}, written, {letters_read(letters), seed_of_clock(clock), clock});
     write_text(dir / log_name, spoiler_text(log, false));
     print("Spoiler log: " + log_name + "\n");
 }
 
 }  // namespace
+
+std::string letters_read(const std::vector<std::string>& letters) {
+    std::string words;
+    for (const auto& word : roll_code_letters(letters)) words += (words.empty() ? "" : " ") + word;
+    return words;
+}
 
 int seed_of_clock(std::int64_t clock) noexcept { return static_cast<std::int16_t>(seed_from_time(clock)); }
 

@@ -35,6 +35,11 @@ struct RollOptions {
     std::string log;               // the spoiler log to write beside the game, in that directory; empty for none
 };
 
+// The letters as korvane read them, as a roll's spoiler log tells them: one
+// word each (upper case, a step's sign after its letter), nothing a blank
+// could split.
+std::string letters_read(const std::vector<std::string>& letters);
+
 // The shell command that repeats a roll: the same letters and seed.
 std::string repeat_command(const std::vector<std::string>& letters, int seed);
 

@@ -44,7 +44,7 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
     const FileBytes& species_bytes = species ? *species : bundled_species();
     const auto catalogue = catalogue_from_bytes(species_bytes);
     const Catalogue* imposed = catalogue ? &*catalogue : nullptr;
-    const tools::RollLabel roll{tools::join(args, " "), tools::seed_of_clock(clock), clock};
+    const tools::RollLabel roll{tools::letters_read(args), tools::seed_of_clock(clock), clock};
     // The roll is the page's own: told, and checked by running it again.
     const std::string species_digest =
         species ? species_sha256.value_or("") : species_sha256.value_or(std::string(bundled_species_sha256()));

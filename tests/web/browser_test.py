@@ -265,9 +265,11 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
     audit(driver, failures, f"{name}: the roll, what changed hidden")
     show_spoilers(driver)
     audit(driver, failures, f"{name}: what changed shown")
-    # The spoiler log and the map, as the tools write them for the game the tools' roll made.
+    # The spoiler log and the map, as the tools write them for the game the tools' roll made, the letters
+    # told as korvane read them (as the code holds them, and as `korvane-tools roll --log` tells them).
     tools = str(build / "korvane-tools")
-    label = ["--letters", " ".join(args), "--clock", str(clock), "--species", str(catalogue), str(game), str(tools_game)]
+    told = " ".join(code.split(".")[4:])
+    label = ["--letters", told, "--clock", str(clock), "--species", str(catalogue), str(game), str(tools_game)]
     expected = {
         "summary": tools_output([tools, "diff", "--summary"] + label),
         "log": tools_output([tools, "diff"] + label),

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The species workshop in headless Chromium: the bundled catalogue as 20
 entries, edits of several kinds, a refused value shown with the packer's own
-message and the downloads withheld, species.new downloaded and held byte for
-byte to `korvane-tools species pack` of the same JSON, edits kept over a
-reload and dropped by "back to the bundled catalogue", axe-core in each
-state, and no sideways scrolling at 380 px."""
+message and the downloads and the roll withheld, species.new downloaded and
+held byte for byte to `korvane-tools species pack` of the same JSON, a roll
+in the roll view with the edited catalogue held byte for byte (game and
+spoiler log) to `korvane-tools roll` with that species.new, the way back to
+the bundled catalogue there, edits kept over a reload and dropped by "back
+to the bundled catalogue", axe-core in each state, and no sideways scrolling
+at 380 px."""
 import argparse
+import hashlib
 import json
 import pathlib
 import shutil
@@ -17,7 +21,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser_test import AXE, Failures, audit, start_chromium, text_of, wait_for_download  # noqa: E402
+from browser_test import (AXE, Failures, audit, choose_game, show_spoilers, start_chromium,  # noqa: E402
+                          text_of, visible, wait_for_download, wait_rolled)
 
 
 def open_workshop(driver, url):
@@ -81,7 +86,7 @@ def check_workshop(driver, failures, url, tools, work, downloads):
                        len(expected) == 1 and shown == expected[0], f"page {shown!r}, tools {expected!r}")
         failures.check("refused", f"{field_id}: marked invalid",
                        driver.find_element(By.ID, field_id).get_attribute("aria-invalid") == "true")
-        for link in ("species-new-download", "species-json-download"):
+        for link in ("species-new-download", "species-json-download", "species-roll"):
             failures.check("refused", f"{field_id}: {link} withheld",
                            driver.find_element(By.ID, link).get_attribute("href") is None)
         audit(driver, failures, f"workshop refusing {field_id}")
@@ -104,6 +109,8 @@ def check_workshop(driver, failures, url, tools, work, downloads):
                    wait_for_download(downloads, "species.json").read_text() == unpacked)
     failures.check("download", "the edits are in the catalogue", json.loads(unpacked)["species"][0]["name"] == "Quill"
                    and json.loads(unpacked)["species"][1]["profile"]["food_bonus"] == 2)
+
+    check_roll_with_edits(driver, failures, url, tools, work, downloads, saved)
 
     # Kept over a reload, dropped by going back to the bundled catalogue.
     open_workshop(driver, url)
@@ -133,6 +140,107 @@ def check_workshop(driver, failures, url, tools, work, downloads):
     failures.check("layout", "no sideways scrolling at 380 px", width[0] <= width[1], str(width))
     driver.save_screenshot(str(work / "species-380.png"))
     audit(driver, failures, "workshop at 380 px")
+
+
+def roll_view_ready(driver):
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script(
+        "return location.pathname.endsWith('/index.html') && document.body.dataset.ready === 'true';"))
+
+
+def roll_on_page(driver, game, seed, letters):
+    """A roll of the game at this seed with these switches; the number of rolls the page made."""
+    choose_game(driver, game)
+    for letter in letters:
+        driver.find_element(By.ID, f"letter-{letter}").click()
+    edit(driver, "seed", str(seed))
+    done = int(driver.execute_script("return document.body.dataset.rolls || '0';")) + 1
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver, done)
+
+
+def tools_roll(tools, folder, game, species, seed, letters):
+    """korvane-tools roll in a directory holding the game and the catalogue: (save6.gam, spoiler.txt)."""
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    shutil.copyfile(game, folder / "save5.gam")
+    shutil.copyfile(species, folder / "species.new")
+    subprocess.run([tools, "roll", "-C", str(folder), "--seed", str(seed), "--log", "spoiler.txt", "--"] + letters,
+                   input=b"\n" * 8, stdout=subprocess.DEVNULL, check=True, timeout=60)
+    return (folder / "save6.gam").read_bytes(), (folder / "spoiler.txt").read_bytes()
+
+
+def download(driver, downloads, link_id, name):
+    (downloads / name).unlink(missing_ok=True)
+    driver.find_element(By.ID, link_id).click()
+    return wait_for_download(downloads, name).read_bytes()
+
+
+def check_roll_with_edits(driver, failures, url, tools, work, downloads, catalogue):
+    """The workshop's catalogue rolled in the roll view equals `korvane-tools roll` with that species.new."""
+    build = pathlib.Path(tools).parent
+    game = work / "game" / "save5.gam"
+    subprocess.run([str(build / "korvane-sample"), str(game.parent), "3"], check=True, stdout=subprocess.DEVNULL)
+    seed, letters = -417, ["d", "z"]
+    driver.find_element(By.ID, "species-roll").click()
+    roll_view_ready(driver)
+    failures.check("roll", "the roll view names the workshop's catalogue",
+                   text_of(driver, "species-info").startswith("The species workshop's catalogue is used")
+                   and visible(driver, "species-clear"), text_of(driver, "species-info"))
+    failures.check("roll", "the roll view offers the catalogue it uses",
+                   download(driver, downloads, "species-workshop-download", "species.new") == catalogue)
+    roll_on_page(driver, game, seed, letters)
+    failures.check("roll", "the roll says which catalogue it used",
+                   text_of(driver, "rolled-files") == "save5.gam with the species workshop's catalogue",
+                   text_of(driver, "rolled-files"))
+    show_spoilers(driver)
+    audit(driver, failures, "roll view with the workshop's catalogue")
+    expected_game, expected_log = tools_roll(tools, work / "tools-roll", game, downloads / "species.new", seed, letters)
+    failures.check("roll", "save6.gam equals korvane-tools roll with that species.new, byte for byte",
+                   download(driver, downloads, "download", "save6.gam") == expected_game)
+    page_log = download(driver, downloads, "log-download", "spoiler.txt")
+    failures.check("roll", "the spoiler log equals korvane-tools roll --log with that species.new",
+                   page_log == expected_log, page_log.decode(errors="replace")[:400])
+    digest = hashlib.sha256(catalogue).hexdigest()[:12]
+    failures.check("roll", "the log names the edited catalogue by its hash",
+                   f"species.new {digest}," in page_log.decode(errors="replace"))
+    driver.set_window_size(380, 900)
+    width = driver.execute_script("return [document.documentElement.scrollWidth, document.documentElement.clientWidth];")
+    failures.check("layout", "the roll view with the workshop's catalogue: no sideways scrolling at 380 px",
+                   width[0] <= width[1], str(width))
+    driver.set_window_size(1200, 900)
+
+    # Back to the bundled catalogue, for good: a reload keeps it; the workshop keeps its edits.
+    driver.find_element(By.ID, "species-clear").click()
+    driver.get("about:blank")
+    driver.get(url.replace("species.html", "index.html"))
+    roll_view_ready(driver)
+    failures.check("roll", "back to the bundled catalogue, kept over a reload",
+                   text_of(driver, "species-info").startswith("None chosen") and not visible(driver, "species-workshop")
+                   and kept_json(driver) is not None, text_of(driver, "species-info"))
+    roll_on_page(driver, game, seed, letters)
+    bundled_game, _ = tools_roll(tools, work / "tools-roll-bundled", game, build / "species.new", seed, letters)
+    failures.check("roll", "then the roll is the bundled catalogue's",
+                   download(driver, downloads, "download", "save6.gam") == bundled_game != expected_game
+                   and text_of(driver, "rolled-files") == "save5.gam with the catalogue that comes with Korvane")
+
+    # A problem standing in the workshop: no roll offered there, and the roll view says why it rolls without it.
+    open_workshop(driver, url)
+    driver.find_element(By.ID, "species-roll").click()
+    roll_view_ready(driver)
+    open_workshop(driver, url)
+    tax_bonus = driver.find_element(By.ID, "sp-2-profile-tax_bonus").get_attribute("value")
+    edit(driver, "sp-2-profile-tax_bonus", "300")
+    failures.check("roll", "a problem standing: the workshop offers no roll",
+                   driver.find_element(By.ID, "species-roll").get_attribute("href") is None)
+    _, _, expected = tools_pack(tools, work, kept_json(driver))
+    driver.get(url.replace("species.html", "index.html"))
+    roll_view_ready(driver)
+    info = text_of(driver, "species-info")
+    failures.check("roll", "the roll view tells the workshop's problem and uses the bundled catalogue",
+                   "1 problem standing" in info and info.endswith(expected[0]), info)
+    audit(driver, failures, "roll view with a problem in the workshop")
+    open_workshop(driver, url)
+    edit(driver, "sp-2-profile-tax_bonus", tax_bonus)
 
 
 def main():

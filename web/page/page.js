@@ -7,6 +7,8 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const files = { game: null, species: null };  // {name, size, bytes} of the chosen files
+  let catalogueAsked = 0;                      // the latest change of catalogue, so that a late one is known
+  let workshopUrl = null;                      // the object URL of the workshop's species.new in use
   let limits = null;                           // what Korvane tells at start: how much of a file it reads, ...
   let madeUrls = [];                           // object URLs of the roll shown, released when it goes
   let rollsUrl = null;                         // the object URL of the rows shown
@@ -141,6 +143,7 @@
   async function choose(which, file) {
     clearRoll();
     clearRolls();
+    if (which === 'species') leaveWorkshop();
     files[which] = null;
     const info = $(which + '-info');
     info.textContent = 'Reading ' + file.name + '…';
@@ -160,12 +163,77 @@
   function clearSpecies() {
     clearRoll();
     clearRolls();
+    leaveWorkshop();
     files.species = null;
     $('species').value = '';
     $('species-info').textContent = 'None chosen: the catalogue that comes with Korvane is used.';
     $('species-clear').hidden = true;
     $('species').focus();
     openCode();
+  }
+
+  // ---- The species workshop's catalogue -------------------------------------------
+
+  function offerWorkshop(bytes) {
+    if (workshopUrl !== null) URL.revokeObjectURL(workshopUrl);
+    workshopUrl = bytes === null ? null : URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    if (workshopUrl === null) $('species-workshop-download').removeAttribute('href');
+    else $('species-workshop-download').href = workshopUrl;
+    $('species-workshop').hidden = false;
+  }
+
+  // A file chosen, or the bundled catalogue, takes the place of the workshop's.
+  function leaveWorkshop() {
+    catalogueAsked++;
+    korvaneCatalogue.rollWithoutEdits();
+    offerWorkshop(null);
+    $('species-workshop').hidden = true;
+  }
+
+  // The workshop's catalogue, when the player chose to roll with it there:
+  // its JSON packed in the worker as `korvane-tools species pack` packs it.
+  // While a problem stands in it, the page says so and rolls with the
+  // bundled catalogue.
+  async function takeWorkshop() {
+    if (!korvaneCatalogue.rollsWithEdits()) return;
+    const asked = ++catalogueAsked;
+    let packed;
+    try {
+      packed = await ask('pack', { text: korvaneCatalogue.edits() });
+    } catch (error) {
+      packed = { bytes: null, errors: [failureText(error)], problems: 1 };
+    }
+    if (asked !== catalogueAsked) return;  // a file or the bundled catalogue was chosen meanwhile
+    clearRoll();
+    clearRolls();
+    $('species').value = '';
+    $('species-clear').hidden = false;
+    offerWorkshop(packed.bytes);
+    if (packed.bytes === null) {
+      files.species = null;
+      $('species-info').textContent = 'The species workshop\'s catalogue has ' +
+        countText(packed.problems, 'problem', 'problems') + ' standing, so the catalogue that comes with ' +
+        'Korvane is used until ' + (packed.problems === 1 ? 'it is' : 'they are') + ' mended in the workshop: ' +
+        packed.errors[0];
+    } else {
+      files.species = { name: 'species.new', size: packed.bytes.length, bytes: packed.bytes, workshop: true };
+      $('species-info').textContent = 'The species workshop\'s catalogue is used: species.new (' +
+        countText(packed.bytes.length, 'byte', 'bytes') + ') packed from the edits kept in this browser.';
+    }
+    openCode();
+  }
+
+  // The workshop open in another tab: its edits, and the choice to roll with them, follow here.
+  function workshopChanged(event) {
+    if (event.key !== null && !korvaneCatalogue.keys.includes(event.key)) return;
+    if (files.species !== null && !files.species.workshop) return;  // a chosen file stays
+    if (korvaneCatalogue.rollsWithEdits()) return takeWorkshop();
+    if (files.species !== null || !$('species-workshop').hidden) clearSpecies();
+  }
+
+  function catalogueName() {
+    if (files.species === null) return 'the catalogue that comes with Korvane';
+    return files.species.workshop ? 'the species workshop\'s catalogue' : files.species.name;
   }
 
   function wireFile(which) {
@@ -385,8 +453,7 @@
   function showRoll(answer, args) {
     const roll = answer.roll;
     const made = roll.output !== null;
-    $('rolled-files').textContent = files.game.name + ' with ' +
-      (files.species === null ? 'the catalogue that comes with Korvane' : files.species.name);
+    $('rolled-files').textContent = files.game.name + ' with ' + catalogueName();
     $('rolled-clock').textContent = String(answer.clock);
     $('rolled-seed').textContent = String(roll.seed);
     $('rolled-command').textContent = commandLine(args);
@@ -667,8 +734,11 @@
   });
   showCommand();
 
-  started.then((answer) => {
+  window.addEventListener('storage', workshopChanged);
+
+  started.then(async (answer) => {
     fillColumns(answer.columns);
+    await takeWorkshop();
     readAddress();
     document.body.dataset.ready = 'true';
     setStatus('Ready. Choose a saved game, then press Roll.');

@@ -1,23 +1,18 @@
 // The species workshop: the catalogue as 20 entries of controls, every edit
 // checked by the packer compiled in (its messages shown next to the field),
-// species.new and species.json offered only while no problem stands.
+// species.new, species.json and a roll with the catalogue offered only while
+// no problem stands.
 'use strict';
 
 (function () {
-  const storageKey = 'korvane-species-json';
   const $ = (id) => document.getElementById(id);
   let korvane = null;
   let fields = [];
   let doc = null;        // the catalogue being edited, as the packer reads it
   let urls = [];
 
-  function save() {
-    try { localStorage.setItem(storageKey, JSON.stringify(doc, null, 2)); } catch (e) { /* storage off: edits last the visit */ }
-  }
-
-  function forget() {
-    try { localStorage.removeItem(storageKey); } catch (e) { /* nothing kept */ }
-  }
+  // With storage off, edits last the visit.
+  function save() { korvaneCatalogue.keepEdits(JSON.stringify(doc, null, 2)); }
 
   function valueAt(entry, name) {
     const [head, tail] = name.split('.');
@@ -119,6 +114,8 @@
     urls = [];
     $('species-new-download').removeAttribute('href');
     $('species-json-download').removeAttribute('href');
+    $('species-roll').removeAttribute('href');
+    $('species-roll-note').textContent = '';
     for (const p of document.querySelectorAll('.problem')) p.textContent = '';
     for (const input of document.querySelectorAll('#species-entries input')) input.removeAttribute('aria-invalid');
     const result = korvane.speciesPack(JSON.stringify(doc, null, 2));
@@ -142,6 +139,7 @@
     }
     offer($('species-new-download'), result.bytes, 'application/octet-stream');
     offer($('species-json-download'), korvane.speciesUnpack(result.bytes), 'application/json');
+    $('species-roll').href = 'index.html';
     $('species-status').textContent = 'No problem: species.new (' + result.bytes.length.toLocaleString('en') +
       ' bytes) and species.json are ready to download.';
   }
@@ -182,21 +180,31 @@
     if (take(text, file.name)) save();
   }
 
+  // The roll view takes the catalogue from this browser's storage; without
+  // storage it could not, and the player is told how else to roll with it.
+  function rollWith(event) {
+    save();
+    if (korvaneCatalogue.rollWithEdits()) return;
+    event.preventDefault();
+    $('species-roll-note').textContent = 'This browser keeps nothing for the page, so the roll view cannot ' +
+      'take this catalogue: download species.new and choose it there.';
+  }
+
   function bundled() {
-    forget();
+    korvaneCatalogue.forgetEdits();
     take(korvane.speciesUnpack(null), 'the bundled catalogue');
   }
 
   createKorvane().then((module) => {
     korvane = module;
     fields = module.speciesFields();
-    let kept = null;
-    try { kept = localStorage.getItem(storageKey); } catch (e) { kept = null; }
+    const kept = korvaneCatalogue.edits();
     if (kept === null || !take(kept, 'your edited catalogue (kept in this browser)')) bundled();
     $('species-file').addEventListener('change', () => {
       const file = $('species-file').files[0];
       if (file) open(file);
     });
     $('species-reset').addEventListener('click', bundled);
+    $('species-roll').addEventListener('click', rollWith);
   });
 })();

@@ -54,6 +54,14 @@ function korvaneWorker() {
       return { roll: roll, clock: clock, hash: digested ? after.sha256 : null, report: report, code: code };
     },
 
+    // The species workshop's catalogue, as `korvane-tools species pack` packs
+    // its JSON: {bytes (null while a problem stands), errors, problems}.
+    async pack(korvane, ask, post, transfer) {
+      const packed = korvane.speciesPack(ask.text);
+      if (packed.bytes !== null) transfer.push(packed.bytes.buffer);
+      return { bytes: packed.bytes, errors: packed.errors, problems: packed.problems };
+    },
+
     // Every roll, or those of the seeds given, a piece at a time, the progress told after each piece.
     async rolls(korvane, ask, post) {
       const refused = korvane.rollsCheck(ask.where, ask.sort, ask.limit);
