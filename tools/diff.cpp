@@ -224,18 +224,7 @@ void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const S
     d.race_before = text(b.race_name);
     d.identity = changed_fields<s_player>(identity_fields, b, a);
     d.profile = profile_changes(b.profile, a.profile);
-    if (text_of(b.name) != text_of(a.name) || text_of(b.race_name) != text_of(a.race_name) || !d.profile.empty()) {
-        ImposedSpecies imposed;
-        if (species) {
-            imposed.catalogue_index = find_species(*species, a);
-            if (imposed.catalogue_index) {
-                const s_species& sp = (*species)[static_cast<std::size_t>(*imposed.catalogue_index)];
-                imposed.species_name = text(sp.name);
-                imposed.adjusted = profile_changes(sp.profile, a.profile);
-            }
-        }
-        d.imposed = std::move(imposed);
-    }
+    d.imposed = imposed_species(b, a, species);
     if (b.evolutionary_upgrade != a.evolutionary_upgrade) {
         for (std::size_t k = 0; k < profile_byte_count; ++k) {
             const int race = profile_byte(a.profile, k), mirror = profile_byte(a.evolutionary_upgrade, k);
@@ -248,12 +237,10 @@ void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const S
     d.contacts_lost = minus(before_contacts, after_contacts);
     d.relations_changed = b.relations != a.relations || b.base_relations != a.base_relations;
     for (std::size_t k = 0; k < player_count; ++k) d.relations_after[k] = a.relations[k];
+    d.tech_cleared = applications_cleared(b, a);
     for (std::size_t app = 0; app < tech_application_count; ++app) {
         const int was = b.tech_applications[app], now = a.tech_applications[app];
-        if (was == now) continue;
-        if (was != 0 && now == 0)
-            d.tech_cleared.push_back(static_cast<int>(app));
-        else
+        if (was != now && !(was != 0 && now == 0))
             d.tech_set.push_back({"application " + std::to_string(app), was, now});
     }
 }
@@ -316,22 +303,10 @@ bool changed(const std::vector<FieldChange>& fields, std::initializer_list<std::
     });
 }
 
-// A star that had space monsters before and has them no more.
-bool monsters_cleared(const SaveGame& before, const SaveGame& after, int star) {
-    if (star < 0 || star >= static_cast<int>(before.star.size())) return false;
-    const auto i = static_cast<std::size_t>(star);
-    return before.star[i].system_special == space_monsters_special &&
-           after.star[i].system_special != space_monsters_special;
-}
-
 std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data& a,
                                      const std::vector<FieldChange>& fields, bool at_cleared_monster_star) {
-    const auto placed = [](int special) {
-        return special == gold_special || special == gems_special || special == artifacts_special;
-    };
-    // A planet re-rolled, Orion's reset too, loses its special and may draw another.
-    const bool gained = placed(a.planet_special) && b.planet_special != a.planet_special;
-    if (b.star_index == orion_star && b.planet_type == orion_planet_type) {
+    const bool gained = special_gained(b, a);
+    if (is_orion_planet(b)) {
         if (gained) return {PlanetKind::orion, PlanetKind::special_gained};
         return {PlanetKind::orion};
     }
@@ -375,7 +350,7 @@ std::vector<PlanetDiff> planets_diff(const SaveGame& before, const SaveGame& aft
         d.planet = i;
         d.star = a.star_index;
         d.star_name = star_name_of_planet(after, i);
-        d.kinds = planet_kinds(b, a, fields, monsters_cleared(before, after, b.star_index));
+        d.kinds = planet_kinds(b, a, fields, star_cleared_of_monsters(before, after, b.star_index));
         d.fields = std::move(fields);
         out.push_back(std::move(d));
     }
@@ -437,30 +412,17 @@ std::vector<StarPassed> stars_passed(const SaveGame& before, const SaveGame& aft
 
 // ---- Ships -------------------------------------------------------------------
 
-// Two ship records that are the same ship: equal but for the owner fields,
-// which follow the players to their new slots.
-bool same_ship(s_ship_data b, s_ship_data a) {
-    b.owner = a.owner = 0;
-    b.d.previous_owner = a.d.previous_owner = 0;
-    return std::memcmp(&b, &a, sizeof b) == 0;
-}
-
-// Removals keep the order of the ships that stay, so the after-list is
-// matched to the before-list as a subsequence; what is left over was removed.
 ShipsDiff ships_diff(const SaveGame& before, const SaveGame& after) {
     ShipsDiff d;
     d.count_before = before.ship_n;
     d.count_after = after.ship_n;
-    const int nb = ships_in_use(before), na = ships_in_use(after);
-    int j = 0;
-    for (int i = 0; i < nb; ++i) {
+    const auto kept = [&](int i, int j) {
+        if (after.ship[static_cast<std::size_t>(j)].owner != before.ship[static_cast<std::size_t>(i)].owner)
+            ++d.owners_changed;
+        d.kept_from.push_back(i);
+    };
+    const auto removed = [&](int i) {
         const s_ship_data& b = before.ship[static_cast<std::size_t>(i)];
-        if (j < na && same_ship(b, after.ship[static_cast<std::size_t>(j)])) {
-            if (after.ship[static_cast<std::size_t>(j)].owner != b.owner) ++d.owners_changed;
-            d.kept_from.push_back(i);
-            ++j;
-            continue;
-        }
         d.removed.push_back({i, text(b.d.name), b.owner});
         if (is_guardian(b))
             ++d.guardians_removed;
@@ -470,8 +432,8 @@ ShipsDiff ships_diff(const SaveGame& before, const SaveGame& after) {
             ++d.removed_by_slot[static_cast<std::size_t>(b.owner)];
         else
             ++d.other_removed;
-    }
-    d.matched = j == na;
+    };
+    d.matched = match_ships(before, after, kept, removed);
     return d;
 }
 
@@ -492,14 +454,7 @@ std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& aft
         d.special_after = a.special_skills;
         d.applications_before = applications_of(b);
         d.applications_after = applications_of(a);
-        std::vector<int> left = d.applications_after;
-        for (const int app : d.applications_before) {
-            const auto it = std::find(left.begin(), left.end(), app);
-            if (it == left.end())
-                d.applications_removed.push_back(app);
-            else
-                left.erase(it);
-        }
+        d.applications_removed = applications_removed(b, a);
         d.applications_moved =
             d.applications_before == d.applications_after && b.tech_application != a.tech_application;
         const bool same =
@@ -543,6 +498,101 @@ std::string_view kind_name(PlanetKind kind) {
     return "unknown";
 }
 
+bool StarDiff::monsters_cleared() const { return tools::monsters_cleared(special_before, special_after); }
+bool StarDiff::artifacts_marked() const { return tools::artifacts_marked(special_before, special_after); }
+
+std::optional<ImposedSpecies> imposed_species(const s_player& b, const s_player& a, const Catalogue* species) {
+    if (text_of(b.name) == text_of(a.name) && text_of(b.race_name) == text_of(a.race_name) &&
+        profile_bytes(b.profile) == profile_bytes(a.profile))
+        return std::nullopt;
+    ImposedSpecies imposed;
+    if (species) {
+        imposed.catalogue_index = find_species(*species, a);
+        if (imposed.catalogue_index) {
+            const s_species& sp = (*species)[static_cast<std::size_t>(*imposed.catalogue_index)];
+            imposed.species_name = text(sp.name);
+            imposed.adjusted = profile_changes(sp.profile, a.profile);
+        }
+    }
+    return imposed;
+}
+
+bool special_gained(const s_planet_data& b, const s_planet_data& a) noexcept {
+    const int special = a.planet_special;
+    const bool placed = special == gold_special || special == gems_special || special == artifacts_special;
+    return placed && b.planet_special != a.planet_special;
+}
+
+bool artifacts_drawn_by_planet(const s_planet_data& b, const s_planet_data& a) noexcept {
+    const bool home_world = !is_orion_planet(b) && a.colony_index != no_colony;
+    return special_gained(b, a) && a.planet_special == artifacts_special && !home_world;
+}
+
+bool monsters_cleared(int special_before, int special_after) noexcept {
+    return special_before == space_monsters_special && special_after != space_monsters_special;
+}
+
+bool star_cleared_of_monsters(const SaveGame& before, const SaveGame& after, int star) noexcept {
+    if (star < 0 || star >= static_cast<int>(before.star.size())) return false;
+    const auto i = static_cast<std::size_t>(star);
+    return monsters_cleared(before.star[i].system_special, after.star[i].system_special);
+}
+
+bool artifacts_marked(int special_before, int special_after) noexcept {
+    return special_before != artifacts_special && special_after == artifacts_special;
+}
+
+std::vector<std::string> monster_stars(const SaveGame& game) {
+    std::vector<std::string> out;
+    for (int i = 0; i < stars_in_use(game); ++i)
+        if (game.star[static_cast<std::size_t>(i)].system_special == space_monsters_special)
+            out.push_back(text(game.star[static_cast<std::size_t>(i)].name));
+    return out;
+}
+
+// Two ship records that are the same ship: equal but for the owner fields,
+// which follow the players to their new slots.
+bool same_ship(s_ship_data b, s_ship_data a) noexcept {
+    b.owner = a.owner = 0;
+    b.d.previous_owner = a.d.previous_owner = 0;
+    return std::memcmp(&b, &a, sizeof b) == 0;
+}
+
+std::vector<int> applications_cleared(const s_player& b, const s_player& a) {
+    std::vector<int> out;
+    for (std::size_t app = 0; app < tech_application_count; ++app)
+        if (b.tech_applications[app] != 0 && a.tech_applications[app] == 0) out.push_back(static_cast<int>(app));
+    return out;
+}
+
+std::vector<int> applications_removed(const s_leader_data& b, const s_leader_data& a) {
+    if (b.tech_application == a.tech_application) return {};
+    std::vector<int> out, left = applications_of(a);
+    for (const int app : applications_of(b)) {
+        const auto it = std::find(left.begin(), left.end(), app);
+        if (it == left.end())
+            out.push_back(app);
+        else
+            left.erase(it);
+    }
+    return out;
+}
+
+// The leaders lose no application but the lock's; the government rules reset
+// a few entries of imposed races, which the lock may take out too.
+ClearedApplications split_cleared(const std::vector<int>& by_players, const std::vector<int>& by_leaders) {
+    std::set<int> all(by_players.begin(), by_players.end());
+    all.insert(by_leaders.begin(), by_leaders.end());
+    const std::set<int> from_leaders(by_leaders.begin(), by_leaders.end());
+    ClearedApplications out;
+    out.all.assign(all.begin(), all.end());
+    for (const int app : out.all) {
+        const bool locked = from_leaders.contains(app) || !set_by_government_rules(static_cast<std::size_t>(app));
+        (locked ? out.taken_out : out.reset).push_back(app);
+    }
+    return out;
+}
+
 GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalogue* species) {
     GameDiff d;
     d.header = header_diff(before, after);
@@ -551,30 +601,24 @@ GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalog
     d.colonies = colonies_diff(before, after);
     d.planets = planets_diff(before, after);
     d.stars = stars_diff(before, after);
-    std::set<int> drawn_by_a_planet;  // stars where a free planet gained artifacts
+    std::set<int> drawn_by_a_planet;  // stars where a planet's own draw placed artifacts
     for (const auto& p : d.planets)
-        if (p.has(PlanetKind::special_gained) && !p.has(PlanetKind::home_world) &&
-            p.special_after() == artifacts_special)
+        if (artifacts_drawn_by_planet(before.planet[static_cast<std::size_t>(p.planet)],
+                                      after.planet[static_cast<std::size_t>(p.planet)]))
             drawn_by_a_planet.insert(p.star);
     for (auto& s : d.stars) s.artifacts_on_a_planet = s.artifacts_marked() && drawn_by_a_planet.contains(s.star);
     d.stars_passed = stars_passed(before, after, d.players);
-    for (int i = 0; i < stars_in_use(after); ++i)
-        if (after.star[static_cast<std::size_t>(i)].system_special == space_monsters_special)
-            d.monster_stars_left.push_back(text(after.star[static_cast<std::size_t>(i)].name));
+    d.monster_stars_left = monster_stars(after);
     d.ships = ships_diff(before, after);
     d.leaders = leaders_diff(before, after);
-    std::set<int> cleared;
-    for (const auto& p : d.players) cleared.insert(p.tech_cleared.begin(), p.tech_cleared.end());
-    for (const auto& l : d.leaders) cleared.insert(l.applications_removed.begin(), l.applications_removed.end());
-    d.applications_cleared.assign(cleared.begin(), cleared.end());
-    // The leaders lose no application but the lock's; the government rules
-    // reset a few entries of imposed races, which the lock may take out too.
-    std::set<int> from_leaders;
-    for (const auto& l : d.leaders) from_leaders.insert(l.applications_removed.begin(), l.applications_removed.end());
-    for (const int app : d.applications_cleared) {
-        const bool locked = from_leaders.contains(app) || !set_by_government_rules(static_cast<std::size_t>(app));
-        (locked ? d.applications_taken_out : d.applications_reset).push_back(app);
-    }
+    std::vector<int> by_players, by_leaders;
+    for (const auto& p : d.players) by_players.insert(by_players.end(), p.tech_cleared.begin(), p.tech_cleared.end());
+    for (const auto& l : d.leaders)
+        by_leaders.insert(by_leaders.end(), l.applications_removed.begin(), l.applications_removed.end());
+    auto cleared = split_cleared(by_players, by_leaders);
+    d.applications_cleared = std::move(cleared.all);
+    d.applications_taken_out = std::move(cleared.taken_out);
+    d.applications_reset = std::move(cleared.reset);
     return d;
 }
 

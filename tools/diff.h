@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game_text.h"
 #include "json.h"
 #include "savegame/codes.h"
 #include "savegame/save_game.h"
@@ -102,10 +103,8 @@ struct StarDiff {
     // Newly marked with artifacts by a free planet's draw, which marks the
     // planet too; otherwise by the star's own draw, and no planet holds them.
     bool artifacts_on_a_planet = false;
-    bool monsters_cleared() const {
-        return special_before == space_monsters_special && special_after != space_monsters_special;
-    }
-    bool artifacts_marked() const { return special_before != artifacts_special && special_after == artifacts_special; }
+    bool monsters_cleared() const;
+    bool artifacts_marked() const;
 };
 
 // A star whose owner field holds a slot the run gave to another player: the
@@ -186,5 +185,68 @@ struct SlotMatch {
 // identical carried fields) go to the same slot if it is among them, else to
 // the first one still free.
 SlotMatch match_players(const SaveGame& before, const SaveGame& after);
+
+// ---- The rules a diff and the facts of a roll share --------------------------
+// The facts of a roll need a few of the diff's findings; they read them from
+// the records with these, without building the whole diff.
+
+// The species a record's name, race name or profile changed to; nothing
+// when none of them changed.
+std::optional<ImposedSpecies> imposed_species(const s_player& before, const s_player& after, const Catalogue* species);
+
+// A planet of the Orion star of the kind the Orion rule matches.
+constexpr bool is_orion_planet(const s_planet_data& planet) noexcept {
+    return planet.star_index == orion_star && planet.planet_type == orion_planet_type;
+}
+
+// A planet that gained gold, gems or artifacts; a re-rolled planet, Orion's
+// too, loses its special and may draw another.
+bool special_gained(const s_planet_data& before, const s_planet_data& after) noexcept;
+
+// A planet whose own draw gave it artifacts, which marks its star: a free
+// planet's or Orion's, not a home world's.
+bool artifacts_drawn_by_planet(const s_planet_data& before, const s_planet_data& after) noexcept;
+
+// A star that had space monsters before and has them no more; one newly
+// marked with artifacts.
+bool monsters_cleared(int special_before, int special_after) noexcept;
+bool artifacts_marked(int special_before, int special_after) noexcept;
+// The same for a star of the table a planet names; false for one outside it.
+bool star_cleared_of_monsters(const SaveGame& before, const SaveGame& after, int star) noexcept;
+
+// The stars in use that have space monsters.
+std::vector<std::string> monster_stars(const SaveGame& game);
+
+// Removals keep the order of the ships that stay, so the after-list is
+// matched to the before-list as a subsequence; what is left over was removed.
+// `kept(i, j)` for before-ship i kept as after-ship j, `removed(i)` for the
+// others; true when every after-ship was matched.
+bool same_ship(s_ship_data before, s_ship_data after) noexcept;
+template <class Kept, class Removed>
+bool match_ships(const SaveGame& before, const SaveGame& after, Kept kept, Removed removed) {
+    const int nb = ships_in_use(before), na = ships_in_use(after);
+    int j = 0;
+    for (int i = 0; i < nb; ++i) {
+        const s_ship_data& b = before.ship[static_cast<std::size_t>(i)];
+        if (j < na && same_ship(b, after.ship[static_cast<std::size_t>(j)])) {
+            kept(i, j++);
+            continue;
+        }
+        removed(i);
+    }
+    return j == na;
+}
+
+// The technology applications an after-record lost (nonzero before, 0 after).
+std::vector<int> applications_cleared(const s_player& before, const s_player& after);
+// The applications a leader lost: in its list before and not after.
+std::vector<int> applications_removed(const s_leader_data& before, const s_leader_data& after);
+
+// Every application cleared in a player or a leader, split: those the
+// technology lock took out and those only the government rules reset.
+struct ClearedApplications {
+    std::vector<int> all, taken_out, reset;
+};
+ClearedApplications split_cleared(const std::vector<int>& by_players, const std::vector<int>& by_leaders);
 
 }  // namespace korvane::tools

@@ -1,6 +1,7 @@
 #include "roll_facts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game_text.h"
@@ -113,37 +114,60 @@ std::vector<std::string> adjusted_words(const std::vector<FieldChange>& adjusted
     return out;
 }
 
-PlayerFacts player_facts(const PlayerDiff& p, const SaveGame& after) {
+PlayerFacts player_facts(int slot, int from_slot, const std::optional<ImposedSpecies>& imposed, const SaveGame& after) {
     PlayerFacts f;
-    f.slot = p.after_slot;
-    f.from_slot = p.before_slot;
-    f.name = p.name_after;
-    f.race = p.race_after;
-    f.home_star = home_star_of(after, p.after_slot);
-    const s_race_profile& profile = after.player[static_cast<std::size_t>(p.after_slot)].profile;
+    const s_player& player = after.player[static_cast<std::size_t>(slot)];
+    f.slot = slot;
+    f.from_slot = from_slot;
+    f.name = text(player.name);
+    f.race = text(player.race_name);
+    f.home_star = home_star_of(after, slot);
+    const s_race_profile& profile = player.profile;
     f.government = profile.current_government;
     f.traits = traits_of(profile);
     for (const auto& bonus : bonuses_of(profile))
         if (bonus.value != 0) f.bonuses.push_back(bonus);
-    if (p.imposed) {
+    if (imposed) {
         f.imposed = true;
-        f.species = p.imposed->species_name.empty() ? p.race_after : p.imposed->species_name;
+        f.species = imposed->species_name.empty() ? f.race : imposed->species_name;
         f.standout = race_standout(profile);
-        if (!p.imposed->adjusted.empty()) {
-            const auto adjusted = adjusted_words(p.imposed->adjusted);
+        if (!imposed->adjusted.empty()) {
+            const auto adjusted = adjusted_words(imposed->adjusted);
             f.standout.push_back("adjusted: " + join(adjusted));
         }
     }
     return f;
 }
 
+// Who is in play after the run and who left it, and the technology
+// applications the players lost.
+void add_players(RollFacts& f, std::vector<int>& cleared, const SaveGame& before, const SaveGame& after,
+                 const Catalogue* species) {
+    const SlotMatch match = match_players(before, after);
+    for (std::size_t s = 0; s < player_count; ++s) {
+        const int slot = static_cast<int>(s), from = match.before_of[s];
+        const bool in_play = slot < after.player_n;
+        if (from == -1) {
+            if (in_play) f.players.push_back(player_facts(slot, from, std::nullopt, after));
+            continue;
+        }
+        const s_player& b = before.player[static_cast<std::size_t>(from)];
+        const s_player& a = after.player[s];
+        const auto lost = applications_cleared(b, a);
+        cleared.insert(cleared.end(), lost.begin(), lost.end());
+        if (in_play)
+            f.players.push_back(player_facts(slot, from, imposed_species(b, a, species), after));
+        else
+            f.left.push_back({from, text(b.name), home_star_of(before, from)});
+    }
+    std::sort(f.left.begin(), f.left.end(), [](const auto& a, const auto& b) { return a.from_slot < b.from_slot; });
+}
+
 // The first Orion planet of a game: a planet of the Orion star of the kind
 // the Orion rule matches.
 std::optional<int> orion_planet(const SaveGame& game) {
-    for (int i = 0; i < planets_in_use(game); ++i) {
-        const auto& p = game.planet[static_cast<std::size_t>(i)];
-        if (p.star_index == orion_star && p.planet_type == orion_planet_type) return i;
-    }
+    for (int i = 0; i < planets_in_use(game); ++i)
+        if (is_orion_planet(game.planet[static_cast<std::size_t>(i)])) return i;
     return std::nullopt;
 }
 
@@ -165,62 +189,98 @@ OrionPlanet orion_planet_fate(const SaveGame& before, const SaveGame& after, con
 }
 
 // The one delta in dmin..dmax that takes every before value to its after
-// value within 0..top, if only one does.
-std::optional<int> only_delta(const std::vector<std::pair<int, int>>& pairs, int dmin, int dmax, int top) {
-    std::optional<int> found;
-    for (int d = dmin; d <= dmax; ++d) {
-        const bool fits = std::all_of(pairs.begin(), pairs.end(),
-                                      [&](const auto& ba) { return std::clamp(ba.first + d, 0, top) == ba.second; });
-        if (!fits) continue;
-        if (found) return std::nullopt;
-        found = d;
+// value within 0..top, if only one does: each pair seen rules out the
+// deltas that do not take it there.
+template <int dmin, int dmax, int top>
+class OnlyDelta {
+public:
+    OnlyDelta() { fits_.fill(true); }
+    void see(int before, int after) {
+        for (int d = dmin; d <= dmax; ++d) fits_[index(d)] = fits_[index(d)] && std::clamp(before + d, 0, top) == after;
     }
-    return found;
-}
+    std::optional<int> delta() const {
+        std::optional<int> found;
+        for (int d = dmin; d <= dmax; ++d) {
+            if (!fits_[index(d)]) continue;
+            if (found) return std::nullopt;
+            found = d;
+        }
+        return found;
+    }
 
-bool star_cleared_of_monsters(const SaveGame& before, const SaveGame& after, int star) {
-    if (star < 0 || star >= static_cast<int>(before.star.size())) return false;
-    const auto s = static_cast<std::size_t>(star);
-    return before.star[s].system_special == space_monsters_special &&
-           after.star[s].system_special != space_monsters_special;
-}
+private:
+    static std::size_t index(int d) { return static_cast<std::size_t>(d - dmin); }
+    std::array<bool, dmax - dmin + 1> fits_;
+};
 
 // Free planets before and after, other than Orion's and those re-rolled at
 // stars cleared of monsters, move by the run's deltas alone.
 PlanetDeltas planet_deltas(const SaveGame& before, const SaveGame& after) {
-    std::vector<std::pair<int, int>> sizes, climates, minerals;
+    OnlyDelta<-2, 2, top_size> size;
+    OnlyDelta<-3, 3, top_climate> climate;
+    OnlyDelta<-2, 2, top_mineral> mineral;
     const int n = std::min(planets_in_use(before), planets_in_use(after));
     for (int i = 0; i < n; ++i) {
         const auto& b = before.planet[static_cast<std::size_t>(i)];
         const auto& a = after.planet[static_cast<std::size_t>(i)];
         if (b.colony_index != no_colony || a.colony_index != no_colony) continue;
-        if (b.star_index == orion_star && b.planet_type == orion_planet_type) continue;
-        if (star_cleared_of_monsters(before, after, b.star_index)) continue;
-        sizes.emplace_back(b.size, a.size);
-        climates.emplace_back(b.climate, a.climate);
-        minerals.emplace_back(b.mineral_class, a.mineral_class);
+        if (is_orion_planet(b) || star_cleared_of_monsters(before, after, b.star_index)) continue;
+        size.see(b.size, a.size);
+        climate.see(b.climate, a.climate);
+        mineral.see(b.mineral_class, a.mineral_class);
     }
-    return {only_delta(sizes, -2, 2, top_size), only_delta(climates, -3, 3, top_climate),
-            only_delta(minerals, -2, 2, top_mineral)};
+    return {size.delta(), climate.delta(), mineral.delta()};
 }
 
-// The specials placed count the planets of the Planets section's group of
-// specials gained, the stars those of the Stars section's lists.
-void count_specials(RollFacts& f, const GameDiff& d) {
-    for (const auto& p : d.planets) {
-        if (!p.has(PlanetKind::special_gained)) continue;
-        const auto special = p.special_after();
-        f.artifacts_placed += special == artifacts_special;
-        f.gems_placed += special == gems_special;
-        f.gold_placed += special == gold_special;
+// The specials the run placed: the planets that gained one, and the stars
+// cleared of monsters or newly marked with artifacts (by a planet's draw,
+// or by the star's own when no planet holds them).
+void count_specials(RollFacts& f, const SaveGame& before, const SaveGame& after) {
+    std::vector<bool> drawn_by_a_planet(after.star.size(), false);
+    for (int i = 0; i < std::max(planets_in_use(before), planets_in_use(after)); ++i) {
+        const auto& b = before.planet[static_cast<std::size_t>(i)];
+        const auto& a = after.planet[static_cast<std::size_t>(i)];
+        if (!special_gained(b, a)) continue;
+        f.artifacts_placed += a.planet_special == artifacts_special;
+        f.gems_placed += a.planet_special == gems_special;
+        f.gold_placed += a.planet_special == gold_special;
+        if (artifacts_drawn_by_planet(b, a) && a.star_index >= 0 &&
+            a.star_index < static_cast<int>(drawn_by_a_planet.size()))
+            drawn_by_a_planet[static_cast<std::size_t>(a.star_index)] = true;
     }
-    for (const auto& s : d.stars) {
-        if (s.monsters_cleared()) f.cleared_stars.push_back(s.name_after);
-        if (s.artifacts_marked()) f.artifact_star_names.push_back(s.name_after);
-        f.artifact_stars_alone += s.artifacts_marked() && !s.artifacts_on_a_planet;
+    for (int i = 0; i < std::max(stars_in_use(before), stars_in_use(after)); ++i) {
+        const auto& b = before.star[static_cast<std::size_t>(i)];
+        const auto& a = after.star[static_cast<std::size_t>(i)];
+        if (monsters_cleared(b.system_special, a.system_special)) f.cleared_stars.push_back(text(a.name));
+        if (!artifacts_marked(b.system_special, a.system_special)) continue;
+        f.artifact_star_names.push_back(text(a.name));
+        f.artifact_stars_alone += !drawn_by_a_planet[static_cast<std::size_t>(i)];
     }
     f.monster_stars_cleared = static_cast<int>(f.cleared_stars.size());
     f.artifact_stars = static_cast<int>(f.artifact_star_names.size());
+}
+
+// The monsters and the Orion Guardian among the ships the run removed.
+void count_ships_removed(RollFacts& f, const SaveGame& before, const SaveGame& after) {
+    int guardians = 0;
+    const auto removed = [&](int i) {
+        const s_ship_data& ship = before.ship[static_cast<std::size_t>(i)];
+        guardians += is_guardian(ship);
+        f.monsters_removed += is_monster(ship);
+    };
+    match_ships(
+        before, after, [](int, int) {}, removed);
+    f.orion.guardian_removed = guardians > 0;
+}
+
+// The technology applications the leaders lost.
+std::vector<int> leaders_lost(const SaveGame& before, const SaveGame& after) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < before.leader.size(); ++i) {
+        const auto lost = applications_removed(before.leader[i], after.leader[i]);
+        out.insert(out.end(), lost.begin(), lost.end());
+    }
+    return out;
 }
 
 }  // namespace
@@ -251,25 +311,20 @@ int RollFacts::imposed_count() const {
         std::count_if(players.begin(), players.end(), [](const PlayerFacts& p) { return p.imposed; }));
 }
 
-RollFacts roll_facts(const GameDiff& d, const SaveGame& before, const SaveGame& after) {
+RollFacts roll_facts(const SaveGame& before, const SaveGame& after, const Catalogue* species) {
     RollFacts f;
-    for (const auto& p : d.players) {
-        if (p.in_play)
-            f.players.push_back(player_facts(p, after));
-        else if (p.before_slot != -1)
-            f.left.push_back({p.before_slot, p.name_before, home_star_of(before, p.before_slot)});
-    }
-    std::sort(f.left.begin(), f.left.end(), [](const auto& a, const auto& b) { return a.from_slot < b.from_slot; });
+    std::vector<int> by_players;
+    add_players(f, by_players, before, after, species);
     f.deltas = planet_deltas(before, after);
     f.orion.planet = orion_planet_fate(before, after, f.deltas);
     f.orion.renamed = text_of(before.star[orion_star].name) != text_of(after.star[orion_star].name);
     f.orion.name_after = text(after.star[orion_star].name);
-    f.orion.guardian_removed = d.ships.guardians_removed > 0;
-    f.monsters_removed = d.ships.monsters_removed;
-    count_specials(f, d);
-    f.monster_stars_left = d.monster_stars_left;
-    f.applications_taken_out = d.applications_taken_out;
-    f.applications_reset = d.applications_reset;
+    count_ships_removed(f, before, after);
+    count_specials(f, before, after);
+    f.monster_stars_left = monster_stars(after);
+    auto cleared = split_cleared(by_players, leaders_lost(before, after));
+    f.applications_taken_out = std::move(cleared.taken_out);
+    f.applications_reset = std::move(cleared.reset);
     f.technologies_removed = static_cast<int>(f.applications_taken_out.size());
     const Distances distances(after);
     add_rivals(f.players, after, distances);

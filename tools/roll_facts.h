@@ -93,8 +93,10 @@ struct RollFacts {
     int imposed_count() const;
 };
 
-// The facts from the two games and the diff between them.
-RollFacts roll_facts(const GameDiff& diff, const SaveGame& before, const SaveGame& after);
+// The facts from the two games, read from their records without building
+// the whole diff: the rolls table reads them for every seed. With a
+// catalogue, an imposed species is named and its adjustments told.
+RollFacts roll_facts(const SaveGame& before, const SaveGame& after, const Catalogue* species);
 
 // The one-word forms the rows of `rolls` and the summary share.
 std::string slots_text(const RollFacts& facts);     // "0 1 2 5"

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "byte_ledger.h"
 #include "files.h"
@@ -145,6 +147,50 @@ void expect_technologies_follow_the_table(const Roll& roll, const GameDiff& d, c
             }
 }
 
+// The facts are read from the records without the diff; the spoiler log
+// shows both, so they must tell the same: each fact, found again from the
+// diff of the same two games.
+void expect_facts_agree_with_the_diff(const GameDiff& d, const RollFacts& f) {
+    std::vector<std::tuple<int, int, bool, std::string>> players, from_diff;
+    for (const auto& p : f.players) players.emplace_back(p.slot, p.from_slot, p.imposed, p.imposed ? p.species : "");
+    std::vector<std::pair<int, std::string>> left, left_from_diff;
+    for (const auto& l : f.left) left.emplace_back(l.from_slot, l.name);
+    for (const auto& p : d.players) {
+        if (p.in_play)
+            from_diff.emplace_back(p.after_slot, p.before_slot, p.imposed.has_value(),
+                                   !p.imposed                        ? ""
+                                   : p.imposed->species_name.empty() ? p.race_after
+                                                                     : p.imposed->species_name);
+        else if (p.before_slot != -1)
+            left_from_diff.emplace_back(p.before_slot, p.name_before);
+    }
+    std::sort(left_from_diff.begin(), left_from_diff.end());
+    EXPECT_EQ(players, from_diff);
+    EXPECT_EQ(left, left_from_diff);
+
+    EXPECT_EQ(f.monsters_removed, d.ships.monsters_removed);
+    EXPECT_EQ(f.orion.guardian_removed, d.ships.guardians_removed > 0);
+    std::map<long long, int> placed;
+    for (const auto& p : d.planets)
+        if (p.has(PlanetKind::special_gained)) ++placed[p.special_after().value()];
+    EXPECT_EQ(f.artifacts_placed, placed[artifacts_special]);
+    EXPECT_EQ(f.gems_placed, placed[gems_special]);
+    EXPECT_EQ(f.gold_placed, placed[gold_special]);
+    std::vector<std::string> cleared, marked;
+    int alone = 0;
+    for (const auto& s : d.stars) {
+        if (s.monsters_cleared()) cleared.push_back(s.name_after);
+        if (s.artifacts_marked()) marked.push_back(s.name_after);
+        alone += s.artifacts_marked() && !s.artifacts_on_a_planet;
+    }
+    EXPECT_EQ(f.cleared_stars, cleared);
+    EXPECT_EQ(f.artifact_star_names, marked);
+    EXPECT_EQ(f.artifact_stars_alone, alone);
+    EXPECT_EQ(f.monster_stars_left, d.monster_stars_left);
+    EXPECT_EQ(f.applications_taken_out, d.applications_taken_out);
+    EXPECT_EQ(f.applications_reset, d.applications_reset);
+}
+
 TEST(RollFacts, FollowTheRunStateOfTheSameClockAndLetters) {
     for (const auto& c : cases())
         for (const auto clock : clocks) {
@@ -152,8 +198,10 @@ TEST(RollFacts, FollowTheRunStateOfTheSameClockAndLetters) {
                          join(c.letters, " "));
             const Roll roll(c.game, clock, c.letters);
             const GameDiff d = diff_games(roll.before, roll.after, &roll.catalogue);
-            expect_facts_follow_the_state(roll, roll_facts(d, roll.before, roll.after));
-            expect_technologies_follow_the_table(roll, d, roll_facts(d, roll.before, roll.after));
+            const RollFacts f = roll_facts(roll.before, roll.after, &roll.catalogue);
+            expect_facts_follow_the_state(roll, f);
+            expect_technologies_follow_the_table(roll, d, f);
+            expect_facts_agree_with_the_diff(d, f);
         }
 }
 

@@ -88,7 +88,7 @@ RollRow explore_roll(const std::vector<std::string>& letters, int seed, const Me
     }
     const auto after = game_from_bytes(*result.output);
     row.ending = "complete";
-    row.facts = roll_facts(diff_games(before, *after, species), before, *after);
+    row.facts = roll_facts(before, *after, species);
     if (name_game) row.hash = name_game(*result.output);
     return row;
 }

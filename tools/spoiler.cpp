@@ -276,7 +276,7 @@ SpoilerLog spoiler_log(const SaveGame& before, const SaveGame& after, const Cata
     log.before = std::move(before_file);
     log.after = std::move(after_file);
     log.diff = diff_games(before, after, species);
-    log.facts = roll_facts(log.diff, before, after);
+    log.facts = roll_facts(before, after, species);
     log.ledger = byte_ledger(log.diff, before, after);
     log.differing = differing_bytes(before, after);
     return log;
