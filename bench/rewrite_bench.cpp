@@ -44,53 +44,46 @@ public:
     const Bytes& output() const { return output_; }
     bool committed() const { return committed_; }
 
-    std::optional<Handle> open_read(std::string_view name) override {
+    Result<Handle> open_read(std::string_view name) override {
         if (name == "species.new") return open(&catalogue_);
         if (name == "save5.gam") return open(&game_);
-        error_ = ENOENT;
-        return std::nullopt;
+        return DiskError{ENOENT};
     }
-    std::optional<Handle> create_new(std::string_view) override {
+    Result<Handle> create_new(std::string_view) override {
         output_.clear();
         return writing;
     }
-    std::optional<FileStatus> status(Handle h) override {
+    Result<FileStatus> status(Handle h) override {
         FileStatus status;
         status.size = file(h).size();
         status.identity.file = static_cast<std::uint64_t>(h);
         return status;
     }
-    std::optional<FileStatus> status_of(std::string_view) override {
-        error_ = ENOENT;
-        return std::nullopt;
-    }
-    bool read(Handle h, std::span<std::byte> dst) override {
+    Result<FileStatus> status_of(std::string_view) override { return DiskError{ENOENT}; }
+    Result<> read(Handle h, std::span<std::byte> dst) override {
         const Bytes& data = file(h);
         std::size_t& at = position_[h];
         const std::size_t n = std::min(dst.size(), data.size() - std::min(at, data.size()));
         std::memcpy(dst.data(), data.data() + at, n);
         at += n;
-        error_ = 0;
-        return n == dst.size();
+        if (n < dst.size()) return DiskError{0};  // the file ended
+        return done;
     }
-    bool write(Handle, std::span<const std::byte> src) override {
+    Result<> write(Handle, std::span<const std::byte> src) override {
         output_.insert(output_.end(), src.begin(), src.end());
-        return true;
+        return done;
     }
-    bool flush(Handle) override { return true; }
-    bool sync(Handle) override { return true; }
-    bool copy_owner(Handle, const FileStatus&) override { return true; }
-    bool copy_mode(Handle, const FileStatus&) override { return true; }
-    bool close(Handle) override { return true; }
-    bool rename(std::string_view, std::string_view) override { return committed_ = true; }
-    bool rename_new(std::string_view, std::string_view) override { return committed_ = true; }
-    bool sync_directory() override { return true; }
-    bool remove(std::string_view) override { return true; }
-    std::optional<std::vector<std::string>> list() override {
-        return std::vector<std::string>{"species.new", "save5.gam"};
-    }
+    Result<> flush(Handle) override { return done; }
+    Result<> sync(Handle) override { return done; }
+    Result<> copy_owner(Handle, const FileStatus&) override { return done; }
+    Result<> copy_mode(Handle, const FileStatus&) override { return done; }
+    Result<> close(Handle) override { return done; }
+    Result<> rename(std::string_view, std::string_view) override { return commit(); }
+    Result<> rename_new(std::string_view, std::string_view) override { return commit(); }
+    Result<> sync_directory() override { return done; }
+    Result<> remove(std::string_view) override { return done; }
+    Result<std::vector<std::string>> list() override { return std::vector<std::string>{"species.new", "save5.gam"}; }
     std::string process_tag() const override { return "1"; }
-    int error_code() const override { return error_; }
 
 private:
     static constexpr Handle writing = 0;
@@ -99,6 +92,10 @@ private:
         position_[h] = 0;
         return h;
     }
+    Result<> commit() {
+        committed_ = true;
+        return done;
+    }
     const Bytes& file(Handle h) const { return h == 1 ? catalogue_ : h == 2 ? game_ : output_; }
 
     const Bytes& game_;
@@ -106,7 +103,6 @@ private:
     Bytes output_;
     std::map<Handle, std::size_t> position_;
     bool committed_ = false;
-    int error_ = 0;
 };
 
 // The letters of a run: none (features drawn at random), every feature off,

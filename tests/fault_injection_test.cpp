@@ -151,6 +151,25 @@ TEST(FaultInjection, EveryFailingCallStopsTheRunAndChangesNoFile) {
     }
 }
 
+// A failure is reported with its own reason, though the closes and removals
+// that tidy up after it fail for another one.
+TEST(FaultInjection, AFailureKeepsItsOwnReasonThroughTheCallsAfterIt) {
+    RunFixture probe;
+    ASSERT_EQ(probe.run(), exit_complete);
+    const auto log = probe.disk.call_log();
+    const auto expected = expected_reports(log);
+    for (int call = 1; call <= static_cast<int>(log.size()); ++call) {
+        const std::string& name = log[static_cast<std::size_t>(call - 1)];
+        if (name == "list") continue;  // not a stop
+        RunFixture f;
+        f.disk.fail_call(call, EIO);
+        f.disk.fail_calls_after(call, EBADF);
+        EXPECT_EQ(f.run(), exit_stopped) << name;
+        EXPECT_EQ(f.console.err, expected[static_cast<std::size_t>(call - 1)].prefix + ": " + std::strerror(EIO) + "\n")
+            << "call " << call << " (" << name << ")";
+    }
+}
+
 // A read that meets the end of the file is not an error of the system: it
 // says the file is too short, without a report.
 TEST(FaultInjection, AFileThatEndsEarlyIsTooShortNotAnError) {

@@ -18,11 +18,11 @@ public:
     using ForwardingDisk::ForwardingDisk;
     std::size_t largest_read = 0, largest_write = 0, bytes_written = 0;
 
-    bool read(Handle h, std::span<std::byte> dst) override {
+    Result<> read(Handle h, std::span<std::byte> dst) override {
         largest_read = std::max(largest_read, dst.size());
         return ForwardingDisk::read(h, dst);
     }
-    bool write(Handle h, std::span<const std::byte> src) override {
+    Result<> write(Handle h, std::span<const std::byte> src) override {
         largest_write = std::max(largest_write, src.size());
         bytes_written += src.size();
         return ForwardingDisk::write(h, src);

@@ -115,13 +115,12 @@ void check_output_on(Disk& disk, const fs::path& path, Existing existing, bool d
 void write_descriptor(Disk& disk, int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
     std::fflush(stdout);
     const auto file = disk.open_descriptor(descriptor);
-    if (!file) fail(path, "cannot write: " + disk.error_text());
-    if (!disk.write(*file, bytes) || !disk.flush(*file)) {
-        const std::string error = disk.error_text();
-        disk.close(*file);
-        fail(path, "cannot write: " + error);
-    }
-    if (!disk.close(*file)) fail(path, "cannot write: " + disk.error_text());
+    if (!file) fail(path, "cannot write: " + file.error_text());
+    auto written = disk.write(*file, bytes);
+    if (written) written = disk.flush(*file);
+    const auto closed = disk.close(*file);
+    if (!written) fail(path, "cannot write: " + written.error_text());
+    if (!closed) fail(path, "cannot write: " + closed.error_text());
 }
 
 // What the tools say of an input that was not opened.
@@ -168,8 +167,8 @@ InputBytes read_input(const fs::path& path, std::size_t limit) {
     remember(path, status.identity);
     InputBytes input{std::vector<std::byte>(static_cast<std::size_t>(std::min<std::uint64_t>(limit, status.size))),
                      status.size};
-    if (!disk.read(file, input.bytes)) {
-        if (disk.error_code() != 0) fail(path, "cannot read: " + disk.error_text());
+    if (const auto read = disk.read(file, input.bytes); !read) {
+        if (read.error() != 0) fail(path, "cannot read: " + read.error_text());
         fail(path, "ended before the " + with_commas(status.size) + " bytes the system told");
     }
     return input;
@@ -243,10 +242,11 @@ bool write_file(const fs::path& path, std::span<const std::byte> bytes, Existing
     const auto replaced = disk.status_of(name);
     if (replaced && replaced->kind == FileKind::regular && (failure = out.keep_permissions(*replaced)))
         fail(path, "cannot keep its permissions: " + failure->error);
-    if (!disk.write(out.handle(), bytes)) fail(path, "cannot write: " + disk.error_text());
+    if (const auto written = disk.write(out.handle(), bytes); !written)
+        fail(path, "cannot write: " + written.error_text());
     if ((failure = out.finish())) fail(path, "cannot write: " + failure->error);
     if ((failure = out.commit(existing == Existing::replace))) {
-        if (existing == Existing::keep && disk.error_code() == EEXIST)
+        if (existing == Existing::keep && failure->error_number == EEXIST)
             fail(path, "exists already; use --force to replace it");
         // After the rename the file is there: only its durability is in doubt.
         if (failure->in_place()) fail(path, "written, but may not survive a power cut: " + failure->error);

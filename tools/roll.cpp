@@ -89,7 +89,7 @@ public:
         return it->second.digest;
     }
 
-    std::optional<Handle> open_read(std::string_view name) override {
+    Result<Handle> open_read(std::string_view name) override {
         auto file = ForwardingDisk::open_read(name);
         if (file) {
             reading_.erase(*file);
@@ -97,22 +97,22 @@ public:
         }
         return file;
     }
-    bool read(Handle file, std::span<std::byte> dst) override {
-        const bool read = ForwardingDisk::read(file, dst);
+    Result<> read(Handle file, std::span<std::byte> dst) override {
+        auto read = ForwardingDisk::read(file, dst);
         if (const auto it = reading_.find(file); read && it != reading_.end()) {
             it->second.hash.add(dst);
             it->second.size += dst.size();
         }
         return read;
     }
-    bool close(Handle file) override {
+    Result<> close(Handle file) override {
         if (const auto it = reading_.find(file); it != reading_.end()) {
             finish(it->second);
             reading_.erase(it);
         }
         return ForwardingDisk::close(file);
     }
-    std::optional<Handle> create_new(std::string_view name) override {
+    Result<Handle> create_new(std::string_view name) override {
         auto file = ForwardingDisk::create_new(name);
         if (file) {
             created_ = *file;
@@ -120,7 +120,7 @@ public:
         }
         return file;
     }
-    bool write(Handle file, std::span<const std::byte> src) override {
+    Result<> write(Handle file, std::span<const std::byte> src) override {
         if (file == created_) writing_->add(src);
         return ForwardingDisk::write(file, src);
     }

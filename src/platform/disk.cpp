@@ -25,25 +25,23 @@ std::string_view kind_name(FileKind kind) {
     return "a special file";
 }
 
-std::string Disk::error_text() const { return std::strerror(error_code()); }
+std::string error_text_of(int number) { return std::strerror(number); }
 
 std::variant<OpenInput, InputRefusal> open_regular_file(Disk& disk, std::string_view name) {
     using Reason = InputRefusal::Reason;
     const auto file = disk.open_read(name);
     if (!file) {
-        InputRefusal refusal{Reason::cannot_open, disk.error_text()};
         // A file that cannot be opened for its kind (a socket: "No such
         // device or address") is refused for that kind, as any other.
-        if (disk.error_code() == ENXIO)
+        if (file.error() == ENXIO)
             if (const auto status = disk.status_of(name); status && status->kind != FileKind::regular)
                 return InputRefusal{Reason::not_regular, {}, status->kind};
-        return refusal;
+        return InputRefusal{Reason::cannot_open, file.error_text()};
     }
     const auto status = disk.status(*file);
     if (!status) {
-        InputRefusal refusal{Reason::cannot_status, disk.error_text()};
         disk.close(*file);
-        return refusal;
+        return InputRefusal{Reason::cannot_status, status.error_text()};
     }
     if (status->kind != FileKind::regular) {
         disk.close(*file);

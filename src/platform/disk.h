@@ -2,6 +2,12 @@
 // operation of a run goes through here, so tests can make any call fail, and
 // each platform gives one real implementation (platform/system_disk.h).
 //
+// Every call gives back a Result: its value, or the error number (errno) of
+// its own failure. The error stays with the result, so a caller may close
+// files and clean up before it reports the failure; no call changes what
+// another call returned. The error numbers are the C library's on every
+// platform (EEXIST, ENOENT, ...).
+//
 // What each call promises, on every platform:
 //   open_read(name)        opens an existing file for reading, following links,
 //                          and returns at once whatever the file is (a pipe
@@ -15,10 +21,10 @@
 //                          file, told by the system without reading the file.
 //   status_of(name)        the same for a name, following links; ENOENT when
 //                          there is no such file.
-//   read(file, dst)        exactly dst.size() bytes, in file order; false when
-//                          fewer could be read, with error_code() 0 when the
-//                          file simply ended and the error number when the
-//                          read itself failed.
+//   read(file, dst)        exactly dst.size() bytes, in file order; a failure
+//                          when fewer could be read, with the error 0 when
+//                          the file simply ended and the error number when
+//                          the read itself failed.
 //   write(file, src)       all of src, in order; the bytes may wait in the
 //                          disk's own buffer until flush(), and a close
 //                          without flush() may drop them.
@@ -62,15 +68,16 @@
 //   process_tag()          a short text no other process running now has in
 //                          the same way (the process number), for names of
 //                          files unique to the run.
-//   error_code()           the error number (errno) of the last failed call.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -97,36 +104,75 @@ struct FileStatus {
     std::uint32_t owner = 0;        // the owning user, where the platform has one
 };
 
+// Why a call failed: the system's error number (errno); 0 for a read that
+// failed only because the file ended.
+struct DiskError {
+    int number = 0;
+};
+
+// The system's text for an error number.
+std::string error_text_of(int number);
+
+// What a call that gives back nothing but success gives back.
+struct Done {};
+inline constexpr Done done{};
+
+// A call's outcome: its value, or the error of its failure.
+template <class T = Done>
+class Result {
+public:
+    // A value is a success, an error a failure.
+    Result(T value) : value_(std::move(value)) {}
+    Result(DiskError error) : error_(error.number) {}
+
+    explicit operator bool() const { return value_.has_value(); }
+    // REQUIRES: the call succeeded.
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    // The value, or none when the call failed.
+    std::optional<T> to_optional() && { return std::move(value_); }
+
+    // The error number of a failed call; 0 when it succeeded (or a read met
+    // the file's end).
+    int error() const { return error_; }
+    std::string error_text() const { return error_text_of(error_); }
+    // The report of the failed call as `call`.
+    FailedCall failed_as(Call call) const { return FailedCall{call, error_text(), error_}; }
+
+private:
+    std::optional<T> value_;
+    int error_ = 0;
+};
+
 class Disk {
 public:
     using Handle = int;
     virtual ~Disk() = default;
 
-    virtual std::optional<Handle> open_read(std::string_view name) = 0;
-    virtual std::optional<Handle> create_new(std::string_view name) = 0;
-    virtual std::optional<FileStatus> status(Handle file) = 0;
-    virtual std::optional<FileStatus> status_of(std::string_view name) = 0;
-    virtual bool read(Handle file, std::span<std::byte> dst) = 0;
-    virtual bool write(Handle file, std::span<const std::byte> src) = 0;
-    virtual bool flush(Handle file) = 0;
-    virtual bool sync(Handle file) = 0;
-    virtual bool copy_owner(Handle file, const FileStatus& like) = 0;
-    virtual bool copy_mode(Handle file, const FileStatus& like) = 0;
-    virtual bool close(Handle file) = 0;
-    virtual bool rename(std::string_view from, std::string_view to) = 0;
-    virtual bool rename_new(std::string_view from, std::string_view to) = 0;
-    virtual bool sync_directory() = 0;
-    virtual bool sync_directory_of(std::string_view) { return sync_directory(); }
-    virtual bool remove(std::string_view name) = 0;
-    virtual std::optional<std::vector<std::string>> list() = 0;
+    virtual Result<Handle> open_read(std::string_view name) = 0;
+    virtual Result<Handle> create_new(std::string_view name) = 0;
+    virtual Result<FileStatus> status(Handle file) = 0;
+    virtual Result<FileStatus> status_of(std::string_view name) = 0;
+    virtual Result<> read(Handle file, std::span<std::byte> dst) = 0;
+    virtual Result<> write(Handle file, std::span<const std::byte> src) = 0;
+    virtual Result<> flush(Handle file) = 0;
+    virtual Result<> sync(Handle file) = 0;
+    virtual Result<> copy_owner(Handle file, const FileStatus& like) = 0;
+    virtual Result<> copy_mode(Handle file, const FileStatus& like) = 0;
+    virtual Result<> close(Handle file) = 0;
+    virtual Result<> rename(std::string_view from, std::string_view to) = 0;
+    virtual Result<> rename_new(std::string_view from, std::string_view to) = 0;
+    virtual Result<> sync_directory() = 0;
+    virtual Result<> sync_directory_of(std::string_view) { return sync_directory(); }
+    virtual Result<> remove(std::string_view name) = 0;
+    virtual Result<std::vector<std::string>> list() = 0;
     // A platform without links nor names for descriptors has these.
     virtual std::string link_end(std::string_view name) { return std::string(name); }
     virtual std::optional<int> descriptor_named(std::string_view) { return std::nullopt; }
-    virtual std::optional<Handle> open_descriptor(int) { return std::nullopt; }
+    virtual Result<Handle> open_descriptor(int) { return DiskError{ENOSYS}; }
     virtual std::string process_tag() const = 0;
-    virtual int error_code() const = 0;
-    // The system's text for error_code().
-    std::string error_text() const;
 };
 
 // "a directory", "a named pipe", ... for messages.

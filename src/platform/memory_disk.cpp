@@ -19,14 +19,12 @@ void move_entry(Map& map, const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool MemoryDisk::enter(const char* call) {
+std::optional<DiskError> MemoryDisk::enter(const char* call) {
     log_.emplace_back(call);
-    return ++calls_ != fail_at_;
-}
-
-bool MemoryDisk::fail(int code) {
-    error_ = code;
-    return false;
+    const auto failing = failing_.find(++calls_);
+    if (failing != failing_.end()) return DiskError{failing->second};
+    if (fail_after_ > 0 && calls_ > fail_after_) return DiskError{error_after_};
+    return std::nullopt;
 }
 
 MemoryDisk::Permissions MemoryDisk::permissions_of(const std::string& name) const {
@@ -43,106 +41,115 @@ FileStatus MemoryDisk::status_of_file(const std::string& name) const {
                       FileIdentity{1, std::hash<std::string>{}(file)}, p.bits, p.group};
 }
 
-std::optional<Disk::Handle> MemoryDisk::open_read(std::string_view name) {
-    if (!enter("open_read")) return fail(fail_code_), std::nullopt;
-    if (!files.contains(std::string(name))) return fail(ENOENT), std::nullopt;
+Result<Disk::Handle> MemoryDisk::open_read(std::string_view name) {
+    if (const auto error = enter("open_read")) return *error;
+    if (!files.contains(std::string(name))) return DiskError{ENOENT};
     open_[next_] = {std::string(name), 0, false};
     return next_++;
 }
 
-std::optional<Disk::Handle> MemoryDisk::create_new(std::string_view name) {
-    if (!enter("create_new")) return fail(fail_code_), std::nullopt;
-    if (files.contains(std::string(name))) return fail(EEXIST), std::nullopt;
+Result<Disk::Handle> MemoryDisk::create_new(std::string_view name) {
+    if (const auto error = enter("create_new")) return *error;
+    if (files.contains(std::string(name))) return DiskError{EEXIST};
     files[std::string(name)];
     open_[next_] = {std::string(name), 0, true};
     return next_++;
 }
 
-std::optional<FileStatus> MemoryDisk::status(Handle h) {
-    if (!enter("status")) return fail(fail_code_), std::nullopt;
+Result<FileStatus> MemoryDisk::status(Handle h) {
+    if (const auto error = enter("status")) return *error;
     return status_of_file(open_.at(h).name);
 }
 
-std::optional<FileStatus> MemoryDisk::status_of(std::string_view name) {
-    if (!enter("status_of")) return fail(fail_code_), std::nullopt;
-    if (!files.contains(std::string(name))) return fail(ENOENT), std::nullopt;
+Result<FileStatus> MemoryDisk::status_of(std::string_view name) {
+    if (const auto error = enter("status_of")) return *error;
+    if (!files.contains(std::string(name))) return DiskError{ENOENT};
     return status_of_file(std::string(name));
 }
 
-bool MemoryDisk::read(Handle h, std::span<std::byte> dst) {
-    if (!enter("read")) return fail(fail_code_);
+Result<> MemoryDisk::read(Handle h, std::span<std::byte> dst) {
+    if (const auto error = enter("read")) return *error;
     OpenFile& f = open_.at(h);
     const Bytes& data = files.at(f.name);
     const std::size_t n = std::min(dst.size(), data.size() - std::min(f.position, data.size()));
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(f.position), n, dst.begin());
     f.position += n;
-    return n == dst.size() ? true : fail(0);  // 0: the file ended
+    if (n < dst.size()) return DiskError{0};  // the file ended
+    return done;
 }
 
-bool MemoryDisk::write(Handle h, std::span<const std::byte> src) {
-    if (!enter("write")) return fail(fail_code_);
+Result<> MemoryDisk::write(Handle h, std::span<const std::byte> src) {
+    if (const auto error = enter("write")) return *error;
     OpenFile& f = open_.at(h);
     Bytes& data = files.at(f.name);
     data.insert(data.end(), src.begin(), src.end());
     f.position = data.size();
-    return true;
+    return done;
 }
 
-bool MemoryDisk::flush(Handle) { return enter("flush") ? true : fail(fail_code_); }
+Result<> MemoryDisk::flush(Handle) { return counted("flush"); }
 
-bool MemoryDisk::sync(Handle) { return enter("sync") ? true : fail(fail_code_); }
+Result<> MemoryDisk::sync(Handle) { return counted("sync"); }
 
-bool MemoryDisk::copy_owner(Handle h, const FileStatus& like) {
-    if (!enter("copy_owner")) return fail(fail_code_);
+Result<> MemoryDisk::counted(const char* call) {
+    if (const auto error = enter(call)) return *error;
+    return done;
+}
+
+Result<> MemoryDisk::copy_owner(Handle h, const FileStatus& like) {
+    if (const auto error = enter("copy_owner")) return *error;
     const std::string& name = open_.at(h).name;
     permissions[name] = Permissions{permissions_of(name).bits, like.group};
-    return true;
+    return done;
 }
 
-bool MemoryDisk::copy_mode(Handle h, const FileStatus& like) {
-    if (!enter("copy_mode")) return fail(fail_code_);
+Result<> MemoryDisk::copy_mode(Handle h, const FileStatus& like) {
+    if (const auto error = enter("copy_mode")) return *error;
     const std::string& name = open_.at(h).name;
     permissions[name] = Permissions{like.permissions, permissions_of(name).group};
-    return true;
+    return done;
 }
 
-bool MemoryDisk::close(Handle h) {
-    const bool ok = enter("close");
+// The handle is gone whatever the result.
+Result<> MemoryDisk::close(Handle h) {
+    const auto error = enter("close");
     open_.erase(h);
-    return ok ? true : fail(fail_code_);
+    if (error) return *error;
+    return done;
 }
 
-bool MemoryDisk::rename(std::string_view from, std::string_view to) {
-    if (!enter("rename")) return fail(fail_code_);
+Result<> MemoryDisk::rename(std::string_view from, std::string_view to) {
+    if (const auto error = enter("rename")) return *error;
     return move_file(from, to);
 }
 
-bool MemoryDisk::move_file(std::string_view from_name, std::string_view to_name) {
+Result<> MemoryDisk::move_file(std::string_view from_name, std::string_view to_name) {
     const std::string from(from_name), to(to_name);
-    if (!files.contains(from)) return fail(ENOENT);
+    if (!files.contains(from)) return DiskError{ENOENT};
     move_entry(files, from, to);
     move_entry(kinds, from, to);
     move_entry(same_file, from, to);
     move_entry(permissions, from, to);
-    return true;
+    return done;
 }
 
-bool MemoryDisk::sync_directory() { return enter("sync_directory") ? true : fail(fail_code_); }
+Result<> MemoryDisk::sync_directory() { return counted("sync_directory"); }
 
-bool MemoryDisk::rename_new(std::string_view from, std::string_view to) {
-    if (!enter("rename_new")) return fail(fail_code_);
-    if (files.contains(std::string(to))) return fail(EEXIST);
+Result<> MemoryDisk::rename_new(std::string_view from, std::string_view to) {
+    if (const auto error = enter("rename_new")) return *error;
+    if (files.contains(std::string(to))) return DiskError{EEXIST};
     return move_file(from, to);
 }
 
-bool MemoryDisk::remove(std::string_view name) {
-    if (!enter("remove")) return fail(fail_code_);
+Result<> MemoryDisk::remove(std::string_view name) {
+    if (const auto error = enter("remove")) return *error;
     permissions.erase(std::string(name));
-    return files.erase(std::string(name)) == 1 ? true : fail(ENOENT);
+    if (files.erase(std::string(name)) == 0) return DiskError{ENOENT};
+    return done;
 }
 
-std::optional<std::vector<std::string>> MemoryDisk::list() {
-    if (!enter("list")) return fail(fail_code_), std::nullopt;
+Result<std::vector<std::string>> MemoryDisk::list() {
+    if (const auto error = enter("list")) return *error;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : files) names.push_back(name);
     return names;

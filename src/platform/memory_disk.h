@@ -34,10 +34,13 @@ public:
     std::string tag = "4242";  // the process tag
 
     // Makes the call with this number (counted from 1 over every call) fail
-    // with the given error number.
-    void fail_call(int number, int error_code) {
-        fail_at_ = number;
-        fail_code_ = error_code;
+    // with the given error number; more than one call may be made to fail.
+    void fail_call(int number, int error) { failing_[number] = error; }
+    // Makes every call after the one with this number fail with the given
+    // error number, but those fail_call names.
+    void fail_calls_after(int number, int error) {
+        fail_after_ = number;
+        error_after_ = error;
     }
     int calls() const { return calls_; }
     // Names of the calls made, in order ("open_read", "write", ...).
@@ -45,24 +48,23 @@ public:
     bool any_open() const { return !open_.empty(); }
     Permissions permissions_of(const std::string& name) const;
 
-    std::optional<Handle> open_read(std::string_view name) override;
-    std::optional<Handle> create_new(std::string_view name) override;
-    std::optional<FileStatus> status(Handle file) override;
-    std::optional<FileStatus> status_of(std::string_view name) override;
-    bool read(Handle file, std::span<std::byte> dst) override;
-    bool write(Handle file, std::span<const std::byte> src) override;
-    bool flush(Handle file) override;
-    bool sync(Handle file) override;
-    bool copy_owner(Handle file, const FileStatus& like) override;
-    bool copy_mode(Handle file, const FileStatus& like) override;
-    bool close(Handle file) override;
-    bool rename(std::string_view from, std::string_view to) override;
-    bool rename_new(std::string_view from, std::string_view to) override;
-    bool sync_directory() override;
-    bool remove(std::string_view name) override;
-    std::optional<std::vector<std::string>> list() override;
+    Result<Handle> open_read(std::string_view name) override;
+    Result<Handle> create_new(std::string_view name) override;
+    Result<FileStatus> status(Handle file) override;
+    Result<FileStatus> status_of(std::string_view name) override;
+    Result<> read(Handle file, std::span<std::byte> dst) override;
+    Result<> write(Handle file, std::span<const std::byte> src) override;
+    Result<> flush(Handle file) override;
+    Result<> sync(Handle file) override;
+    Result<> copy_owner(Handle file, const FileStatus& like) override;
+    Result<> copy_mode(Handle file, const FileStatus& like) override;
+    Result<> close(Handle file) override;
+    Result<> rename(std::string_view from, std::string_view to) override;
+    Result<> rename_new(std::string_view from, std::string_view to) override;
+    Result<> sync_directory() override;
+    Result<> remove(std::string_view name) override;
+    Result<std::vector<std::string>> list() override;
     std::string process_tag() const override { return tag; }
-    int error_code() const override { return error_; }
 
 private:
     struct OpenFile {
@@ -71,19 +73,20 @@ private:
         bool writing = false;
     };
 
-    // Counts the call; false when it is the one to fail.
-    bool enter(const char* call);
-    bool fail(int code);
+    // Counts the call; the error it is to fail with, if any.
+    std::optional<DiskError> enter(const char* call);
+    // A call that only counts itself, and fails when it is the one to.
+    Result<> counted(const char* call);
     // Gives a file, with all that is told of it, another name.
-    bool move_file(std::string_view from, std::string_view to);
+    Result<> move_file(std::string_view from, std::string_view to);
     FileStatus status_of_file(const std::string& name) const;
 
     std::map<Handle, OpenFile> open_;
     Handle next_ = 1;
     int calls_ = 0;
-    int fail_at_ = 0;
-    int fail_code_ = 0;
-    int error_ = 0;
+    std::map<int, int> failing_;  // call number -> error number
+    int fail_after_ = 0;          // 0: no call fails but those in failing_
+    int error_after_ = 0;
     std::vector<std::string> log_;
 };
 

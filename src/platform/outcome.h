@@ -46,6 +46,7 @@ CallFacts facts_of(Call call);
 struct FailedCall {
     Call call;
     std::string error;
+    int error_number = 0;  // the system's error number; 0 for a refusal
     std::string_view name() const { return facts_of(call).name; }
     // The output has its name all the same: after the rename.
     bool in_place() const { return facts_of(call).phase == Phase::after_rename; }

@@ -71,6 +71,15 @@ bool cannot_make_name_so(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
 
+// The error of a system call that failed; one that failed without saying
+// why counts as an input/output error.
+DiskError system_error() { return DiskError{errno != 0 ? errno : EIO}; }
+
+Result<> checked(bool succeeded) {
+    if (succeeded) return done;
+    return system_error();
+}
+
 // No chain of links is followed further than the system itself would.
 constexpr int max_links = 40;
 
@@ -142,31 +151,21 @@ std::string PosixDisk::path_of(std::string_view name) const {
     return directory_.empty() || name.starts_with('/') ? std::string(name) : directory_ + "/" + std::string(name);
 }
 
-// Records the error of a failed call; a call that failed without saying why
-// counts as an input/output error.
-bool PosixDisk::fail() {
-    error_ = errno != 0 ? errno : EIO;
-    return false;
-}
-
-std::optional<Disk::Handle> PosixDisk::keep(int descriptor) {
-    if (descriptor < 0) {
-        fail();
-        return std::nullopt;
-    }
+Result<Disk::Handle> PosixDisk::keep(int descriptor) {
+    if (descriptor < 0) return system_error();
     const Handle h = next_++;
     open_[h] = OpenFile{descriptor, std::make_unique_for_overwrite<std::byte[]>(transfer_size)};
     return h;
 }
 
-std::optional<Disk::Handle> PosixDisk::open_read(std::string_view name) {
+Result<Disk::Handle> PosixDisk::open_read(std::string_view name) {
     errno = 0;
     // Without O_NONBLOCK, opening a pipe that has no writer would wait for
     // one; a regular file reads the same either way.
     return keep(::open(path_of(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
-std::optional<Disk::Handle> PosixDisk::create_new(std::string_view name) {
+Result<Disk::Handle> PosixDisk::create_new(std::string_view name) {
     const std::string path = path_of(name);
     errno = 0;
     // Recorded for interruptions in the same breath as it is made.
@@ -179,104 +178,102 @@ std::optional<Disk::Handle> PosixDisk::create_new(std::string_view name) {
     return h;
 }
 
-std::optional<FileStatus> PosixDisk::status(Handle h) {
+Result<FileStatus> PosixDisk::status(Handle h) {
     struct stat st {};
     errno = 0;
-    if (::fstat(open_.at(h).descriptor, &st) != 0) return fail(), std::nullopt;
+    if (::fstat(open_.at(h).descriptor, &st) != 0) return system_error();
     return status_from(st);
 }
 
-std::optional<FileStatus> PosixDisk::status_of(std::string_view name) {
+Result<FileStatus> PosixDisk::status_of(std::string_view name) {
     struct stat st {};
     errno = 0;
-    if (::stat(path_of(name).c_str(), &st) != 0) return fail(), std::nullopt;
+    if (::stat(path_of(name).c_str(), &st) != 0) return system_error();
     return status_from(st);
 }
 
-bool PosixDisk::read(Handle h, std::span<std::byte> dst) {
+Result<> PosixDisk::read(Handle h, std::span<std::byte> dst) {
     OpenFile& f = open_.at(h);
-    std::size_t done = 0;
-    while (done < dst.size()) {
+    std::size_t filled = 0;
+    while (filled < dst.size()) {
         if (f.start == f.end) {
             errno = 0;
             const ssize_t got = read_some(f.descriptor, f.buffer.get(), transfer_size);
-            if (got < 0) return fail();
-            if (got == 0) {  // the file ended: not an error of the system
-                error_ = 0;
-                return false;
-            }
+            if (got < 0) return system_error();
+            if (got == 0) return DiskError{0};  // the file ended: not an error of the system
             f.start = 0;
             f.end = static_cast<std::size_t>(got);
         }
-        const std::size_t n = std::min(dst.size() - done, f.end - f.start);
-        std::memcpy(dst.data() + done, f.buffer.get() + f.start, n);
+        const std::size_t n = std::min(dst.size() - filled, f.end - f.start);
+        std::memcpy(dst.data() + filled, f.buffer.get() + f.start, n);
         f.start += n;
-        done += n;
+        filled += n;
     }
-    return true;
+    return done;
 }
 
 // Hands the waiting bytes to the system; they are gone from the buffer
 // whether the system took them or not.
-bool PosixDisk::drain(OpenFile& f) {
+Result<> PosixDisk::drain(OpenFile& f) {
     const std::size_t n = std::exchange(f.end, 0);
     errno = 0;
-    return write_all(f.descriptor, f.buffer.get(), n) ? true : fail();
+    return checked(write_all(f.descriptor, f.buffer.get(), n));
 }
 
-bool PosixDisk::write(Handle h, std::span<const std::byte> src) {
+Result<> PosixDisk::write(Handle h, std::span<const std::byte> src) {
     OpenFile& f = open_.at(h);
-    if (f.end + src.size() > transfer_size && !drain(f)) return false;
+    if (f.end + src.size() > transfer_size)
+        if (auto drained = drain(f); !drained) return drained;
     if (src.size() >= transfer_size) {
         errno = 0;
-        return write_all(f.descriptor, src.data(), src.size()) ? true : fail();
+        return checked(write_all(f.descriptor, src.data(), src.size()));
     }
     std::memcpy(f.buffer.get() + f.end, src.data(), src.size());
     f.end += src.size();
-    return true;
+    return done;
 }
 
-bool PosixDisk::flush(Handle h) { return drain(open_.at(h)); }
+Result<> PosixDisk::flush(Handle h) { return drain(open_.at(h)); }
 
-bool PosixDisk::sync(Handle h) {
+Result<> PosixDisk::sync(Handle h) {
     errno = 0;
-    return ::fsync(open_.at(h).descriptor) == 0 ? true : fail();
+    return checked(::fsync(open_.at(h).descriptor) == 0);
 }
 
 // Only a privileged user gives the file another owner (root in a player's
 // directory leaves the game the player's); any other keeps the group where a
 // member of it. When the group cannot be kept, the file stays in the user's
 // own group, which copy_mode then gives none of the old group's access.
-bool PosixDisk::copy_owner(Handle h, const FileStatus& like) {
+Result<> PosixDisk::copy_owner(Handle h, const FileStatus& like) {
     OpenFile& f = open_.at(h);
     const auto group = static_cast<gid_t>(like.group);
     errno = 0;
-    if (::fchown(f.descriptor, static_cast<uid_t>(like.owner), group) == 0) return true;
-    if (!cannot_keep(errno)) return fail();
+    if (::fchown(f.descriptor, static_cast<uid_t>(like.owner), group) == 0) return done;
+    if (!cannot_keep(errno)) return system_error();
     errno = 0;
-    if (::fchown(f.descriptor, static_cast<uid_t>(-1), group) == 0) return true;
-    if (!cannot_keep(errno)) return fail();
+    if (::fchown(f.descriptor, static_cast<uid_t>(-1), group) == 0) return done;
+    if (!cannot_keep(errno)) return system_error();
     f.foreign_group = true;
-    return true;
+    return done;
 }
 
 // After copy_owner: a change of owner or group may clear bits that the mode
 // sets.
-bool PosixDisk::copy_mode(Handle h, const FileStatus& like) {
+Result<> PosixDisk::copy_mode(Handle h, const FileStatus& like) {
     const OpenFile& f = open_.at(h);
     auto bits = static_cast<mode_t>(like.permissions & 0777);
     if (f.foreign_group) bits &= ~static_cast<mode_t>(S_IRWXG);
     errno = 0;
-    return ::fchmod(f.descriptor, bits) == 0 || cannot_keep(errno) ? true : fail();
+    return checked(::fchmod(f.descriptor, bits) == 0 || cannot_keep(errno));
 }
 
-bool PosixDisk::close(Handle h) {
+Result<> PosixDisk::close(Handle h) {
     const auto it = open_.find(h);
-    if (it == open_.end()) return true;
+    if (it == open_.end()) return done;
     const int fd = it->second.descriptor;
     open_.erase(it);
     errno = 0;
-    return ::close(fd) == 0 ? true : fail();
+    return checked(::close(fd) == 0);
 }
 
 void PosixDisk::forget_temporary(const std::string& path) {
@@ -285,13 +282,13 @@ void PosixDisk::forget_temporary(const std::string& path) {
     temporary_.clear();
 }
 
-bool PosixDisk::rename(std::string_view from, std::string_view to) {
+Result<> PosixDisk::rename(std::string_view from, std::string_view to) {
     const std::string path = path_of(from);
     const InterruptionsHeld held;
     errno = 0;
-    if (::rename(path.c_str(), path_of(to).c_str()) != 0) return fail();
+    if (::rename(path.c_str(), path_of(to).c_str()) != 0) return system_error();
     forget_temporary(path);
-    return true;
+    return done;
 }
 
 // The name given in one step where the file system can (RENAME_NOREPLACE);
@@ -300,7 +297,7 @@ bool PosixDisk::rename(std::string_view from, std::string_view to) {
 // file system cannot link (FAT, exFAT), the name taken by an exclusive
 // create and the file renamed over that empty file of its own. None of
 // them replaces a file, nor follows a link, found under the name.
-bool PosixDisk::rename_new(std::string_view from, std::string_view to) {
+Result<> PosixDisk::rename_new(std::string_view from, std::string_view to) {
     const std::string path = path_of(from);
     const std::string target = path_of(to);
     const InterruptionsHeld held;
@@ -308,71 +305,71 @@ bool PosixDisk::rename_new(std::string_view from, std::string_view to) {
     errno = 0;
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         forget_temporary(path);
-        return true;
+        return done;
     }
-    if (!cannot_make_name_so(errno)) return fail();
+    if (!cannot_make_name_so(errno)) return system_error();
 #endif
     errno = 0;
     if (::link(path.c_str(), target.c_str()) == 0) {
         // The file has its new name: a first name that stays is a second
         // name of the same file, not a failure of the renaming.
         if (::unlink(path.c_str()) == 0) forget_temporary(path);
-        return true;
+        return done;
     }
-    if (!cannot_make_name_so(errno)) return fail();
+    if (!cannot_make_name_so(errno)) return system_error();
     errno = 0;
     const int claimed = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (claimed < 0) return fail();
+    if (claimed < 0) return system_error();
     ::close(claimed);
     errno = 0;
     if (::rename(path.c_str(), target.c_str()) != 0) {
-        fail();
+        const DiskError error = system_error();
         ::unlink(target.c_str());
-        return false;
+        return error;
     }
     forget_temporary(path);
-    return true;
+    return done;
 }
 
-bool PosixDisk::sync_directory() { return sync_directory_at(directory_.empty() ? "." : directory_); }
+Result<> PosixDisk::sync_directory() { return sync_directory_at(directory_.empty() ? "." : directory_); }
 
-bool PosixDisk::sync_directory_of(std::string_view name) { return sync_directory_at(split_name(path_of(name)).first); }
+Result<> PosixDisk::sync_directory_of(std::string_view name) {
+    return sync_directory_at(split_name(path_of(name)).first);
+}
 
-bool PosixDisk::sync_directory_at(const std::string& path) {
+Result<> PosixDisk::sync_directory_at(const std::string& path) {
     errno = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail();
+    if (fd < 0) return system_error();
     // A file system that cannot sync a directory (EINVAL) keeps its entries
     // another way; there is nothing more to wait for.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!synced) fail();
+    const Result<> synced = checked(::fsync(fd) == 0 || errno == EINVAL);
     ::close(fd);
     return synced;
 }
 
-bool PosixDisk::remove(std::string_view name) {
+Result<> PosixDisk::remove(std::string_view name) {
     const std::string path = path_of(name);
     const InterruptionsHeld held;
     errno = 0;
-    const bool removed = ::unlink(path.c_str()) == 0;
-    if (removed || errno == ENOENT) forget_temporary(path);
-    return removed ? true : fail();
+    const Result<> removed = checked(::unlink(path.c_str()) == 0);
+    if (removed || removed.error() == ENOENT) forget_temporary(path);
+    return removed;
 }
 
-std::optional<std::vector<std::string>> PosixDisk::list() {
+Result<std::vector<std::string>> PosixDisk::list() {
     errno = 0;
     DIR* dir = ::opendir(directory_.empty() ? "." : directory_.c_str());
-    if (dir == nullptr) return fail(), std::nullopt;
+    if (dir == nullptr) return system_error();
     std::vector<std::string> names;
     // readdir tells the end from a failure only by errno.
     for (errno = 0; const dirent* entry = ::readdir(dir); errno = 0) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
     }
-    const bool ended = errno == 0;
-    if (!ended) fail();
+    const int error = errno;
     ::closedir(dir);
-    if (!ended) return std::nullopt;
+    if (error != 0) return DiskError{error};
     return names;
 }
 
@@ -402,7 +399,7 @@ std::optional<int> PosixDisk::descriptor_named(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Disk::Handle> PosixDisk::open_descriptor(int descriptor) {
+Result<Disk::Handle> PosixDisk::open_descriptor(int descriptor) {
     errno = 0;
     return keep(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
 }

@@ -25,28 +25,27 @@ public:
     // The bytes each transfer moves at most.
     static constexpr std::size_t transfer_size = 64 * 1024;
 
-    std::optional<Handle> open_read(std::string_view name) override;
-    std::optional<Handle> create_new(std::string_view name) override;
-    std::optional<FileStatus> status(Handle file) override;
-    std::optional<FileStatus> status_of(std::string_view name) override;
-    bool read(Handle file, std::span<std::byte> dst) override;
-    bool write(Handle file, std::span<const std::byte> src) override;
-    bool flush(Handle file) override;
-    bool sync(Handle file) override;
-    bool copy_owner(Handle file, const FileStatus& like) override;
-    bool copy_mode(Handle file, const FileStatus& like) override;
-    bool close(Handle file) override;
-    bool rename(std::string_view from, std::string_view to) override;
-    bool rename_new(std::string_view from, std::string_view to) override;
-    bool sync_directory() override;
-    bool sync_directory_of(std::string_view name) override;
-    bool remove(std::string_view name) override;
-    std::optional<std::vector<std::string>> list() override;
+    Result<Handle> open_read(std::string_view name) override;
+    Result<Handle> create_new(std::string_view name) override;
+    Result<FileStatus> status(Handle file) override;
+    Result<FileStatus> status_of(std::string_view name) override;
+    Result<> read(Handle file, std::span<std::byte> dst) override;
+    Result<> write(Handle file, std::span<const std::byte> src) override;
+    Result<> flush(Handle file) override;
+    Result<> sync(Handle file) override;
+    Result<> copy_owner(Handle file, const FileStatus& like) override;
+    Result<> copy_mode(Handle file, const FileStatus& like) override;
+    Result<> close(Handle file) override;
+    Result<> rename(std::string_view from, std::string_view to) override;
+    Result<> rename_new(std::string_view from, std::string_view to) override;
+    Result<> sync_directory() override;
+    Result<> sync_directory_of(std::string_view name) override;
+    Result<> remove(std::string_view name) override;
+    Result<std::vector<std::string>> list() override;
     std::string link_end(std::string_view name) override;
     std::optional<int> descriptor_named(std::string_view name) override;
-    std::optional<Handle> open_descriptor(int descriptor) override;
+    Result<Handle> open_descriptor(int descriptor) override;
     std::string process_tag() const override;
-    int error_code() const override { return error_; }
 
 private:
     struct OpenFile {
@@ -59,17 +58,15 @@ private:
 
     // Names are taken from the disk's directory; an absolute one is itself.
     std::string path_of(std::string_view name) const;
-    bool sync_directory_at(const std::string& path);
-    std::optional<Handle> keep(int descriptor);
-    bool fail();
-    bool drain(OpenFile& file);
+    Result<> sync_directory_at(const std::string& path);
+    Result<Handle> keep(int descriptor);
+    Result<> drain(OpenFile& file);
     // The file an interruption removes is no longer there under this name.
     void forget_temporary(const std::string& path);
 
     std::string directory_;
     std::map<Handle, OpenFile> open_;
     Handle next_ = 1;
-    int error_ = 0;
     std::string temporary_;  // the file made by create_new, until renamed or removed
 };
 

@@ -59,16 +59,18 @@ TEST_F(ScratchDirectory, TransfersOfAnySizeKeepTheBytesInOrder) {
     EXPECT_EQ(at, all.size());
     EXPECT_EQ(back, all);
     std::array<std::byte, 1> more{};
-    EXPECT_FALSE(disk.read(*in, more));
-    EXPECT_EQ(disk.error_code(), 0);
+    const auto past_the_end = disk.read(*in, more);
+    EXPECT_FALSE(past_the_end);
+    EXPECT_EQ(past_the_end.error(), 0);
     EXPECT_TRUE(disk.close(*in));
 }
 
 TEST_F(ScratchDirectory, CreatingNeverTruncatesAnExistingFile) {
     put("taken", {std::byte{5}});
     PosixDisk disk(dir.string());
-    EXPECT_FALSE(disk.create_new("taken"));
-    EXPECT_EQ(disk.error_code(), EEXIST);
+    const auto created = disk.create_new("taken");
+    EXPECT_FALSE(created);
+    EXPECT_EQ(created.error(), EEXIST);
     EXPECT_EQ(get("taken"), (std::vector<char>{5}));
 }
 
@@ -82,13 +84,15 @@ TEST_F(ScratchDirectory, AShortReadIsNotAFailedRead) {
 
     const auto file = disk.open_read("short");
     ASSERT_TRUE(file);
-    EXPECT_FALSE(disk.read(*file, buffer));
-    EXPECT_EQ(disk.error_code(), 0);
+    const auto short_read = disk.read(*file, buffer);
+    EXPECT_FALSE(short_read);
+    EXPECT_EQ(short_read.error(), 0);
 
     const auto folder = disk.open_read("folder");  // opens, but cannot be read
     ASSERT_TRUE(folder);
-    EXPECT_FALSE(disk.read(*folder, buffer));
-    EXPECT_EQ(disk.error_code(), EISDIR);
+    const auto failed_read = disk.read(*folder, buffer);
+    EXPECT_FALSE(failed_read);
+    EXPECT_EQ(failed_read.error(), EISDIR);
 }
 
 // Where a write in place of a name goes: the descriptor the name stands

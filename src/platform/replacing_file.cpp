@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-ReplacingFile::Result ReplacingFile::create() {
+ReplacingFile::Step ReplacingFile::create() {
     const std::string stem = target_ + '.' + disk_.process_tag();
     // Every name taken is a file of the directory, so a free one comes
     // however many leftovers there are.
@@ -12,34 +12,36 @@ ReplacingFile::Result ReplacingFile::create() {
         std::string name = stem;
         if (attempt > 0) name.append("-").append(std::to_string(attempt));
         name.append(".tmp");
-        if (auto file = disk_.create_new(name)) {
+        const auto file = disk_.create_new(name);
+        if (file) {
             file_ = *file;
             name_ = std::move(name);
             return std::nullopt;
         }
-        if (disk_.error_code() != EEXIST) return failed(Call::create);
+        if (file.error() != EEXIST) return file.failed_as(Call::create);
     }
 }
 
-ReplacingFile::Result ReplacingFile::keep_permissions(const FileStatus& replaced) {
-    if (!disk_.copy_owner(*file_, replaced)) return failed(Call::chown);
-    if (!disk_.copy_mode(*file_, replaced)) return failed(Call::chmod);
+ReplacingFile::Step ReplacingFile::keep_permissions(const FileStatus& replaced) {
+    if (const auto owned = disk_.copy_owner(*file_, replaced); !owned) return owned.failed_as(Call::chown);
+    if (const auto moded = disk_.copy_mode(*file_, replaced); !moded) return moded.failed_as(Call::chmod);
     return std::nullopt;
 }
 
-ReplacingFile::Result ReplacingFile::finish() {
-    if (!disk_.flush(*file_)) return failed(Call::write);
-    if (!disk_.sync(*file_)) return failed(Call::sync);
-    const bool closed = disk_.close(*file_);
+ReplacingFile::Step ReplacingFile::finish() {
+    if (const auto flushed = disk_.flush(*file_); !flushed) return flushed.failed_as(Call::write);
+    if (const auto synced = disk_.sync(*file_); !synced) return synced.failed_as(Call::sync);
+    const auto closed = disk_.close(*file_);
     file_.reset();
-    if (!closed) return failed(Call::close);
+    if (!closed) return closed.failed_as(Call::close);
     return std::nullopt;
 }
 
-ReplacingFile::Result ReplacingFile::commit(bool replace) {
-    if (!(replace ? disk_.rename(name_, target_) : disk_.rename_new(name_, target_))) return failed(Call::rename);
+ReplacingFile::Step ReplacingFile::commit(bool replace) {
+    const auto renamed = replace ? disk_.rename(name_, target_) : disk_.rename_new(name_, target_);
+    if (!renamed) return renamed.failed_as(Call::rename);
     name_.clear();
-    if (!disk_.sync_directory_of(target_)) return failed(Call::sync_directory);
+    if (const auto synced = disk_.sync_directory_of(target_); !synced) return synced.failed_as(Call::sync_directory);
     return std::nullopt;
 }
 

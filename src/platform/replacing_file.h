@@ -22,7 +22,7 @@ public:
     // when the file has its name all the same, and only the directory's
     // flush failed (the file may then not survive a power cut).
     using Failure = FailedCall;
-    using Result = std::optional<Failure>;
+    using Step = std::optional<Failure>;  // none when the step succeeded
 
     // The temporary file of a target that is a link to a regular file is
     // made beside that file, in its own directory.
@@ -34,24 +34,22 @@ public:
     // Creates the temporary file. Names taken by the leftovers of other runs
     // are passed over, however many there are; they are left alone, since
     // another run may be writing them.
-    Result create();
+    Step create();
     Disk::Handle handle() const { return *file_; }
     // The new file takes the permissions of the one it replaces, before any
     // of its bytes are written.
-    Result keep_permissions(const FileStatus& replaced);
+    Step keep_permissions(const FileStatus& replaced);
     // Flushes the finished file to stable storage and closes it.
-    Result finish();
+    Step finish();
     // Renames the finished file over the target and makes the rename itself
     // durable; once renamed, the new file stays, whatever follows. With
     // `replace` false the file takes the target's name only when no file,
-    // nor a link, has it (the failure's error then EEXIST).
-    Result commit(bool replace = true);
+    // nor a link, has it (the failure's error number then EEXIST).
+    Step commit(bool replace = true);
     // Closes and removes an unfinished file.
     void discard();
 
 private:
-    Result failed(Call call) const { return Failure{call, disk_.error_text()}; }
-
     Disk& disk_;
     std::string target_;
     std::optional<Disk::Handle> file_;

@@ -32,7 +32,7 @@ protected:
     }
 
     // Writes `text` as `target`; the failed call, if any.
-    ReplacingFile::Result write(const std::string& target, std::string_view text, bool replace) {
+    ReplacingFile::Step write(const std::string& target, std::string_view text, bool replace) {
         ReplacingFile file(*disk, target);
         if (auto failure = file.create()) return failure;
         disk->write(file.handle(), std::as_bytes(std::span(text.data(), text.size())));
@@ -52,7 +52,7 @@ TEST_F(ReplacingFileTest, KeepsAnExistingFileOrLinkUnlessToldToReplaceIt) {
     const auto kept = write("taken", "new", false);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->name(), "rename");
-    EXPECT_EQ(disk->error_code(), EEXIST);
+    EXPECT_EQ(kept->error_number, EEXIST);
     EXPECT_EQ(text_of("taken"), "old");
 
 #ifndef _WIN32

@@ -49,6 +49,14 @@ int error_number(DWORD error) {
     }
 }
 
+// The system's last error as a failure.
+DiskError system_error() { return DiskError{error_number(GetLastError())}; }
+
+Result<> checked(bool succeeded) {
+    if (succeeded) return done;
+    return system_error();
+}
+
 FileStatus of_kind(FileKind kind) {
     FileStatus status;
     status.kind = kind;
@@ -92,22 +100,14 @@ std::string WindowsDisk::path_of(std::string_view name) const {
     return directory_.empty() ? std::string(name) : directory_ + "\\" + std::string(name);
 }
 
-bool WindowsDisk::fail() {
-    error_ = error_number(GetLastError());
-    return false;
-}
-
-std::optional<Disk::Handle> WindowsDisk::keep(void* file) {
-    if (file == INVALID_HANDLE_VALUE) {
-        fail();
-        return std::nullopt;
-    }
+Result<Disk::Handle> WindowsDisk::keep(void* file) {
+    if (file == INVALID_HANDLE_VALUE) return system_error();
     const Handle h = next_++;
     open_[h] = file;
     return h;
 }
 
-std::optional<Disk::Handle> WindowsDisk::open_read(std::string_view name) {
+Result<Disk::Handle> WindowsDisk::open_read(std::string_view name) {
     // Backup semantics let a folder open too, so that its status can say
     // what it is; nothing is read before the status is looked at.
     return keep(CreateFileW(wide(path_of(name)).c_str(), GENERIC_READ,
@@ -115,7 +115,7 @@ std::optional<Disk::Handle> WindowsDisk::open_read(std::string_view name) {
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
-std::optional<Disk::Handle> WindowsDisk::create_new(std::string_view name) {
+Result<Disk::Handle> WindowsDisk::create_new(std::string_view name) {
     const std::string path = path_of(name);
     // Recorded for interruptions in the same breath as it is made. CREATE_NEW
     // never opens an existing file, let alone truncates it; FILE_SHARE_DELETE
@@ -130,80 +130,73 @@ std::optional<Disk::Handle> WindowsDisk::create_new(std::string_view name) {
     return h;
 }
 
-std::optional<FileStatus> WindowsDisk::status(Handle h) {
+Result<FileStatus> WindowsDisk::status(Handle h) {
     SetLastError(NO_ERROR);
-    const auto status = status_of_handle(open_.at(h));
-    if (!status) fail();
-    return status;
+    if (const auto status = status_of_handle(open_.at(h))) return *status;
+    return system_error();
 }
 
-std::optional<FileStatus> WindowsDisk::status_of(std::string_view name) {
+Result<FileStatus> WindowsDisk::status_of(std::string_view name) {
     HANDLE file = CreateFileW(wide(path_of(name)).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return fail(), std::nullopt;
+    if (file == INVALID_HANDLE_VALUE) return system_error();
     SetLastError(NO_ERROR);
     const auto status = status_of_handle(file);
-    if (!status) fail();
+    const Result<FileStatus> result = status ? Result<FileStatus>(*status) : system_error();
     CloseHandle(file);
-    return status;
+    return result;
 }
 
-bool WindowsDisk::read(Handle h, std::span<std::byte> dst) {
+Result<> WindowsDisk::read(Handle h, std::span<std::byte> dst) {
     HANDLE file = open_.at(h);
     while (!dst.empty()) {
         DWORD got = 0;
         if (!ReadFile(file, dst.data(), static_cast<DWORD>(std::min(dst.size(), max_transfer)), &got, nullptr))
-            return fail();
-        if (got == 0) {  // the file ended: not an error of the system
-            error_ = 0;
-            return false;
-        }
+            return system_error();
+        if (got == 0) return DiskError{0};  // the file ended: not an error of the system
         dst = dst.subspan(got);
     }
-    return true;
+    return done;
 }
 
-bool WindowsDisk::write(Handle h, std::span<const std::byte> src) {
+Result<> WindowsDisk::write(Handle h, std::span<const std::byte> src) {
     HANDLE file = open_.at(h);
     while (!src.empty()) {
         DWORD put = 0;
         if (!WriteFile(file, src.data(), static_cast<DWORD>(std::min(src.size(), max_transfer)), &put, nullptr))
-            return fail();
-        if (put == 0) {
-            error_ = EIO;
-            return false;
-        }
+            return system_error();
+        if (put == 0) return DiskError{EIO};
         src = src.subspan(put);
     }
-    return true;
+    return done;
 }
 
 // Every write goes to the system at once: nothing waits in the program.
-bool WindowsDisk::flush(Handle h) {
+Result<> WindowsDisk::flush(Handle h) {
     open_.at(h);
-    return true;
+    return done;
 }
 
-bool WindowsDisk::sync(Handle h) { return FlushFileBuffers(open_.at(h)) ? true : fail(); }
+Result<> WindowsDisk::sync(Handle h) { return checked(FlushFileBuffers(open_.at(h))); }
 
 // No owners nor permission bits to keep: the file takes its folder's access rules.
-bool WindowsDisk::copy_owner(Handle h, const FileStatus&) {
+Result<> WindowsDisk::copy_owner(Handle h, const FileStatus&) {
     open_.at(h);
-    return true;
+    return done;
 }
 
-bool WindowsDisk::copy_mode(Handle h, const FileStatus&) {
+Result<> WindowsDisk::copy_mode(Handle h, const FileStatus&) {
     open_.at(h);
-    return true;
+    return done;
 }
 
-bool WindowsDisk::close(Handle h) {
+Result<> WindowsDisk::close(Handle h) {
     const auto it = open_.find(h);
-    if (it == open_.end()) return true;
+    if (it == open_.end()) return done;
     HANDLE file = it->second;
     open_.erase(it);
-    return CloseHandle(file) ? true : fail();
+    return checked(CloseHandle(file));
 }
 
 void WindowsDisk::forget_temporary(const std::string& path) {
@@ -212,37 +205,36 @@ void WindowsDisk::forget_temporary(const std::string& path) {
     temporary_.clear();
 }
 
-bool WindowsDisk::move(std::string_view from, std::string_view to, unsigned long flags) {
+Result<> WindowsDisk::move(std::string_view from, std::string_view to, unsigned long flags) {
     const std::string path = path_of(from);
     const InterruptionsHeld held;
-    if (!MoveFileExW(wide(path).c_str(), wide(path_of(to)).c_str(), flags)) return fail();
+    if (!MoveFileExW(wide(path).c_str(), wide(path_of(to)).c_str(), flags)) return system_error();
     forget_temporary(path);
-    return true;
+    return done;
 }
 
 // Replaces the target in one step; MOVEFILE_WRITE_THROUGH returns only once
 // the move is on the disk, which is what sync_directory() waits for elsewhere.
-bool WindowsDisk::rename(std::string_view from, std::string_view to) {
+Result<> WindowsDisk::rename(std::string_view from, std::string_view to) {
     return move(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // Without MOVEFILE_REPLACE_EXISTING a name that is taken is refused (EEXIST).
-bool WindowsDisk::rename_new(std::string_view from, std::string_view to) {
+Result<> WindowsDisk::rename_new(std::string_view from, std::string_view to) {
     return move(from, to, MOVEFILE_WRITE_THROUGH);
 }
 
-bool WindowsDisk::sync_directory() { return true; }
+Result<> WindowsDisk::sync_directory() { return done; }
 
-bool WindowsDisk::remove(std::string_view name) {
+Result<> WindowsDisk::remove(std::string_view name) {
     const std::string path = path_of(name);
     const InterruptionsHeld held;
-    const bool removed = DeleteFileW(wide(path).c_str()) != 0;
-    if (!removed) fail();
-    if (removed || error_ == ENOENT) forget_temporary(path);
+    const Result<> removed = checked(DeleteFileW(wide(path).c_str()) != 0);
+    if (removed || removed.error() == ENOENT) forget_temporary(path);
     return removed;
 }
 
-std::optional<std::vector<std::string>> WindowsDisk::list() {
+Result<std::vector<std::string>> WindowsDisk::list() {
     WIN32_FIND_DATAW entry;
     HANDLE search =
         FindFirstFileExW(wide(path_of("*")).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
@@ -250,16 +242,15 @@ std::optional<std::vector<std::string>> WindowsDisk::list() {
     if (search == INVALID_HANDLE_VALUE) {
         // A folder with no entry at all (the root of an empty drive).
         if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
-        return fail(), std::nullopt;
+        return system_error();
     }
     do {
         const std::string name = narrow(entry.cFileName);
         if (name != "." && name != "..") names.push_back(name);
     } while (FindNextFileW(search, &entry));
-    const bool ended = GetLastError() == ERROR_NO_MORE_FILES;
-    if (!ended) fail();
+    const DWORD error = GetLastError();
     FindClose(search);
-    if (!ended) return std::nullopt;
+    if (error != ERROR_NO_MORE_FILES) return DiskError{error_number(error)};
     return names;
 }
 

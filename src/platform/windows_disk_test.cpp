@@ -20,8 +20,9 @@ using WindowsDirectory = testing::ScratchDirectory;
 TEST_F(WindowsDirectory, CreatingNeverOpensAnExistingFile) {
     put("taken", {std::byte{5}});
     WindowsDisk disk(dir.string());
-    EXPECT_FALSE(disk.create_new("taken"));
-    EXPECT_EQ(disk.error_code(), EEXIST);
+    const auto created = disk.create_new("taken");
+    EXPECT_FALSE(created);
+    EXPECT_EQ(created.error(), EEXIST);
     EXPECT_EQ(get("taken"), (std::vector<char>{5}));
 }
 
@@ -35,13 +36,15 @@ TEST_F(WindowsDirectory, StatusTellsSizeAndIdentityWithoutReading) {
     EXPECT_EQ(status->kind, FileKind::regular);
     EXPECT_EQ(status->size, 2u);
     EXPECT_EQ(disk.status_of("short")->identity, status->identity);
-    EXPECT_FALSE(disk.status_of("missing"));
-    EXPECT_EQ(disk.error_code(), ENOENT);
+    const auto missing = disk.status_of("missing");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error(), ENOENT);
 
     // A read that finds the file ended is no failure of the system.
     std::array<std::byte, 3> buffer{};
-    EXPECT_FALSE(disk.read(*file, buffer));
-    EXPECT_EQ(disk.error_code(), 0);
+    const auto short_read = disk.read(*file, buffer);
+    EXPECT_FALSE(short_read);
+    EXPECT_EQ(short_read.error(), 0);
 }
 
 }  // namespace

@@ -105,15 +105,16 @@ Outcome stream_game(SectionStream& io, RunState& state, Random& random, Console&
 // save5.gam itself, through any link: the run stops before writing anything.
 Outcome find_replaced(Disk& disk, std::string_view target, const FoundName& game, const FileStatus& input,
                       std::optional<FileStatus>& replaced) {
-    replaced = disk.status_of(target);
-    if (replaced) {
-        if (replaced->identity != input.identity) return std::nullopt;
-        std::string text(" ");
-        text.append(target).append(" is the same file as ").append(game.name).append(" \n");
-        return stop_with(std::move(text));
+    auto status = disk.status_of(target);
+    if (!status) {
+        if (status.error() == ENOENT) return std::nullopt;
+        return output_stop(status.failed_as(Call::status_of));
     }
-    if (disk.error_code() == ENOENT) return std::nullopt;
-    return output_stop(FailedCall{Call::status_of, disk.error_text()});
+    replaced = *status;
+    if (replaced->identity != input.identity) return std::nullopt;
+    std::string text(" ");
+    text.append(target).append(" is the same file as ").append(game.name).append(" \n");
+    return stop_with(std::move(text));
 }
 
 // A file the run's directory gets: the one entry of that name in any case,
@@ -150,9 +151,9 @@ public:
     // A failed close is an I/O error like any other: the run stops rather
     // than trust what it read.
     Outcome close() {
-        const bool closed = disk_.close(*file_);
+        const auto closed = disk_.close(*file_);
         file_.reset();
-        if (!closed) return FileStop{RunFile::game, FailedCall{Call::close, disk_.error_text()}};
+        if (!closed) return FileStop{RunFile::game, closed.failed_as(Call::close)};
         return std::nullopt;
     }
 

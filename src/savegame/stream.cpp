@@ -3,14 +3,16 @@
 namespace korvane {
 
 Outcome SectionStream::read_bytes(std::span<std::byte> dst) {
-    if (disk_.read(input_, dst)) return std::nullopt;
+    const auto read = disk_.read(input_, dst);
+    if (read) return std::nullopt;
     // No error: the game simply ended before its layout.
-    if (disk_.error_code() == 0) return FileStop{RunFile::game, std::nullopt};
-    return FileStop{RunFile::game, FailedCall{Call::read, disk_.error_text()}};
+    if (read.error() == 0) return FileStop{RunFile::game, std::nullopt};
+    return FileStop{RunFile::game, read.failed_as(Call::read)};
 }
 
 Outcome SectionStream::write_bytes(std::span<const std::byte> src) {
-    if (!disk_.write(output_, src)) return FileStop{RunFile::output, FailedCall{Call::write, disk_.error_text()}};
+    if (const auto written = disk_.write(output_, src); !written)
+        return FileStop{RunFile::output, written.failed_as(Call::write)};
     return std::nullopt;
 }
 

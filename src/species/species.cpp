@@ -11,15 +11,15 @@ Outcome load_species(DirectoryNames& names, Catalogue& species) {
     auto opened = open_found(disk, names.find(species_file));
     if (auto* failure = std::get_if<FailedCall>(&opened)) return FileStop{RunFile::catalogue, std::move(*failure)};
     const Disk::Handle file = std::get<OpenInput>(opened).file;
-    if (!disk.read(file, std::as_writable_bytes(std::span(species)))) {
-        // No error: the catalogue simply ended before its size.
-        std::optional<FailedCall> failure;
-        if (disk.error_code() != 0) failure = FailedCall{Call::read, disk.error_text()};
+    if (const auto read = disk.read(file, std::as_writable_bytes(std::span(species))); !read) {
         disk.close(file);
-        return FileStop{RunFile::catalogue, std::move(failure)};
+        // No error: the catalogue simply ended before its size.
+        if (read.error() == 0) return FileStop{RunFile::catalogue, std::nullopt};
+        return FileStop{RunFile::catalogue, read.failed_as(Call::read)};
     }
     // A failed close is an I/O error like any other: the run stops rather than trust what it read.
-    if (!disk.close(file)) return FileStop{RunFile::catalogue, FailedCall{Call::close, disk.error_text()}};
+    if (const auto closed = disk.close(file); !closed)
+        return FileStop{RunFile::catalogue, closed.failed_as(Call::close)};
     return std::nullopt;
 }
 
