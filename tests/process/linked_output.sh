@@ -7,8 +7,10 @@
 # replaced itself, as before: the device stays whole. Run as nobody (with
 # setpriv) when the test runs as root, so that root hides no refusal.
 # KORVANE_CLOCKED is the shipped program's wiring with its clock read from
-# KORVANE_CLOCK.
-#   linked_output.sh KORVANE_CLOCKED KORVANE_SAMPLE
+# KORVANE_CLOCK. With `regular-only`, the links to a regular file alone:
+# `korvane-tools roll` refuses any other save6.gam before its run, as every
+# tool refuses such an output.
+#   linked_output.sh KORVANE_CLOCKED KORVANE_SAMPLE [regular-only]
 source "$(dirname "$0")/common.sh"
 export KORVANE_CLOCK=1766577600
 
@@ -46,6 +48,10 @@ cmp -s "$work/slots/deep/slot6.gam" "$work/plain/save6.gam" || fail "the linked 
 [ "$(names_in "$work/slots/deep")" = 'slot6.gam ' ] || fail "left beside the file: $(names_in "$work/slots/deep")"
 [ "$(names_in "$work/game")" = "$(names_in "$work/plain")" ] || fail "left in the game: $(names_in "$work/game")"
 echo "ok: a linked save6.gam: the file it leads to replaced, the links kept"
+if [ "${3:-}" = regular-only ]; then
+    echo "linked output: all cases passed"
+    exit 0
+fi
 
 # Links to what is not a regular file: the link is replaced, the file kept.
 for target in /dev/null /dev/stdout; do
