@@ -144,26 +144,31 @@ bool holds(const Condition& condition, const RollRow& row) {
     return compare(c.text, condition.op, condition.value);
 }
 
+RowOrder::RowOrder(std::string_view sort) : down_(sort.starts_with('-')), column_(down_ ? sort.substr(1) : sort) {
+    const Column* described = column_named(column_);
+    numeric_ = described && described->numeric;
+}
+
+// Rows without a value (a stopped run, a roll without its hash) come last
+// either way.
+bool RowOrder::before(const Cell& x, const Cell& y) const {
+    if (numeric_) {
+        if (!x.number || !y.number) return x.number.has_value() && !y.number.has_value();
+        return down_ ? *x.number > *y.number : *x.number < *y.number;
+    }
+    if (x.text.empty() || y.text.empty()) return !x.text.empty() && y.text.empty();
+    return down_ ? x.text > y.text : x.text < y.text;
+}
+
 std::vector<RollRow*> select_rows(std::vector<RollRow>& rows, const RollQuery& query) {
     std::vector<RollRow*> out;
     for (auto& row : rows)
         if (std::all_of(query.where.begin(), query.where.end(), [&](const Condition& c) { return holds(c, row); }))
             out.push_back(&row);
     if (query.sort) {
-        const bool down = query.sort->starts_with('-');
-        const std::string column = down ? query.sort->substr(1) : *query.sort;
-        const Column* described = column_named(column);
-        const bool numeric = described && described->numeric;
-        // Rows without a value (a stopped run, a roll without its hash) come
-        // last either way.
+        const RowOrder order(*query.sort);
         std::stable_sort(out.begin(), out.end(), [&](const RollRow* a, const RollRow* b) {
-            const Cell x = cell(*a, column), y = cell(*b, column);
-            if (numeric) {
-                if (!x.number || !y.number) return x.number.has_value() && !y.number.has_value();
-                return down ? *x.number > *y.number : *x.number < *y.number;
-            }
-            if (x.text.empty() || y.text.empty()) return !x.text.empty() && y.text.empty();
-            return down ? x.text > y.text : x.text < y.text;
+            return order.before(cell(*a, order.column()), cell(*b, order.column()));
         });
     }
     if (query.limit && out.size() > *query.limit) out.resize(*query.limit);

@@ -55,6 +55,20 @@ RollQueryReading read_roll_query(const std::vector<std::string>& where, std::str
 // before the rows are selected, not only the rows shown.
 bool reads_hashes(const RollQuery& query);
 
+// The order of a sort, "column" or "-column" (from the highest), on the
+// rows' cells in that column: whether a row with `x` comes before one with `y`.
+class RowOrder {
+public:
+    explicit RowOrder(std::string_view sort);
+    const std::string& column() const { return column_; }
+    bool before(const Cell& x, const Cell& y) const;
+
+private:
+    bool down_;
+    std::string column_;
+    bool numeric_ = false;
+};
+
 // The rows the query selects, in its order (seed order among equals).
 std::vector<RollRow*> select_rows(std::vector<RollRow>& rows, const RollQuery& query);
 

@@ -74,14 +74,32 @@ val report(const val& before, const val& after, const val& species, const val& a
 // null for all; rollsAdvance(count) makes the next rolls and gives how many
 // are made of rollsToMake(); rollsSelect(where, sort, limit) with where
 // an array of conditions, sort a column or "", limit 0 for all. rollsCheck
-// refuses a query before any roll is made.
+// refuses a query before any roll is made. rollsSelect's answer holds each
+// row's key, its cell in the column sorted by, for rollsMerge.
 std::unique_ptr<korvane::web::RollsInProgress> rolls_in_progress;
+
+// A row's cell as JavaScript holds it: {text, number}, number null for none.
+val cell_value(const korvane::tools::Cell& cell) {
+    val value = val::object();
+    value.set("text", cell.text);
+    value.set("number", cell.number ? val(static_cast<double>(*cell.number)) : val::null());
+    return value;
+}
+
+korvane::tools::Cell cell_of(const val& value) {
+    const val number = value["number"];
+    return {value["text"].as<std::string>(),
+            number.isNull() ? std::nullopt : std::optional<long long>(static_cast<long long>(number.as<double>()))};
+}
 
 val rolls_of(const korvane::web::PageRolls& rolls) {
     val result = val::object();
     result.set("error", rolls.error);
     result.set("json", rolls.json);
     result.set("count", rolls.count);
+    val keys = val::array();
+    for (const auto& key : rolls.keys) keys.call<void>("push", cell_value(key));
+    result.set("keys", keys);
     return result;
 }
 
@@ -135,10 +153,38 @@ double rolls_advance(double count) {
 val rolls_select(const val& where, const std::string& sort, double limit) {
     std::string error;
     const auto query = query_of(where, sort, limit, &error);
-    if (!query) return rolls_of({error, {}, {}});
+    if (!query) return rolls_of({error, {}, {}, {}});
     const auto rolls = rolls_in_progress->select(*query);
     rolls_in_progress.reset();
     return rolls_of(rolls);
+}
+
+// The rows selected from all the rolls, from those selected from each share
+// of the seeds: shares, an array of {seeds, keys}, the seeds of the rows
+// rollsSelect gave for a share and its keys; where, sort and limit as for
+// rollsSelect. Gives {error, rows, count}, rows an array of [share, row].
+val rolls_merge(const val& shares, const val& where, const std::string& sort, double limit) {
+    val result = val::object();
+    std::string error;
+    const auto query = query_of(where, sort, limit, &error);
+    std::vector<korvane::web::SharedRows> parts;
+    for (const val& share : emscripten::vecFromJSArray<val>(shares)) {
+        std::vector<korvane::tools::Cell> keys;
+        for (const val& key : emscripten::vecFromJSArray<val>(share["keys"])) keys.push_back(cell_of(key));
+        parts.push_back({emscripten::vecFromJSArray<int>(share["seeds"]), std::move(keys)});
+    }
+    const auto merged = query ? korvane::web::merge_rows(parts, *query) : korvane::web::MergedRows{error, {}, {}};
+    result.set("error", merged.error);
+    val rows = val::array();
+    for (const auto& [share, row] : merged.rows) {
+        val place = val::array();
+        place.call<void>("push", static_cast<double>(share));
+        place.call<void>("push", static_cast<double>(row));
+        rows.call<void>("push", place);
+    }
+    result.set("rows", rows);
+    result.set("count", merged.count);
+    return result;
 }
 
 // The arguments as a roll code holds them: an array of strings.
@@ -177,6 +223,7 @@ EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("rollsAdvance", &rolls_advance);
     emscripten::function("rollsToMake", &rolls_to_make);
     emscripten::function("rollsSelect", &rolls_select);
+    emscripten::function("rollsMerge", &rolls_merge);
     emscripten::function("rollColumns", &roll_columns);
     emscripten::function("rollCode", &roll_code);
     emscripten::function("openRollCode", &open_roll_code);

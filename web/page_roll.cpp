@@ -118,7 +118,40 @@ std::size_t RollsInProgress::advance(std::size_t count) {
 
 PageRolls RollsInProgress::select(const tools::RollQuery& query) {
     const auto shown = tools::select_rows(rows_, query);
-    return {{}, tools::rolls_json(shown, roll_count, args_).dump(), tools::count_line(shown.size(), roll_count)};
+    std::vector<tools::Cell> keys;
+    if (query.sort) {
+        const tools::RowOrder order(*query.sort);
+        for (const tools::RollRow* row : shown) keys.push_back(tools::cell(*row, order.column()));
+    }
+    return {{},
+            tools::rolls_json(shown, roll_count, args_).dump(),
+            tools::count_line(shown.size(), roll_count),
+            std::move(keys)};
+}
+
+MergedRows merge_rows(const std::vector<SharedRows>& shares, const tools::RollQuery& query) {
+    struct Candidate {
+        int seed;
+        const tools::Cell* key;
+        std::pair<std::size_t, std::size_t> place;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t share = 0; share < shares.size(); ++share) {
+        const auto& [seeds, keys] = shares[share];
+        if (query.sort && keys.size() != seeds.size()) return {"a share's rows and keys differ", {}, {}};
+        for (std::size_t i = 0; i < seeds.size(); ++i)
+            candidates.push_back({seeds[i], query.sort ? &keys[i] : nullptr, {share, i}});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.seed < b.seed; });
+    if (query.sort) {
+        const tools::RowOrder order(*query.sort);
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [&](const auto& a, const auto& b) { return order.before(*a.key, *b.key); });
+    }
+    if (query.limit && candidates.size() > *query.limit) candidates.resize(*query.limit);
+    MergedRows merged{{}, {}, tools::count_line(candidates.size(), roll_count)};
+    for (const auto& candidate : candidates) merged.rows.push_back(candidate.place);
+    return merged;
 }
 
 std::string code_for_page(int seed, const std::vector<std::string>& args, const std::string& game_sha256,

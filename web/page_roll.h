@@ -57,9 +57,10 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
 
 // The rows of every roll the page shows.
 struct PageRolls {
-    std::string error;  // why the query was refused; nothing else is set then
-    std::string json;   // the rows shown
-    std::string count;  // "12 of 1,999 rolls"
+    std::string error;              // why the query was refused; nothing else is set then
+    std::string json;               // the rows shown
+    std::string count;              // "12 of 1,999 rolls"
+    std::vector<tools::Cell> keys;  // each row's cell in the column sorted by; none without a sort
 };
 
 // How many rolls a game has: one for each seed.
@@ -78,11 +79,11 @@ std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where
 // makes one for the roll the player picks.
 //
 // The rolls of some seeds only may be made: the page shares the seeds out
-// among workers, and then makes again, in one, the rows each one's query
-// selected. A row is the same wherever it is made, so the query selects the
-// same rows from those as from all 1,999: a row among the first `limit` of
-// all is among the first `limit` of its share. The count and the JSON tell
-// the rows out of all 1,999 either way.
+// among workers, and then merges the rows each one's query selected
+// (merge_rows). A row is the same wherever it is made, so the query selects
+// the same rows from those as from all 1,999: a row among the first `limit`
+// of all is among the first `limit` of its share. The count and the JSON
+// tell the rows out of all 1,999 either way.
 class RollsInProgress {
 public:
     // `seeds`: in ascending order, each from lowest_seed to highest_seed.
@@ -109,6 +110,22 @@ private:
     std::unique_ptr<Inputs> inputs_;
     std::vector<tools::RollRow> rows_;
 };
+
+// The rows the query selects from all 1,999, from the rows it selected from
+// each share of the seeds (RollsInProgress::select): which of the shares'
+// rows are shown, in the query's order (seed order among equals) and cut to
+// its limit, and their count. The shares' seeds do not overlap; a share's
+// rows are told by their seeds and, when the query sorts, their keys.
+struct SharedRows {
+    std::vector<int> seeds;
+    std::vector<tools::Cell> keys;
+};
+struct MergedRows {
+    std::string error;                                      // a share's keys do not match its rows
+    std::vector<std::pair<std::size_t, std::size_t>> rows;  // {share, row of the share}
+    std::string count;                                      // "12 of 1,999 rolls"
+};
+MergedRows merge_rows(const std::vector<SharedRows>& shares, const tools::RollQuery& query);
 
 // The roll code of a roll the page made or opens. The hashes are the SHA-256
 // of the game's first 208,000 bytes and of the catalogue's first 1,420, in

@@ -360,9 +360,14 @@ def check_drop(driver, failures, url, build, work):
 
 
 def check_explore(driver, failures, url, build, work, games, downloads):
-    """Every roll of a game, selected and sorted on the page as `korvane-tools rolls` does; one of them rolled."""
+    """Every roll of a game, selected and sorted on the page as `korvane-tools rolls` does; one of them rolled.
+    The page shares the rolls out among a worker for each processor but one: the browser tells it of eight, so
+    that the rows are made in shares and merged on any machine."""
     game = games["sample3"]
+    driver.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride", {"hardwareConcurrency": 8})
     open_page(driver, url)
+    failures.check("rolls", "the page is told of eight processors",
+                   driver.execute_script("return navigator.hardwareConcurrency;") == 8)
     driver.find_element(By.ID, "game").send_keys(str(game))
     WebDriverWait(driver, 10).until(lambda d: text_of(d, "game-info").startswith("Chosen: "))
     driver.find_element(By.ID, "letter-d").click()
@@ -401,7 +406,7 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     failures.check("rolls", "the rows as the tools give them, with their hashes", page == tools)
     hashes = [row["hash"] for row in tools["rows"]]
     failures.check("rolls", "every row carries its hash", all(len(h) == 12 for h in hashes))
-    # The rows shared out among workers and selected again, or made in one (all rows shown), are the tools' rows.
+    # The rows shared out among workers and merged are the tools' rows, each with the hash of its game.
     for condition, sort, order, limit in (("players>=7", "artifacts", "-", ""), ("", "gold", "", "40"),
                                           ("imposed>=1", "orion", "-", "3")):
         done = explore(condition, sort, order, limit)
@@ -414,8 +419,6 @@ def check_explore(driver, failures, url, build, work, games, downloads):
         command += ["--where", condition] if condition else []
         command += ["--limit", limit] if limit else []
         expected = json.loads(tools_output(command))
-        for row in expected["rows"] + rows["rows"]:
-            row.pop("hash")
         failures.check("rolls", f"the rows of {condition!r} by {order}{sort}, {limit or 'all'}, as the tools give them",
                        rows == expected and len(rows["rows"]) > 0, f"{len(rows['rows'])} rows, {len(expected['rows'])} expected")
     before = explore("players>=6 orion!=kept", "imposed", "-", "5")

@@ -17,7 +17,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -33,11 +32,12 @@ const [encoded, letters, done] = arguments;
 const game = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 createKorvane().then((k) => {
+  // The browser's clock may tell no finer than a tenth of a millisecond: the rolls are timed ten at a time.
   const roll = [];
-  for (let i = 1; i <= 60; ++i) {
+  for (let clock = 1; clock <= 600; clock += 10) {
     const start = performance.now();
-    k.roll(letters, i, game, null);
-    roll.push(performance.now() - start);
+    for (let i = 0; i < 10; ++i) k.roll(letters, clock + i, game, null);
+    roll.push((performance.now() - start) / 10);
   }
   const rolls = [];
   for (let i = 0; i < 3; ++i) {
@@ -47,7 +47,7 @@ createKorvane().then((k) => {
     k.rollsSelect([], '', 0);
     rolls.push(performance.now() - start);
   }
-  done({roll: median(roll.slice(10)), rolls: median(rolls)});
+  done({roll: median(roll.slice(10)), rolls: median(rolls), processors: navigator.hardwareConcurrency});
 }).catch((error) => done({error: String(error)}));
 """
 
@@ -60,21 +60,36 @@ def native(build):
     return {"roll": medians["BM_PageRoll"], "rolls": medians["BM_PageRolls"]}
 
 
+# On the page's own clock: from the press (the click as the page gets it) to the table shown (the page's mark
+# that it has shown the rows, set once the table is in the page).
+TIMED_ON_THE_PAGE = """
+window.timedRolls = [];
+let pressed = 0;
+document.addEventListener('click', (event) => {
+  if (event.target.id === 'rolls-run') pressed = performance.now();
+}, true);
+new MutationObserver(() => window.timedRolls.push(performance.now() - pressed))
+  .observe(document.body, {attributes: true, attributeFilter: ['data-explored']});
+"""
+
+
 def on_the_page(driver, url, game):
     """The 1,999 rolls as a player makes them: the workers, the progress, the table; the first time on a page
-    (the workers that share the rolls out are made then) and again."""
+    (the workers that share the rolls out start as the rolls' part of the page opens) and again."""
     first, again = [], []
     for _ in range(ROUNDS):
         browser_test.open_page(driver, url)
+        driver.execute_script(TIMED_ON_THE_PAGE)
         browser_test.choose_game(driver, game)
         driver.find_element(By.ID, "letter-d").click()
         driver.find_element(By.ID, "explore-toggle").click()
-        for count, times in ((1, first), (2, again)):
-            start = time.monotonic()
+        for count in (1, 2):
             driver.find_element(By.ID, "rolls-run").click()
             WebDriverWait(driver, 60, poll_frequency=0.005).until(
                 lambda d: d.execute_script("return document.body.dataset.explored === arguments[0];", str(count)))
-            times.append((time.monotonic() - start) * 1000)
+        times = driver.execute_script("return window.timedRolls;")
+        first.append(times[0])
+        again.append(times[1])
     return statistics.median(first), statistics.median(again)
 
 
@@ -103,7 +118,8 @@ def main():
     print(f"{'':34}{'Chromium':>10}{'native':>10}{'ratio':>8}")
     for name, key in (("one roll (korvane.roll)", "roll"), ("1,999 rolls (rollsStart..Select)", "rolls")):
         print(f"{name:34}{browser[key]:>8.2f}ms{ours[key]:>8.2f}ms{browser[key] / ours[key]:>7.2f}x")
-    print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (first on a page; {page[1]:.0f} ms again)")
+    print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (first on a page; {page[1]:.0f} ms again;"
+          f" the browser tells {browser['processors']} processors)")
     return 0
 
 

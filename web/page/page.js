@@ -21,6 +21,20 @@
 
   // ---- The workers ------------------------------------------------------------
 
+  // Korvane's WebAssembly, compiled once: every worker starts from it.
+  const compiled = WebAssembly.compile(korvaneWasm());
+  // Korvane's own script and the worker's code, as one script made here
+  // once: a page opened from disk may not start a worker from a file.
+  let workerUrl = null;
+  function workerScript() {
+    if (workerUrl === null) {
+      const source = 'var _scriptDir;\nvar createKorvane = ' + createKorvane.toString() + ';\n(' +
+        korvaneWorker.toString() + ')();\n';
+      workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    }
+    return workerUrl;
+  }
+
   // A worker runs Korvane; requests queue in it. A failure inside the
   // module ends that worker: the next request starts a new one.
   function helper() {
@@ -36,13 +50,10 @@
     }
 
     function start() {
-      // Korvane's own script and the worker's code, as one script made here:
-      // a page opened from disk may not start a worker from a file.
-      const source = 'var _scriptDir;\nvar createKorvane = ' + createKorvane.toString() + ';\n(' +
-        korvaneWorker.toString() + ')();\n';
-      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-      worker = new Worker(url);
-      URL.revokeObjectURL(url);
+      const started = worker = new Worker(workerScript());
+      compiled.then((module) => started.postMessage({ op: 'module', module: module }), (error) => {
+        if (worker === started) failAll('its WebAssembly does not compile: ' + error.message);
+      });
       worker.onmessage = (event) => {
         const answer = event.data;
         const entry = waiting.get(answer.id);
@@ -62,20 +73,26 @@
       };
     }
 
-    return function ask(op, data, progress) {
+    function ask(op, data, progress) {
       if (worker === null) start();
       const id = nextId++;
       return new Promise((resolve, reject) => {
         waiting.set(id, { resolve: resolve, reject: reject, progress: progress });
         worker.postMessage(Object.assign({ id: id, op: op }, data));
       });
+    }
+    ask.start = () => {
+      if (worker === null) start();
     };
+    return ask;
   }
 
-  // The worker for everything; more, made when first needed, share out every roll of a game.
+  // The worker for everything; more share out every roll of a game, one
+  // for each processor but the one the page itself runs on, up to 16 (each
+  // holds a copy of Korvane's memory).
   const ask = helper();
   const sharers = [];
-  const sharerCount = Math.max(1, Math.min(6, (navigator.hardwareConcurrency || 2) - 1));
+  const sharerCount = Math.max(1, Math.min(16, (navigator.hardwareConcurrency || 2) - 1));
   let requests = 0;  // the page's requests, counted so that a late answer is known for one
 
   function failureText(error) {
@@ -619,24 +636,51 @@
     $('rolls-result').hidden = false;
   }
 
-  // Every roll: shared out among the workers when the rows shown are few,
-  // each worker's selection then made again in one worker and selected from,
-  // which gives the rows a selection from all would give; else in one worker.
+  // The workers that share out the rolls, started when the rolls are in
+  // view, so that they are ready by the time the player asks for them.
+  function startSharers() {
+    while (sharers.length < sharerCount) sharers.push(helper());
+    sharers.forEach((share) => share.start());
+  }
+
+  // Every roll, shared out among the workers, each making the rows of a
+  // share of the seeds and selecting from them; the rows shown are then
+  // selected from theirs, which gives the rows a selection from all gives.
+  // A table of rows as `korvane-tools rolls --json` gives it.
   async function makeRolls(request, progress) {
-    const shares = request.limit > 0 && request.limit * sharerCount <= limits.rollCount / 4 ? sharerCount : 1;
-    if (shares === 1) return ask('rolls', request, (step) => progress(step.made));
-    while (sharers.length < shares) sharers.push(helper());
-    const made = new Array(shares).fill(0);
+    startSharers();
+    const made = new Array(sharerCount).fill(0);
     const seeds = Array.from({ length: limits.rollCount }, (_, i) => limits.lowestSeed + i);
-    const size = Math.ceil(seeds.length / shares);
-    const parts = await Promise.all(sharers.slice(0, shares).map((share, i) =>
+    const size = Math.ceil(seeds.length / sharerCount);
+    const parts = await Promise.all(sharers.map((share, i) =>
       share('rolls', Object.assign({}, request, { seeds: seeds.slice(i * size, (i + 1) * size) }), (step) => {
         made[i] = step.made;
         progress(made.reduce((a, b) => a + b, 0));
       })));
     if (parts[0].error !== '') return parts[0];
-    const chosen = parts.flatMap((part) => JSON.parse(part.json).rows.map((row) => row.seed));
-    return ask('rolls', Object.assign({}, request, { seeds: chosen.sort((a, b) => a - b) }));
+    const merged = await ask('merge', { where: request.where, sort: request.sort, limit: request.limit,
+      shares: parts.map((part) => ({ seeds: part.table.rows.map((row) => row.seed), keys: part.keys })) });
+    if (merged.error !== '') return merged;
+    const table = parts[0].table;
+    table.rows = merged.rows.map(([share, row]) => parts[share].table.rows[row]);
+    table.shown = table.rows.length;
+    await nameRows(table.rows, request);
+    return { error: '', table: table, count: merged.count };
+  }
+
+  // Each complete row shown is named by the hash of the game it makes, as
+  // the tools' rows are: its roll made again and the game digested, the rows
+  // shared out among the workers.
+  async function nameRows(rows, request) {
+    const complete = rows.filter((row) => row.ending === 'complete');
+    const size = Math.ceil(complete.length / sharers.length);
+    await Promise.all(sharers.map(async (share, i) => {
+      const mine = complete.slice(i * size, (i + 1) * size);
+      if (mine.length === 0) return;
+      const named = await share('hashes', { args: request.args, game: request.game, species: request.species,
+                                            clocks: mine.map((row) => row.clock) });
+      named.hashes.forEach((hash, j) => { mine[j].hash = hash; });
+    }));
   }
 
   async function explore() {
@@ -689,8 +733,8 @@
       $('rolls-where').focus();
       return;
     }
-    showRolls(JSON.parse(result.json).rows, result.count);
-    rollsUrl = URL.createObjectURL(new Blob([result.json], { type: 'application/json' }));
+    showRolls(result.table.rows, result.count);
+    rollsUrl = URL.createObjectURL(new Blob([JSON.stringify(result.table)], { type: 'application/json' }));
     $('rolls-download').href = rollsUrl;
     status.textContent = result.count.trim() + ' with ' + commandLine(args) + '.';
     document.body.dataset.explored = String(Number(document.body.dataset.explored || '0') + 1);
@@ -719,6 +763,9 @@
   });
   $('roll').addEventListener('click', roll);
   $('rolls-run').addEventListener('click', explore);
+  $('explore').addEventListener('toggle', () => {
+    if ($('explore').open) startSharers();
+  });
   $('spoilers').addEventListener('click', toggleSpoilers);
   $('map-png').addEventListener('click', downloadPng);
   $('copy-code').addEventListener('click', copyCode);

@@ -1,7 +1,8 @@
 // The part of the page that runs Korvane: a worker, so that the page stays
 // responsive while it works. page.js starts it from this function's source
 // and Korvane's (a page opened from disk may not start a worker from a file),
-// and asks it by messages {id, op, ...}; it answers each with messages
+// hands it Korvane's WebAssembly compiled ({op: "module", module}), and asks
+// it by messages {id, op, ...}; it answers each with messages
 // {id, kind, ...}: "progress" on the way, then "done" or "failed". Bytes cross in one copy each way: into the module, and
 // out of it into an array whose buffer is handed to the page, not copied.
 // A failure inside the module leaves it unusable: the page then starts a
@@ -9,7 +10,10 @@
 'use strict';
 
 function korvaneWorker() {
-  const loading = createKorvane();
+  // Korvane starts from the module the page compiled, its first message.
+  let compiled;
+  const loading = new Promise((resolve) => { compiled = resolve; })
+    .then((module) => createKorvane({ wasmModule: module }));
   const noDigest = 'unavailable';
   const noDigestText = 'this browser gives the page no SHA-256 here, which a code is checked with; ' +
     'open the page from disk or from a secure (https) address';
@@ -62,7 +66,9 @@ function korvaneWorker() {
       return { bytes: packed.bytes, errors: packed.errors, problems: packed.problems };
     },
 
-    // Every roll, or those of the seeds given, a piece at a time, the progress told after each piece.
+    // Every roll, or those of the seeds given, a piece at a time, the
+    // progress told after each piece; then the rows the query selects, as
+    // a table of rows, with each row's key for "merge".
     async rolls(korvane, ask, post) {
       const refused = korvane.rollsCheck(ask.where, ask.sort, ask.limit);
       if (refused !== '') return { error: refused };
@@ -75,21 +81,28 @@ function korvaneWorker() {
       }
       const selected = korvane.rollsSelect(ask.where, ask.sort, ask.limit);
       if (selected.error !== '') return selected;
-      // Each row shown is named by the hash of the game it makes, as the tools' rows are:
-      // the roll made again, its game digested here.
-      const table = JSON.parse(selected.json);
-      for (const row of table.rows) {
-        if (row.ending !== 'complete') continue;
-        const made = korvane.roll(ask.args, row.clock, ask.game, ask.species);
-        const digest = made.output === null ? noDigest : await sha256(made.output);
-        row.hash = digest === noDigest ? null : digest.slice(0, 12);
-      }
-      return { error: '', json: JSON.stringify(table), count: selected.count };
+      return { error: '', table: JSON.parse(selected.json), count: selected.count, keys: selected.keys };
+    },
+
+    // Which of the rows the shares' "rolls" selected are shown of all the
+    // rolls: `shares`, the seeds and keys of each share's rows.
+    async merge(korvane, ask) {
+      return korvane.rollsMerge(ask.shares, ask.where, ask.sort, ask.limit);
+    },
+
+    // The short hashes of the games the rolls at the clocks given make, as
+    // the tools' rows name them (null for none): the rolls made again, and
+    // their games digested all at once.
+    async hashes(korvane, ask) {
+      const games = ask.clocks.map((clock) => korvane.roll(ask.args, clock, ask.game, ask.species).output);
+      const digests = await Promise.all(games.map((game) => game === null ? noDigest : sha256(game)));
+      return { hashes: digests.map((digest) => digest === noDigest ? null : digest.slice(0, 12)) };
     },
   };
 
   self.onmessage = async (event) => {
     const ask = event.data;
+    if (ask.op === 'module') return compiled(ask.module);
     const post = (message, transfer) => self.postMessage(Object.assign({ id: ask.id }, message), transfer || []);
     try {
       const korvane = await loading;
