@@ -1,7 +1,9 @@
 // The whole space of rolls of one saved game: all 1,999 seeds run in memory
 // and each told by the facts of its summary, as `korvane-tools rolls` does:
 // the player's table with its hashes on one thread and on every processor,
-// beside the bare 1,999 rewrites in memory that it cannot do without.
+// beside the bare 1,999 rewrites in memory that it cannot do without, with
+// no letters (each game differs from the others within its first 1,400
+// bytes) and with "l" (the games share their first 108,950 bytes).
 #include <benchmark/benchmark.h>
 
 #include "bundled_catalogue.h"
@@ -29,7 +31,9 @@ void BM_BareRewrites(benchmark::State& state, std::vector<std::string> letters) 
     state.SetItemsProcessed(state.iterations() * roll_count);
 }
 
-// What the hashes alone cost: the SHA-256 of 1,999 games of 208,000 bytes.
+// What the hashes alone cost: the SHA-256 of 1,999 games of 208,000 bytes,
+// each hashed whole (the table hashes again only what a game does not
+// share with its worker's first).
 void BM_HashesAlone(benchmark::State& state) {
     const FileBytes game = to_bytes(make_sample_game(1));
     for (auto _ : state)
@@ -39,7 +43,7 @@ void BM_HashesAlone(benchmark::State& state) {
 
 void BM_Table(benchmark::State& state, std::vector<std::string> letters, bool every_processor) {
     const MemoryFiles files = sample_files();
-    const RollsWork work{every_processor ? usable_processors() : 1u, short_hash};
+    const RollsWork work{every_processor ? usable_processors() : 1u, hashing_namer};
     for (auto _ : state) {
         auto rows = explore_rolls(letters, files, work);
         benchmark::DoNotOptimize(rows.data());
@@ -49,9 +53,11 @@ void BM_Table(benchmark::State& state, std::vector<std::string> letters, bool ev
 
 BENCHMARK_CAPTURE(BM_BareRewrites, no_letters, std::vector<std::string>{})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareRewrites, zaho, std::vector<std::string>{"zaho"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareRewrites, l, std::vector<std::string>{"l"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Table, one_thread_no_letters, std::vector<std::string>{}, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Table, one_thread_zaho, std::vector<std::string>{"zaho"}, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Table, one_thread_l, std::vector<std::string>{"l"}, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Table, every_processor_no_letters, std::vector<std::string>{}, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -155,20 +155,24 @@ s_player carried_part(s_player p) {
     return p;
 }
 
-// The before-record an after-record was carried from: every field that no
-// rule rewrites (histories, designs, finances, ...) is equal.
-bool carried_from(const s_player& before, const s_player& after) {
-    const s_player b = carried_part(before), a = carried_part(after);
-    return std::memcmp(&b, &a, sizeof b) == 0;
+// The carried parts of a game's player records, by slot.
+std::array<s_player, player_count> carried_parts(const SaveGame& game) {
+    std::array<s_player, player_count> out;
+    for (std::size_t s = 0; s < player_count; ++s) out[s] = carried_part(game.player[s]);
+    return out;
 }
 
 }  // namespace
 
 SlotMatch match_players(const SaveGame& before, const SaveGame& after) {
+    // The before-record an after-record was carried from: every field that
+    // no rule rewrites (histories, designs, finances, ...) is equal.
+    const auto carried_before = carried_parts(before), carried_after = carried_parts(after);
     std::array<std::vector<int>, player_count> candidates;
     for (std::size_t s = 0; s < player_count; ++s)
         for (std::size_t t = 0; t < player_count; ++t)
-            if (carried_from(before.player[t], after.player[s])) candidates[s].push_back(static_cast<int>(t));
+            if (std::memcmp(&carried_before[t], &carried_after[s], sizeof(s_player)) == 0)
+                candidates[s].push_back(static_cast<int>(t));
     SlotMatch m;
     m.before_of.fill(-1);
     std::array<bool, player_count> used{};
@@ -560,6 +564,7 @@ bool same_ship(s_ship_data b, s_ship_data a) noexcept {
 
 std::vector<int> applications_cleared(const s_player& b, const s_player& a) {
     std::vector<int> out;
+    if (b.tech_applications == a.tech_applications) return out;
     for (std::size_t app = 0; app < tech_application_count; ++app)
         if (b.tech_applications[app] != 0 && a.tech_applications[app] == 0) out.push_back(static_cast<int>(app));
     return out;
@@ -581,13 +586,16 @@ std::vector<int> applications_removed(const s_leader_data& b, const s_leader_dat
 // The leaders lose no application but the lock's; the government rules reset
 // a few entries of imposed races, which the lock may take out too.
 ClearedApplications split_cleared(const std::vector<int>& by_players, const std::vector<int>& by_leaders) {
-    std::set<int> all(by_players.begin(), by_players.end());
-    all.insert(by_leaders.begin(), by_leaders.end());
-    const std::set<int> from_leaders(by_leaders.begin(), by_leaders.end());
     ClearedApplications out;
-    out.all.assign(all.begin(), all.end());
+    out.all = by_players;
+    out.all.insert(out.all.end(), by_leaders.begin(), by_leaders.end());
+    std::sort(out.all.begin(), out.all.end());
+    out.all.erase(std::unique(out.all.begin(), out.all.end()), out.all.end());
+    const auto from_leaders = [&](int app) {
+        return std::find(by_leaders.begin(), by_leaders.end(), app) != by_leaders.end();
+    };
     for (const int app : out.all) {
-        const bool locked = from_leaders.contains(app) || !set_by_government_rules(static_cast<std::size_t>(app));
+        const bool locked = from_leaders(app) || !set_by_government_rules(static_cast<std::size_t>(app));
         (locked ? out.taken_out : out.reset).push_back(app);
     }
     return out;

@@ -1,11 +1,34 @@
 #include "game_hash.h"
 
+#include <algorithm>
+
 namespace korvane::tools {
 
 Sha256 sha256(std::span<const std::byte> bytes) {
     Sha256Stream stream;
     stream.add(bytes);
     return stream.finish();
+}
+
+Sha256 SharedStartSha256::digest(std::span<const std::byte> bytes) {
+    if (after_steps_.empty()) {
+        first_.assign(bytes.begin(), bytes.end());
+        Sha256Stream whole;
+        after_steps_.reserve(bytes.size() / step + 1);
+        after_steps_.push_back(whole);
+        for (std::size_t at = 0; at + step <= bytes.size(); at += step) {
+            whole.add(bytes.subspan(at, step));
+            after_steps_.push_back(whole);
+        }
+        whole.add(bytes.subspan((after_steps_.size() - 1) * step));
+        return whole.finish();
+    }
+    const auto common = static_cast<std::size_t>(
+        std::mismatch(bytes.begin(), bytes.end(), first_.begin(), first_.end()).first - bytes.begin());
+    const std::size_t steps = std::min(common / step, after_steps_.size() - 1);
+    resumed_ = after_steps_[steps];
+    resumed_.add(bytes.subspan(steps * step));
+    return resumed_.finish();
 }
 
 std::string hex_digits(const Sha256& digest) {

@@ -14,6 +14,14 @@ Sha256Stream::Sha256Stream() : state_(std::make_unique<State>()) { sha256_init(&
 
 Sha256Stream::~Sha256Stream() = default;
 
+// nettle's state is plain data: a copy goes on where the original stands.
+Sha256Stream::Sha256Stream(const Sha256Stream& other) : state_(std::make_unique<State>(*other.state_)) {}
+
+Sha256Stream& Sha256Stream::operator=(const Sha256Stream& other) {
+    *state_ = *other.state_;
+    return *this;
+}
+
 void Sha256Stream::add(std::span<const std::byte> bytes) {
     sha256_update(&state_->context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
 }

@@ -25,7 +25,15 @@ struct Sha256Stream::State {
         BCryptDestroyHash(hash);
         BCryptCloseAlgorithmProvider(algorithm, 0);
     }
-    State(const State&) = delete;
+    // The algorithm opened again, the hash object duplicated with its state.
+    State(const State& other) {
+        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
+            throw std::runtime_error("SHA-256 is not available");
+        if (!BCRYPT_SUCCESS(BCryptDuplicateHash(other.hash, &hash, nullptr, 0, 0))) {
+            BCryptCloseAlgorithmProvider(algorithm, 0);
+            throw std::runtime_error("SHA-256 failed");
+        }
+    }
     State& operator=(const State&) = delete;
 
     BCRYPT_ALG_HANDLE algorithm = nullptr;
@@ -35,6 +43,13 @@ struct Sha256Stream::State {
 Sha256Stream::Sha256Stream() : state_(std::make_unique<State>()) {}
 
 Sha256Stream::~Sha256Stream() = default;
+
+Sha256Stream::Sha256Stream(const Sha256Stream& other) : state_(std::make_unique<State>(*other.state_)) {}
+
+Sha256Stream& Sha256Stream::operator=(const Sha256Stream& other) {
+    if (this != &other) state_ = std::make_unique<State>(*other.state_);
+    return *this;
+}
 
 void Sha256Stream::add(std::span<const std::byte> bytes) {
     // One call takes at most ULONG bytes.

@@ -77,7 +77,7 @@ std::string csv_field(const std::string& s) {
 }  // namespace
 
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
-                     const SaveGame& before, const Catalogue* species, GameNamer name_game) {
+                     const SaveGame& before, const Catalogue* species, GameNamer* name_game) {
     RollRow row;
     row.seed = seed;
     row.clock = clock_for_seed(seed);
@@ -89,7 +89,7 @@ RollRow explore_roll(const std::vector<std::string>& letters, int seed, const Me
     const auto after = game_from_bytes(*result.output);
     row.ending = "complete";
     row.facts = roll_facts(before, *after, species);
-    if (name_game) row.hash = name_game(*result.output);
+    if (name_game) row.hash = name_game->name(*result.output);
     return row;
 }
 
@@ -118,8 +118,8 @@ std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, cons
     // A game that does not load stops every run before anything is compared.
     const std::optional<SaveGame> before = files.game ? game_from_bytes(*files.game) : std::nullopt;
     const std::optional<Catalogue> species = files.species ? catalogue_from_bytes(*files.species) : std::nullopt;
-    const auto roll_of = [&](int seed) {
-        if (before) return explore_roll(letters, seed, files, *before, species ? &*species : nullptr, work.name_game);
+    const auto roll_of = [&](int seed, GameNamer* namer) {
+        if (before) return explore_roll(letters, seed, files, *before, species ? &*species : nullptr, namer);
         RollRow row;
         row.seed = seed;
         row.clock = clock_for_seed(seed);
@@ -135,8 +135,9 @@ std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, cons
     std::mutex failure_guard;
     const auto take_rolls = [&] {
         try {
+            const auto namer = work.namers ? work.namers() : nullptr;
             for (std::size_t i; (i = next.fetch_add(1)) < rows.size();)
-                rows[i] = roll_of(lowest_seed + static_cast<int>(i));
+                rows[i] = roll_of(lowest_seed + static_cast<int>(i), namer.get());
         } catch (...) {
             const std::lock_guard lock(failure_guard);
             if (!failure) failure = std::current_exception();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,15 +27,26 @@ struct RollRow {
     std::string hash;                // the short SHA-256 of its save6.gam, when the rolls name their games
 };
 
-// The short name of a game a roll writes (game_hash.h's short_hash); the
-// page, which has no SHA-256 of its own, gives none.
-using GameNamer = std::string (*)(std::span<const std::byte> game);
+// Names the games one worker's rolls write, one after another: each worker
+// has its own, which may keep what it learnt from the games before.
+class GameNamer {
+public:
+    virtual ~GameNamer() = default;
+    virtual std::string name(std::span<const std::byte> game) = 0;
+};
+// Makes a worker's namer.
+using GameNamers = std::unique_ptr<GameNamer> (*)();
+
+// The short SHA-256 of each game (game_hash.h's short digits), the start the
+// games share hashed once per worker. The page, which has no SHA-256 of its
+// own, names no game.
+std::unique_ptr<GameNamer> hashing_namer();
 
 // How the rolls are run: on how many threads, and whether their games are
 // named. The rows are the same, byte for byte, for any number of threads.
 struct RollsWork {
     unsigned threads = 1;
-    GameNamer name_game = nullptr;
+    GameNamers namers = nullptr;
 };
 
 // Each roll in memory allocates and frees a few buffers the size of a saved
@@ -50,7 +62,7 @@ unsigned usable_processors();
 // One roll, run in memory on the files; its hash from the game it wrote,
 // when `name_game` is given.
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
-                     const SaveGame& before, const Catalogue* species, GameNamer name_game = nullptr);
+                     const SaveGame& before, const Catalogue* species, GameNamer* name_game = nullptr);
 
 // All of them, seed -999 first, each run once.
 std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files,

@@ -55,7 +55,8 @@ TEST(Rolls, AStoppedRunIsARowThatSaysWhy) {
 
 // The rolls spread over threads land in their seeds' places: any number of
 // threads gives the rows of one, facts and hashes alike, and each hash is
-// that of the game the seed's run writes.
+// that of the game the seed's run writes. With "l" the games share half
+// their bytes, which each worker hashes once.
 TEST(Rolls, ThreadsGiveTheRowsOfOneWithEachGamesHash) {
     const MemoryFiles files = sample_files(6);
     const auto all = [](std::vector<RollRow>& rows) {
@@ -63,17 +64,24 @@ TEST(Rolls, ThreadsGiveTheRowsOfOneWithEachGamesHash) {
         for (auto& row : rows) out.push_back(&row);
         return out;
     };
-    auto alone = explore_rolls({"za"}, files, {1, short_hash});
-    const std::string expected = rolls_json(all(alone), alone.size(), {"za"}).dump();
-    for (const unsigned threads : {2u, 5u, 64u}) {
-        auto spread = explore_rolls({"za"}, files, {threads, short_hash});
-        EXPECT_EQ(rolls_json(all(spread), spread.size(), {"za"}).dump(), expected) << threads << " threads";
-    }
-    for (const int seed : {lowest_seed, -1, 0, highest_seed}) {
-        const RollRow& row = alone[static_cast<std::size_t>(seed - lowest_seed)];
-        const auto game = run_in_memory({"za"}, row.clock, files).output;
-        ASSERT_TRUE(game.has_value());
-        EXPECT_EQ(row.hash, short_hash(*game)) << seed;
+    struct Case {
+        std::vector<std::string> letters;
+        std::vector<unsigned> threads;
+    };
+    for (const Case& c : {Case{{"za"}, {2u, 5u, 64u}}, Case{{"l"}, {5u}}}) {
+        SCOPED_TRACE(join(c.letters, " "));
+        auto alone = explore_rolls(c.letters, files, {1, hashing_namer});
+        const std::string expected = rolls_json(all(alone), alone.size(), c.letters).dump();
+        for (const unsigned threads : c.threads) {
+            auto spread = explore_rolls(c.letters, files, {threads, hashing_namer});
+            EXPECT_EQ(rolls_json(all(spread), spread.size(), c.letters).dump(), expected) << threads << " threads";
+        }
+        for (const int seed : {lowest_seed, lowest_seed + 1, -500, -1, 0, 1, 2, 333, 998, highest_seed}) {
+            const RollRow& row = alone[static_cast<std::size_t>(seed - lowest_seed)];
+            const auto game = run_in_memory(c.letters, row.clock, files).output;
+            ASSERT_TRUE(game.has_value());
+            EXPECT_EQ(row.hash, short_hash(*game)) << seed;
+        }
     }
     // Without a namer (the page) the rows carry no hash.
     EXPECT_EQ(explore_rolls({"za"}, files, {2, nullptr})[0].hash, "");

@@ -133,7 +133,7 @@ int run_rolls(const RollsOptions& o) {
     const MemoryFiles files{directory_file(dir / names.game), directory_file(dir / names.species), std::nullopt};
     // Every part of the query was checked as it was parsed; every row carries its hash.
     const RollQuery query = read_roll_query(o.where, o.sort.value_or(""), o.limit).query.value();
-    auto rows = explore_rolls(o.letters, files, {usable_processors(), short_hash});
+    auto rows = explore_rolls(o.letters, files, {usable_processors(), hashing_namer});
     const auto shown = select_rows(rows, query);
     if (o.json)
         emit(rolls_json(shown, rows.size(), o.letters).dump(2) + "\n", "");

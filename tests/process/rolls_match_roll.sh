@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `korvane-tools rolls` against `roll --seed`: for a sample of seeds, the row
 # that rolls gives is the spoiler summary of the save6.gam that roll writes
-# at that seed, and its hash is that file's; the whole table and its hashes
+# at that seed, and its hash is that file's (sha256sum's digits, with letters
+# whose games share half their bytes too); the whole table and its hashes
 # are the same, byte for byte, whether the rolls run on every processor or
 # on one.
 #   rolls_match_roll.sh TOOLS SAMPLE
@@ -14,30 +15,34 @@ trap 'rm -rf "$work"' EXIT
 # The seeds about 0, where the clock's low half turns from negative to
 # positive.
 checked=0
-for game in 3; do
-    "$SAMPLE" "$work/game" "$game" >/dev/null
-    "$TOOLS" rolls -C "$work/game" --json --where seed\>=-2 --where seed\<=2 z a >"$work/rows.json" 2>"$work/count"
+"$SAMPLE" "$work/game" 3 >/dev/null
+for letters in "z a" "l"; do
+    # shellcheck disable=SC2086 # the letters are words of their own
+    "$TOOLS" rolls -C "$work/game" --json --where seed\>=-2 --where seed\<=2 $letters >"$work/rows.json" 2>"$work/count"
     grep -qx "5 of 1,999 rolls" "$work/count"
     for seed in -2 -1 0 1 2; do
         rm -rf "$work/twin"
         cp -r "$work/game" "$work/twin"
-        "$TOOLS" roll --seed "$seed" -C "$work/twin" z a </dev/null >"$work/roll.out"
+        # shellcheck disable=SC2086
+        "$TOOLS" roll --seed "$seed" -C "$work/twin" $letters </dev/null >"$work/roll.out"
+        sha256sum "$work/twin/save6.gam" | cut -c1-12 >"$work/sha256sum"
         status=0
         "$TOOLS" diff "$work/twin/save5.gam" "$work/twin/save6.gam" --species "$work/twin/species.new" --json \
             >"$work/log.json" || status=$?
         [ "$status" -eq 1 ] || { echo "FAIL: diff said $status"; exit 1; }
-        python3 - "$work/rows.json" "$work/log.json" "$work/roll.out" "$seed" <<'PY'
+        python3 - "$work/rows.json" "$work/log.json" "$work/roll.out" "$seed" "$work/sha256sum" <<'PY'
 import json, sys
 rows = json.load(open(sys.argv[1]))
 log = json.load(open(sys.argv[2]))
 roll_out = open(sys.argv[3]).read()
 seed = int(sys.argv[4])
+file_digits = open(sys.argv[5]).read().strip()
 row = [r for r in rows["rows"] if r["seed"] == seed]
 assert len(row) == 1, f"seed {seed}: {len(row)} rows"
 row = row[0]
 assert row["ending"] == "complete", row["ending"]
 assert row["summary"] == log["summary"], f"seed {seed}: the row's summary is not the log's"
-assert row["hash"] == log["after"]["sha256"][:12], f"seed {seed}: hash {row['hash']}"
+assert row["hash"] == log["after"]["sha256"][:12] == file_digits, f"seed {seed}: hash {row['hash']}"
 assert f"save6.gam: SHA-256 {row['hash']} " in roll_out, f"seed {seed}: roll names another hash"
 assert row["players"] == len(log["summary"]["players"])
 assert row["orion"] == log["summary"]["orion"]["plan"]
