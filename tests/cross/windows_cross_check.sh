@@ -49,6 +49,17 @@ done <"$(dirname "$0")/../known_answers.tsv"
 [ "$answers" -gt 0 ] || { echo "known answers: no table" >&2; exit 1; }
 echo "known answers: korvane.exe and korvane-tools.exe roll make the $answers games of the table"
 
+# The rolls table with its hashes, which each worker resumes from the state
+# after the start its games share (with "l", half of each game): the
+# Windows tools' table, hashed by the system's own SHA-256, is the Linux one.
+dir=$work/rolls
+"$linux/korvane-tools" sample --seed 7 -o "$dir" >/dev/null
+"$linux/korvane-tools" rolls -C "$dir" --csv l >"$work/rolls.linux" 2>/dev/null
+(cd "$dir" && "${wine_run[@]}" "$windows/korvane-tools.exe" rolls --csv l </dev/null 2>/dev/null) | tr -d '\r' >"$work/rolls.windows"
+[ "$(wc -l <"$work/rolls.linux")" -eq 2000 ] && cmp -s "$work/rolls.linux" "$work/rolls.windows" ||
+    { echo "korvane-tools.exe rolls l: not the Linux table" >&2; exit 1; }
+echo "korvane-tools.exe rolls l: the Linux table, every hash alike"
+
 # The shipped program: an old save6.gam replaced whole, then a stop.
 dir=$work/shipped
 "$linux/korvane-sample" "$dir" 5 >/dev/null
