@@ -241,7 +241,7 @@ void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const S
     d.contacts_lost = minus(before_contacts, after_contacts);
     d.relations_changed = b.relations != a.relations || b.base_relations != a.base_relations;
     for (std::size_t k = 0; k < player_count; ++k) d.relations_after[k] = a.relations[k];
-    d.tech_cleared = applications_cleared(b, a);
+    d.tech_cleared = numbers_of(applications_cleared(b, a));
     for (std::size_t app = 0; app < tech_application_count; ++app) {
         const int was = b.tech_applications[app], now = a.tech_applications[app];
         if (was != now && !(was != 0 && now == 0))
@@ -562,11 +562,18 @@ bool same_ship(s_ship_data b, s_ship_data a) noexcept {
     return std::memcmp(&b, &a, sizeof b) == 0;
 }
 
-std::vector<int> applications_cleared(const s_player& b, const s_player& a) {
+std::vector<int> numbers_of(const ApplicationSet& applications) {
     std::vector<int> out;
+    for (std::size_t app = 0; app < applications.size(); ++app)
+        if (applications[app]) out.push_back(static_cast<int>(app));
+    return out;
+}
+
+ApplicationSet applications_cleared(const s_player& b, const s_player& a) {
+    ApplicationSet out;
     if (b.tech_applications == a.tech_applications) return out;
     for (std::size_t app = 0; app < tech_application_count; ++app)
-        if (b.tech_applications[app] != 0 && a.tech_applications[app] == 0) out.push_back(static_cast<int>(app));
+        out[app] = b.tech_applications[app] != 0 && a.tech_applications[app] == 0;
     return out;
 }
 
@@ -585,17 +592,12 @@ std::vector<int> applications_removed(const s_leader_data& b, const s_leader_dat
 
 // The leaders lose no application but the lock's; the government rules reset
 // a few entries of imposed races, which the lock may take out too.
-ClearedApplications split_cleared(const std::vector<int>& by_players, const std::vector<int>& by_leaders) {
+ClearedApplications split_cleared(const ApplicationSet& by_players, const ApplicationSet& by_leaders) {
     ClearedApplications out;
-    out.all = by_players;
-    out.all.insert(out.all.end(), by_leaders.begin(), by_leaders.end());
-    std::sort(out.all.begin(), out.all.end());
-    out.all.erase(std::unique(out.all.begin(), out.all.end()), out.all.end());
-    const auto from_leaders = [&](int app) {
-        return std::find(by_leaders.begin(), by_leaders.end(), app) != by_leaders.end();
-    };
+    out.all = numbers_of(by_players | by_leaders);
     for (const int app : out.all) {
-        const bool locked = from_leaders(app) || !set_by_government_rules(static_cast<std::size_t>(app));
+        const auto entry = static_cast<std::size_t>(app);
+        const bool locked = by_leaders[entry] || !set_by_government_rules(entry);
         (locked ? out.taken_out : out.reset).push_back(app);
     }
     return out;
@@ -619,10 +621,11 @@ GameDiff diff_games(const SaveGame& before, const SaveGame& after, const Catalog
     d.monster_stars_left = monster_stars(after);
     d.ships = ships_diff(before, after);
     d.leaders = leaders_diff(before, after);
-    std::vector<int> by_players, by_leaders;
-    for (const auto& p : d.players) by_players.insert(by_players.end(), p.tech_cleared.begin(), p.tech_cleared.end());
+    ApplicationSet by_players, by_leaders;
+    for (const auto& p : d.players)
+        for (const int app : p.tech_cleared) by_players.set(static_cast<std::size_t>(app));
     for (const auto& l : d.leaders)
-        by_leaders.insert(by_leaders.end(), l.applications_removed.begin(), l.applications_removed.end());
+        for (const int app : l.applications_removed) by_leaders.set(static_cast<std::size_t>(app));
     auto cleared = split_cleared(by_players, by_leaders);
     d.applications_cleared = std::move(cleared.all);
     d.applications_taken_out = std::move(cleared.taken_out);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -237,8 +238,12 @@ bool match_ships(const SaveGame& before, const SaveGame& after, Kept kept, Remov
     return j == na;
 }
 
+// Technology application numbers, each a byte of its record.
+using ApplicationSet = std::bitset<256>;
+std::vector<int> numbers_of(const ApplicationSet& applications);
+
 // The technology applications an after-record lost (nonzero before, 0 after).
-std::vector<int> applications_cleared(const s_player& before, const s_player& after);
+ApplicationSet applications_cleared(const s_player& before, const s_player& after);
 // The applications a leader lost: in its list before and not after.
 std::vector<int> applications_removed(const s_leader_data& before, const s_leader_data& after);
 
@@ -247,6 +252,6 @@ std::vector<int> applications_removed(const s_leader_data& before, const s_leade
 struct ClearedApplications {
     std::vector<int> all, taken_out, reset;
 };
-ClearedApplications split_cleared(const std::vector<int>& by_players, const std::vector<int>& by_leaders);
+ClearedApplications split_cleared(const ApplicationSet& by_players, const ApplicationSet& by_leaders);
 
 }  // namespace korvane::tools

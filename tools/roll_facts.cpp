@@ -141,7 +141,7 @@ PlayerFacts player_facts(int slot, int from_slot, const std::optional<ImposedSpe
 
 // Who is in play after the run and who left it, and the technology
 // applications the players lost.
-void add_players(RollFacts& f, std::vector<int>& cleared, const SaveGame& before, const SaveGame& after,
+void add_players(RollFacts& f, ApplicationSet& cleared, const SaveGame& before, const SaveGame& after,
                  const Catalogue* species) {
     const SlotMatch match = match_players(before, after);
     for (std::size_t s = 0; s < player_count; ++s) {
@@ -153,8 +153,7 @@ void add_players(RollFacts& f, std::vector<int>& cleared, const SaveGame& before
         }
         const s_player& b = before.player[static_cast<std::size_t>(from)];
         const s_player& a = after.player[s];
-        const auto lost = applications_cleared(b, a);
-        cleared.insert(cleared.end(), lost.begin(), lost.end());
+        cleared |= applications_cleared(b, a);
         if (in_play)
             f.players.push_back(player_facts(slot, from, imposed_species(b, a, species), after));
         else
@@ -274,12 +273,11 @@ void count_ships_removed(RollFacts& f, const SaveGame& before, const SaveGame& a
 }
 
 // The technology applications the leaders lost.
-std::vector<int> leaders_lost(const SaveGame& before, const SaveGame& after) {
-    std::vector<int> out;
-    for (std::size_t i = 0; i < before.leader.size(); ++i) {
-        const auto lost = applications_removed(before.leader[i], after.leader[i]);
-        out.insert(out.end(), lost.begin(), lost.end());
-    }
+ApplicationSet leaders_lost(const SaveGame& before, const SaveGame& after) {
+    ApplicationSet out;
+    for (std::size_t i = 0; i < before.leader.size(); ++i)
+        for (const int app : applications_removed(before.leader[i], after.leader[i]))
+            out.set(static_cast<std::size_t>(app));
     return out;
 }
 
@@ -313,7 +311,7 @@ int RollFacts::imposed_count() const {
 
 RollFacts roll_facts(const SaveGame& before, const SaveGame& after, const Catalogue* species) {
     RollFacts f;
-    std::vector<int> by_players;
+    ApplicationSet by_players;
     add_players(f, by_players, before, after, species);
     f.deltas = planet_deltas(before, after);
     f.orion.planet = orion_planet_fate(before, after, f.deltas);
