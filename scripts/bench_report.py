@@ -75,7 +75,11 @@ def report(f):
     # The rolls' benchmarks in milliseconds (the results are in microseconds).
     bare = bench["BM_BareRewrites_no_letters"] / 1000
     table_one = bench["BM_Table_one_thread_no_letters"] / 1000
+    bare_l = bench["BM_BareRewrites_l"] / 1000
+    table_one_l = bench["BM_Table_one_thread_l"] / 1000
     hashes = bench["BM_HashesAlone"] / 1000
+    # 1,999 games of 208,000 bytes in that time.
+    hash_rate = 1999 * 208000 / (hashes / 1000) / 1e9
     table_all = bench["BM_Table_every_processor_no_letters_real_time"] / 1000
     worst_error = max(ir["tools_missing"], ir["tools_usage"], ir["tools_version"])
     pack_per_byte = (ir["pack_40"] / f.int("pack_bytes_40")) / (ir["pack_10"] / f.int("pack_bytes_10"))
@@ -155,8 +159,14 @@ def report(f):
     out.append(
         f"| the table in memory (`korvane_rolls_bench`, mean of 3), no letters | {table_one:.0f} ms on one "
         f"thread; {table_all:.0f} ms on every processor (real time) | **{table_one / bare:.1f}× the bare 1,999 "
-        f"rewrites** ({bare:.0f} ms); their 1,999 SHA-256 alone {hashes:.0f} ms, {hashes / bare:.1f}× | "
-        f"≤ 4× on one core: {verdict(table_one / bare, 4)} |")
+        f"rewrites** ({bare:.0f} ms); their 1,999 SHA-256 alone {hashes:.0f} ms ({hash_rate:.2f} GB/s), "
+        f"{hashes / bare:.1f}×, so the floor of the rewrites and their hashes is {(bare + hashes) / bare:.1f}× | "
+        f"≤ 4× on one core: {verdict(table_one / bare, 4)}"
+        f"{'; out of reach while the hashes alone take more' if hashes / bare > 4 else ''} |")
+    out.append(
+        f"| the table in memory with `l`, on one thread (its games share their first 108,950 bytes, hashed once a "
+        f"worker) | {table_one_l:.0f} ms | **{table_one_l / bare_l:.1f}× the bare 1,999 rewrites** "
+        f"({bare_l:.0f} ms) | ≤ 4× on one core: {verdict(table_one_l / bare_l, 4)} |")
     out.append(
         f"| instructions, `species pack` of {n(f.int('pack_bytes_10'))} and {n(f.int('pack_bytes_40'))} bytes | "
         f"{n(ir['pack_10'])} and {n(ir['pack_40'])} | {pack_per_byte:.2f}× the instructions per byte at 4× the "
