@@ -15,12 +15,15 @@
 #  2. whole-process instructions (callgrind): korvane with no letters and
 #     with `l`, cp, dd and the floor, how korvane's instructions split;
 #     korvane-tools roll, its error paths, and species pack at two sizes;
+#     2b. the instructions on this processor (bench/step_count.c
+#     single-steps korvane l, roll, the floor, cp and bench/hash_only.c),
+#     set function by function beside callgrind's (bench/step_profile.py);
 #  3. wall time: PAIRS rounds (default 40), each running every program BATCH
 #     times (default 20) in a rotating order; the median of the per-round
 #     ratios, and how the time splits; then PAIRS rounds of the whole rolls
 #     table against korvane l;
 #  4. peak resident set size, the median of 11 runs each;
-#  5. the programs' sizes;
+#  5. the programs' sizes, and the floor of the tools' (bench/tools_floor.cpp);
 #  6. the system calls of a run (strace).
 # Every program runs in the same directory on the same 208,000-byte game.
 #   bash scripts/bench.sh            PAIRS=60 BATCH=40 bash scripts/bench.sh
@@ -45,7 +48,16 @@ cmake -S . -B build-bench-shared -DCMAKE_BUILD_TYPE=Release -DKORVANE_STATIC=OFF
 cmake --build build-bench-shared -j"$jobs" --target korvane >/dev/null
 cc=$(command -v cc || command -v gcc)
 "$cc" -O2 -static -o build-bench/floor bench/floor.c
+# The tracer that counts instructions on this processor, a program that only
+# hashes, and the floor of the tools' size (their two libraries and the C++
+# runtime, linked as the tools are: cmake's flags for them, read back).
+"$cc" -O2 -o build-bench/step_count bench/step_count.c
+"$cc" -O2 -static -o build-bench/hash_only bench/hash_only.c "$(sed -n 's/^KORVANE_NETTLE:FILEPATH=//p' build-bench/CMakeCache.txt)"
+packed=$(grep -q '^KORVANE_PACKED_RELOCATIONS:INTERNAL=1' build-bench/CMakeCache.txt && echo -Wl,-z,pack-relative-relocs)
+c++ -std=c++20 -Os -DNDEBUG -fPIE -ffunction-sections -fdata-sections -static-pie -Wl,--gc-sections $packed \
+    -o build-bench/tools_floor bench/tools_floor.cpp
 korvane=$root/build-bench/korvane shared=$root/build-bench-shared/korvane floor=$root/build-bench/floor
+step_count=$root/build-bench/step_count
 tools=$root/build-bench/korvane-tools
 
 dir=build-bench/compare
@@ -165,6 +177,31 @@ note ir_pack_40 "$(instructions -- "$tools" species pack species-40.json -o pack
 grep '^ir_' "$results"
 
 echo
+echo "== 2b. Instructions on this processor (step_count, every instruction single-stepped)"
+# steps KEY PROGRAM ARGS...: the instructions (a repeated string instruction
+# once) and, apart, the repetitions; the profile in KEY.steps.
+steps() {
+    local key=$1
+    shift
+    "$step_count" -o steps.txt -p "$key.steps" "$@" </dev/null >/dev/null 2>&1 || true
+    note "steps_$key" "$(sed 's/ instructions, / /; s/ repetitions//' steps.txt)"
+}
+steps korvane_l "$korvane" l
+steps roll "$tools" roll -C roll --seed 5 l
+steps floor "$floor"
+steps cp cp save5.gam copy.gam
+steps hash_none "$root/build-bench/hash_only" 0
+steps hash_game "$root/build-bench/hash_only" 208000
+# Function by function against callgrind's profile of korvane l (whole.out):
+# the twelve furthest apart (where the C library takes another path on
+# valgrind's processor, and names valgrind gives another alias of) apart,
+# what every other function costs under each.
+python3 "$root/bench/step_profile.py" "$korvane" korvane_l.steps --callgrind whole.out --top 12 --keys steps_l >>"$results"
+note steps_roll_sha "$(python3 "$root/bench/step_profile.py" "$tools" roll.steps --sum sha256)"
+python3 "$root/bench/step_profile.py" "$tools" roll.steps --top 15
+grep '^steps_' "$results"
+
+echo
 echo "== 3. Wall time: $pairs rounds of $batch runs of each program, in rotating order"
 programs=(korvane korvane_l cp dd floor start roll)
 run_one() {
@@ -243,6 +280,8 @@ note size_shared_stripped "$(stat -c %s shared.stripped)"
 note size_libstdcxx "$(stat -L -c %s "$(c++ -print-file-name=libstdc++.so.6)")"
 note size_tools_stripped "$(stat -c %s tools.stripped)"
 note size_floor "$(stat -c %s "$floor")"
+strip -o tools_floor.stripped "$root/build-bench/tools_floor"
+note size_tools_floor_stripped "$(stat -c %s tools_floor.stripped)"
 grep '^size_' "$results"
 
 echo

@@ -81,6 +81,22 @@ def report(f):
     # 1,999 games of 208,000 bytes in that time.
     hash_rate = 1999 * 208000 / (hashes / 1000) / 1e9
     table_all = bench["BM_Table_every_processor_no_letters_real_time"] / 1000
+    # Instructions on this processor (step_count): "N R", a repeated string
+    # instruction counted once in N, its further repetitions in R.
+    steps = {k[len("steps_"):]: [int(x) for x in v[k].split()] for k in (
+        "steps_korvane_l", "steps_roll", "steps_floor", "steps_cp", "steps_hash_none", "steps_hash_game")}
+    real = {k: counts[0] for k, counts in steps.items()}
+    real_roll = real["roll"] / real["korvane_l"]
+    roll_sha = f.int("steps_roll_sha")
+    real_roll_unhashed = (real["roll"] - roll_sha) / real["korvane_l"]
+    game_hash = real["hash_game"] - real["hash_none"]
+    game_blocks = 208_000 // 64
+    agree_real, agree_grind = (int(x) for x in v["steps_l_agree"].split())
+    apart = []
+    for i in range(3):
+        here, there, name = v[f"steps_l_apart_{i}"].split(" ", 2)
+        apart.append(f"`{name}` {n(int(here))} and {n(int(there))}")
+    others, others_real, others_grind = (int(x) for x in v["steps_l_others"].split())
     worst_error = max(ir["tools_missing"], ir["tools_usage"], ir["tools_version"])
     pack_per_byte = (ir["pack_40"] / f.int("pack_bytes_40")) / (ir["pack_10"] / f.int("pack_bytes_10"))
 
@@ -143,6 +159,24 @@ def report(f):
         f"nettle runs its portable code); **{roll_ir_unhashed:.2f}×** less the hashing | ≤ 3×: "
         f"{verdict(roll_ir, 3)}; less the hashing {verdict(roll_ir_unhashed, 3)} |")
     out.append(
+        f"| instructions on this processor (`bench/step_count`, every instruction single-stepped; a repeated "
+        f"string instruction once, as the processor's own counter has it), `korvane-tools roll --seed 5 l` | "
+        f"{n(real['roll'])} | **{real_roll:.2f}× `korvane l`** ({n(real['korvane_l'])}); {n(roll_sha)} of them "
+        f"in SHA-256 (SHA-NI), **{real_roll_unhashed:.2f}×** less the hashing; the floor {n(real['floor'])}, cp "
+        f"{n(real['cp'])} | ≤ 3×: {verdict(real_roll, 3)}; less the hashing {verdict(real_roll_unhashed, 3)} |")
+    out.append(
+        f"| SHA-256 of one saved game on this processor (`bench/hash_only`, 208,000 bytes less 0) | "
+        f"{n(game_hash)} instructions, {game_hash / game_blocks:.0f} a 64-byte block | "
+        f"**{game_hash / real['korvane_l']:.2f}× a whole `korvane l`**; roll hashes the game it reads and the "
+        f"one it writes (its roll code names both) | (bounds the 3×: one hash alone is more than 2×) |")
+    out.append(
+        f"| `step_count` against callgrind, `korvane l` (callgrind {n(ir['korvane_l'])}, this processor "
+        f"{n(real['korvane_l'])} and {n(steps['korvane_l'][1])} repetitions), function by function, repetitions "
+        f"counted each as valgrind does | every function but the {others + 3} furthest apart: {n(agree_real)} and "
+        f"{n(agree_grind)}, **{abs(agree_real - agree_grind) / agree_grind:.1%} apart** | where the C library "
+        f"takes another path on valgrind's processor: {'; '.join(apart)}; {others} more (names valgrind gives "
+        f"other aliases of, start-up details) {n(others_real)} and {n(others_grind)} | |")
+    out.append(
         f"| system calls, `korvane-tools roll --seed 5 l` | {n(f.int('calls_roll'))} | "
         f"{ratio(f.int('calls_roll'), f.int('calls_korvane_l'))} `korvane l` | |")
     out.append(
@@ -150,7 +184,10 @@ def report(f):
         f"{n(ir['tools_usage'])}, `--version` {n(ir['tools_version'])} | {worst_error / ir['korvane_l']:.1f}× "
         f"`korvane l` at most | ≤ 2 M: {verdict(worst_error, error_limit)} |")
     out.append(
-        f"| size, `korvane-tools` (static-pie) | {n(f.int('size_tools_stripped'))} bytes stripped | | "
+        f"| size, `korvane-tools` (static-pie) | {n(f.int('size_tools_stripped'))} bytes stripped | the floor "
+        f"(`bench/tools_floor.cpp`: CLI11, nlohmann-json and the C++ runtime linked as the tools are, one option, "
+        f"one JSON text) {n(f.int('size_tools_floor_stripped'))} stripped; the project's own code "
+        f"{n(f.int('size_tools_stripped') - f.int('size_tools_floor_stripped'))} more | "
         f"≤ 2 MB: {verdict(f.int('size_tools_stripped'), size_limit)} |")
     out.append(
         f"| wall time, `korvane-tools rolls l`, the whole table with hashes | {n(wall['rolls'])} µs on every "
