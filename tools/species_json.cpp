@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_set>
@@ -13,18 +14,147 @@
 namespace korvane::tools {
 namespace {
 
-// The one-byte fields of a species outside its profile, in record order.
-struct ByteField {
-    std::string_view name;
-    std::int8_t s_species::*member;
-};
-constexpr std::array<ByteField, 4> choice_fields = {{
-    {"personality", &s_species::personality},
-    {"objectives", &s_species::objectives},
-    {"alt_personality", &s_species::alt_personality},
-    {"alt_objectives", &s_species::alt_objectives},
+// ---- The fields ----------------------------------------------------------------
+
+constexpr std::array<ValueName, 2> trait_values = {{{0, "lacks the trait"}, {1, "has the trait"}}};
+constexpr std::array<ValueName, 8> government_codes = {{
+    {0, "code 0"},
+    {1, "code 1"},
+    {2, "code 2 (a race the rewrite makes repulsive may get code 6)"},
+    {3, "code 3"},
+    {4, "code 4"},
+    {5, "code 5"},
+    {6, "code 6"},
+    {7, "code 7"},
 }};
-constexpr std::string_view upgrade_field = "picked_evolutionary_upgrade";
+
+constexpr std::size_t profile_at = offsetof(s_species, profile);
+
+constexpr SpeciesField text_row(std::string_view key, std::size_t offset, std::size_t size, std::string_view meaning) {
+    return {key, offset, size, FieldKind::text, meaning, {}};
+}
+constexpr SpeciesField number_row(std::string_view key, std::size_t offset, std::string_view meaning) {
+    return {key, offset, 1, FieldKind::number, meaning, {}};
+}
+constexpr SpeciesField bonus_row(std::string_view key, std::size_t k, std::string_view meaning) {
+    return number_row(key, profile_at + k, meaning);
+}
+constexpr SpeciesField trait_row(std::string_view key, std::size_t k, std::string_view meaning = "") {
+    return {
+        key,         profile_at + k, 1, FieldKind::trait, meaning.empty() ? "A trait, copied to the player." : meaning,
+        trait_values};
+}
+
+constexpr std::array<SpeciesField, species_field_count> field_table = {{
+    text_row("name", offsetof(s_species, name), sizeof(s_species::name),
+             "Copied to the name of the player the species is imposed on."),
+    text_row("race_name", offsetof(s_species, race_name), sizeof(s_species::race_name),
+             "Copied to the race name of the player the species is imposed on."),
+    number_row("personality", offsetof(s_species, personality),
+               "The player's personality code, or alt_personality on a coin flip; passed on as it is."),
+    number_row("objectives", offsetof(s_species, objectives),
+               "The player's objectives code, or alt_objectives on a coin flip; passed on as it is."),
+    number_row("alt_personality", offsetof(s_species, alt_personality),
+               "The personality code the player gets instead of personality on a coin flip."),
+    number_row("alt_objectives", offsetof(s_species, alt_objectives),
+               "The objectives code the player gets instead of objectives on a coin flip."),
+    {"current_government", profile_at, 1, FieldKind::choice,
+     "The government code, copied to the player: codes 0 to 7 each set technology applications of their own, "
+     "any other code none.",
+     government_codes},
+    bonus_row(
+        "pop_growth_bonus", 1,
+        "Population growth bonus, copied to the player; the rewrite's adjusters work in steps of 50 (0, 50, 100)."),
+    bonus_row("food_bonus", 2, "Food bonus, copied to the player as it is."),
+    bonus_row("production_bonus", 3,
+              "Production bonus, copied to the player; the rewrite's adjusters work in whole units (-1, 0, 1, 2)."),
+    bonus_row("research_bonus", 4,
+              "Research bonus, copied to the player; the rewrite's adjusters work in whole units (-1, 0, 1, 2)."),
+    bonus_row("tax_bonus", 5, "Tax bonus, copied to the player as it is."),
+    bonus_row(
+        "ship_defense", 6,
+        "Ship defence bonus, copied to the player; the rewrite's adjusters may raise it by 25 (from 0) or by 70."),
+    bonus_row("ship_attack", 7,
+              "Ship attack bonus, copied to the player; the rewrite's adjusters look for -20 and may lower it by 20."),
+    bonus_row(
+        "ground_combat_bonus", 8,
+        "Ground combat bonus, copied to the player; the rewrite's adjusters look for -10 and may raise it by 30 or "
+        "lower it by 10."),
+    bonus_row("spying_bonus", 9,
+              "Spying bonus, copied to the player; the rewrite's adjusters work in steps of 10 (-10, 0, 10, 20)."),
+    trait_row("low_g_world", 10,
+              "A trait, copied to the player; the player's kept home planet gets gravity class 0 with it, 1 without."),
+    trait_row("heavy_g_world", 11),
+    trait_row("aquatic", 12),
+    trait_row("subterranean", 13,
+              "A trait, copied to the player; the rewrite may grant it when it makes the race "
+              "repulsive."),
+    trait_row("large_home_world", 14, "A trait, copied to the player; the player's kept home planet becomes size 3."),
+    trait_row("rich_home_world", 15, "A trait, copied to the player; the player's kept home planet gets minerals 3."),
+    trait_row("ancient_home_world", 16, "A trait, copied to the player; the player's kept home planet gets artifacts."),
+    trait_row("cybernetic", 17),
+    trait_row("eats_minerals", 18),
+    trait_row("repulsive", 19,
+              "A trait, copied to the player; the rewrite may grant it, with a bonus, to a race that "
+              "is not charismatic."),
+    trait_row("charismatic", 20,
+              "A trait, copied to the player; the rewrite never makes a charismatic race repulsive."),
+    trait_row("uncreative", 21),
+    trait_row("creative", 22,
+              "A trait, copied to the player; the rewrite may grant it when it makes the race repulsive."),
+    trait_row("environment_immune", 23),
+    trait_row("fantastic_traders", 24),
+    trait_row("telepathic", 25,
+              "A trait, copied to the player; the rewrite may grant it when it makes the race "
+              "repulsive."),
+    trait_row("lucky", 26, "A trait, copied to the player; the rewrite may grant it to a race it finds no bonus for."),
+    trait_row("omniscience", 27),
+    trait_row("stealthy_ships", 28),
+    trait_row("trans_dimensional", 29),
+    trait_row("warlord", 30),
+    number_row("picked_evolutionary_upgrade", offsetof(s_species, picked_evolutionary_upgrade),
+               "Copied to the player's picked and applied evolutionary upgrade, as it is."),
+}};
+
+// Every byte of the record once, in order, and the profile under the names the records give it.
+constexpr bool covers_the_record() {
+    std::size_t next = 0;
+    for (const SpeciesField& f : field_table) {
+        if (f.offset != next) return false;
+        if (f.offset >= profile_at && f.offset < profile_at + profile_byte_count &&
+            f.key != profile_field_names[f.offset - profile_at])
+            return false;
+        next += f.size;
+    }
+    return next == species_record_size;
+}
+static_assert(covers_the_record());
+
+constexpr bool in_profile(const SpeciesField& f) {
+    return f.offset >= profile_at && f.offset < profile_at + profile_byte_count;
+}
+
+// The record's bytes, each field at its offset.
+using SpeciesBytes = std::array<std::int8_t, species_record_size>;
+
+std::int8_t byte_of(const s_species& species, const SpeciesField& f) {
+    return std::bit_cast<SpeciesBytes>(species)[f.offset];
+}
+
+void set_byte(s_species& species, const SpeciesField& f, std::int8_t value) {
+    auto bytes = std::bit_cast<SpeciesBytes>(species);
+    bytes[f.offset] = value;
+    species = std::bit_cast<s_species>(bytes);
+}
+
+// The text field of the record a text of the table names, given to `use`.
+template <class Species, class Use>
+void with_text(Species& species, const SpeciesField& f, Use&& use) {
+    if (f.offset == offsetof(s_species, name))
+        use(species.name);
+    else
+        use(species.race_name);
+}
 
 // ---- Texts -------------------------------------------------------------------
 
@@ -129,7 +259,14 @@ public:
         tail(entry, name, bytes->size(), out);
     }
 
-    void profile(const Json& entry, s_race_profile& out) {
+    // A byte of the record, from `object` (the species, or its profile).
+    void byte_field(const Json& object, const SpeciesField& f, s_species& out) {
+        const std::string key(f.key);
+        if (!object.contains(key)) return error("missing field \"" + field_path(f) + "\"");
+        if (const auto v = signed_byte(object[key], field_path(f))) set_byte(out, f, *v);
+    }
+
+    void profile(const Json& entry, s_species& out) {
         if (!entry.contains("profile")) return error("missing field \"profile\"");
         const Json& p = entry["profile"];
         if (!p.is_object()) return error("profile must be an object of named values, not " + shown(p));
@@ -137,14 +274,8 @@ public:
             if (std::find(profile_field_names.begin(), profile_field_names.end(), key) == profile_field_names.end())
                 error("unknown field \"profile." + shortened(key) + "\"");
         }
-        for (std::size_t k = 0; k < profile_byte_count; ++k) {
-            const std::string name(profile_field_names[k]);
-            if (!p.contains(name)) {
-                error("missing field \"profile." + name + "\"");
-                continue;
-            }
-            if (const auto v = signed_byte(p[name], "profile." + name)) set_profile_byte(out, k, *v);
-        }
+        for (const SpeciesField& f : catalogue_fields)
+            if (in_profile(f)) byte_field(p, f, out);
     }
 
 private:
@@ -203,23 +334,23 @@ void read_species(Checker& check, std::size_t i, const Json& entry, s_species& o
     if (entry.contains("index") && entry["index"] != Json(i))
         check.error("index is " + shown(entry["index"]) + ", but the species stands at position " + std::to_string(i) +
                     " of the list (the position is what counts; correct or remove \"index\")");
-    check.text_field(entry, "name", out.name);
-    check.text_field(entry, "race_name", out.race_name);
-    for (const auto& f : choice_fields) {
-        const std::string name(f.name);
-        if (!entry.contains(name)) {
-            check.error("missing field \"" + name + "\"");
-            continue;
-        }
-        if (const auto v = check.signed_byte(entry[name], name)) out.*f.member = *v;
+    for (const SpeciesField& f : catalogue_fields) {
+        if (f.kind == FieldKind::text)
+            with_text(out, f, [&](auto& field) { check.text_field(entry, f.key, field); });
+        else if (f.offset == profile_at)
+            check.profile(entry, out);
+        else if (!in_profile(f))
+            check.byte_field(entry, f, out);
     }
-    check.profile(entry, out.profile);
-    const std::string upgrade(upgrade_field);
-    if (!entry.contains(upgrade)) return check.error("missing field \"" + upgrade + "\"");
-    if (const auto v = check.signed_byte(entry[upgrade], upgrade)) out.picked_evolutionary_upgrade = *v;
 }
 
 }  // namespace
+
+const std::array<SpeciesField, species_field_count> catalogue_fields = field_table;
+
+std::string field_path(const SpeciesField& field) {
+    return (in_profile(field) ? "profile." : "") + std::string(field.key);
+}
 
 Json catalogue_to_json(const Catalogue& species) {
     Json list = Json::array();
@@ -227,16 +358,17 @@ Json catalogue_to_json(const Catalogue& species) {
         const s_species& sp = species[i];
         Json e = Json::object();
         e["index"] = i;
-        e["name"] = text(sp.name);
-        if (auto t = tail_of(sp.name)) e["name_tail"] = *t;
-        e["race_name"] = text(sp.race_name);
-        if (auto t = tail_of(sp.race_name)) e["race_name_tail"] = *t;
-        for (const auto& f : choice_fields) e[std::string(f.name)] = sp.*f.member;
-        Json profile = Json::object();
-        const ProfileBytes bytes = profile_bytes(sp.profile);
-        for (std::size_t k = 0; k < profile_byte_count; ++k) profile[std::string(profile_field_names[k])] = bytes[k];
-        e["profile"] = profile;
-        e[std::string(upgrade_field)] = sp.picked_evolutionary_upgrade;
+        for (const SpeciesField& f : catalogue_fields) {
+            const std::string key(f.key);
+            if (f.kind == FieldKind::text) {
+                with_text(sp, f, [&](const auto& field) {
+                    e[key] = text(field);
+                    if (auto t = tail_of(field)) e[key + "_tail"] = *t;
+                });
+            } else {
+                (in_profile(f) ? e["profile"] : e)[key] = byte_of(sp, f);
+            }
+        }
         list.push_back(e);
     }
     return {{"species", list}};

@@ -6,7 +6,11 @@
 // "race_name_tail" when any of them is not zero.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +19,36 @@
 #include "state/run_state.h"
 
 namespace korvane::tools {
+
+// ---- The fields of a species, as the packer reads them -----------------------
+
+// What a field holds. Every field but a text is one signed byte (-128..127),
+// which the packer takes whatever its kind; the kind tells which values the
+// program tells apart: a choice names some codes, a trait is had or not.
+enum class FieldKind { text, number, choice, trait };
+
+// A value of a field that has a name of its own.
+struct ValueName {
+    std::int8_t value;
+    std::string_view name;
+};
+
+struct SpeciesField {
+    std::string_view key;  // its JSON key, inside "profile" for a profile byte
+    std::size_t offset;    // in the 71-byte record
+    std::size_t size;      // a text holds at most this many characters; any other field is one byte
+    FieldKind kind;
+    std::string_view meaning;           // one line: what the program does with it
+    std::span<const ValueName> values;  // the values a choice or a trait names
+};
+
+inline constexpr std::size_t species_field_count = 38;
+
+// Every field of the record once, in record order.
+extern const std::array<SpeciesField, species_field_count> catalogue_fields;
+
+// "profile.food_bonus" for a profile byte, the key itself for the others.
+std::string field_path(const SpeciesField& field);
 
 Json catalogue_to_json(const Catalogue& species);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "files.h"
@@ -67,6 +68,56 @@ TEST(SpeciesRoundTrip, WritesNamedFieldsInRecordOrderWithoutTailsForCleanNames) 
     EXPECT_EQ(first["profile"].size(), profile_byte_count);
     EXPECT_EQ(first["profile"]["ship_attack"], c[0].profile.ship_attack);
     EXPECT_EQ(first["name"], std::string(text_of(c[0].name)));
+}
+
+// ---- The table of fields ---------------------------------------------------
+
+// The JSON value a field of the table names in one species.
+Json& value_of(Json& species, const SpeciesField& f) {
+    const std::string path = field_path(f);
+    return path.starts_with("profile.") ? species["profile"][std::string(f.key)] : species[std::string(f.key)];
+}
+
+TEST(SpeciesFields, EachByteFieldIsPackedIntoItsOwnByteAndMissedByItsPath) {
+    const Catalogue bundled = bundled_catalogue();
+    const auto before = packed(bundled);
+    constexpr std::size_t at = 7;  // the species edited
+    for (const SpeciesField& f : catalogue_fields) {
+        if (f.kind == FieldKind::text) continue;
+        SCOPED_TRACE(field_path(f));
+        const std::size_t byte = at * sizeof(s_species) + f.offset;
+        const auto value = static_cast<std::int8_t>(before[byte]) == -77 ? -78 : -77;
+        Json doc = catalogue_to_json(bundled);
+        EXPECT_EQ(value_of(doc["species"][at], f), static_cast<std::int8_t>(before[byte]));
+        value_of(doc["species"][at], f) = value;
+        const auto result = catalogue_from_json(doc);
+        ASSERT_TRUE(result.catalogue.has_value()) << result.errors.front();
+        auto expected = before;
+        expected[byte] = static_cast<std::byte>(value);
+        EXPECT_EQ(packed(*result.catalogue), expected);
+
+        Json& holder = field_path(f).starts_with("profile.") ? doc["species"][at]["profile"] : doc["species"][at];
+        holder.erase(std::string(f.key));
+        const auto missing = catalogue_from_json(doc);
+        ASSERT_EQ(missing.errors.size(), 1u);
+        EXPECT_TRUE(missing.errors[0].ends_with(": missing field \"" + field_path(f) + "\"")) << missing.errors[0];
+    }
+}
+
+// What the workshop shows beside each field: one line, and the values a trait
+// (had or not, as the rewrite tests it) or a choice names.
+TEST(SpeciesFields, EachFieldTellsItsMeaningInOneLineAndTraitsNameZeroAndOne) {
+    for (const SpeciesField& f : catalogue_fields) {
+        SCOPED_TRACE(field_path(f));
+        EXPECT_FALSE(f.meaning.empty());
+        EXPECT_EQ(f.meaning.find('\n'), std::string_view::npos);
+        EXPECT_EQ(f.values.empty(), f.kind != FieldKind::trait && f.kind != FieldKind::choice);
+        if (f.kind == FieldKind::trait) {
+            ASSERT_EQ(f.values.size(), 2u);
+            EXPECT_EQ(f.values[0].value, 0);  // the rewrite tests a trait against 0 and grants it as 1
+            EXPECT_EQ(f.values[1].value, 1);
+        }
+    }
 }
 
 // ---- Validation ----------------------------------------------------------

@@ -1,7 +1,8 @@
 // The species workshop's way into the packer, seen from JavaScript: the
 // catalogue as the JSON text `species unpack` writes, a JSON text packed to
-// species.new or refused with the packer's own problems, and the fields a
-// species holds with the limits the packer checks them against.
+// species.new or refused with the packer's own problems, and the packer's
+// own table of the fields a species holds: their limits, meanings and the
+// values they name.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -45,29 +46,46 @@ val species_pack(const std::string& text) {
     return result;
 }
 
-val field(std::string_view name, std::string_view kind, long min, long max) {
-    val f = val::object();
-    f.set("name", std::string(name));
-    f.set("kind", std::string(kind));
-    f.set("min", min);
-    f.set("max", max);
-    return f;
+constexpr std::string_view kind_name(korvane::tools::FieldKind kind) {
+    switch (kind) {
+        case korvane::tools::FieldKind::text:
+            return "text";
+        case korvane::tools::FieldKind::number:
+            return "number";
+        case korvane::tools::FieldKind::choice:
+            return "choice";
+        case korvane::tools::FieldKind::trait:
+            return "trait";
+    }
+    return "number";
 }
 
-// The fields of one species in record order: texts with their length in
-// bytes (min 0, max the field's size), the rest signed bytes.
+// The packer's fields of one species in record order: name ("profile.food_bonus"
+// for a profile byte), kind, min and max (a text's length in bytes, 0 to the
+// field's size; any other field a signed byte), meaning, and the values a
+// choice or a trait names as [{value, name}].
 val species_fields() {
     constexpr long low = std::numeric_limits<std::int8_t>::min();
     constexpr long high = std::numeric_limits<std::int8_t>::max();
     val fields = val::array();
-    fields.call<void>("push", field("name", "text", 0, sizeof(korvane::s_species::name)));
-    fields.call<void>("push", field("race_name", "text", 0, sizeof(korvane::s_species::race_name)));
-    for (const char* name : {"personality", "objectives", "alt_personality", "alt_objectives"})
-        fields.call<void>("push", field(name, "byte", low, high));
-    for (std::size_t k = 0; k < korvane::profile_byte_count; ++k)
-        fields.call<void>("push", field("profile." + std::string(korvane::profile_field_names[k]),
-                                        k < korvane::first_trait_byte ? "byte" : "trait", low, high));
-    fields.call<void>("push", field("picked_evolutionary_upgrade", "byte", low, high));
+    for (const auto& f : korvane::tools::catalogue_fields) {
+        const bool text = f.kind == korvane::tools::FieldKind::text;
+        val field = val::object();
+        field.set("name", korvane::tools::field_path(f));
+        field.set("kind", std::string(kind_name(f.kind)));
+        field.set("min", text ? 0L : low);
+        field.set("max", text ? static_cast<long>(f.size) : high);
+        field.set("meaning", std::string(f.meaning));
+        val values = val::array();
+        for (const auto& v : f.values) {
+            val named = val::object();
+            named.set("value", static_cast<int>(v.value));
+            named.set("name", std::string(v.name));
+            values.call<void>("push", named);
+        }
+        field.set("values", values);
+        fields.call<void>("push", field);
+    }
     return fields;
 }
 

@@ -18,6 +18,7 @@ import sys
 import tempfile
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -63,6 +64,18 @@ def check_workshop(driver, failures, url, tools, work, downloads):
     failures.check("entries", "texts, numbers and trait checkboxes", all(n > 0 for n in kinds), str(kinds))
     failures.check("entries", "the packer's limit of a name beside it",
                    text_of(driver, "sp-0-name-hint") == "text, at most 20 characters", text_of(driver, "sp-0-name-hint"))
+    meanings = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#species-entries fieldset')[0].querySelectorAll('.field'),"
+        " (row) => [row.querySelector('input, select').id, row.querySelector('.meaning').textContent,"
+        " row.querySelector('input, select').getAttribute('aria-describedby')]);")
+    failures.check("entries", "every field with a one-line meaning of its own, told to assistive technology",
+                   len(meanings) == 38 and len({m for _, m, _ in meanings}) > 20
+                   and all(m and "\n" not in m and f"{i}-meaning" in d.split() for i, m, d in meanings), str(meanings[:3]))
+    government = driver.find_element(By.ID, "sp-6-profile-current_government")
+    codes = driver.execute_script("return Array.from(arguments[0].options, (o) => [o.value, o.text]);", government)
+    failures.check("entries", "the government a choice of the codes the program tells apart, each named",
+                   government.tag_name == "select" and [int(v) for v, _ in codes] == list(range(8))
+                   and all(t.startswith(v + ": ") for v, t in codes), str(codes))
     # Edits of each kind.
     edit(driver, "sp-0-name", "Quill")
     edit(driver, "sp-1-profile-food_bonus", "2")
@@ -71,6 +84,18 @@ def check_workshop(driver, failures, url, tools, work, downloads):
     trait_before = trait.is_selected()
     trait.click()
     failures.check("edits", "a trait's checkbox toggles", trait.is_selected() != trait_before)
+    # By keyboard: the next code chosen with the arrow key, a trait toggled with the space bar.
+    code_before = int(government.get_attribute("value"))
+    government.send_keys(Keys.ARROW_DOWN if code_before < 7 else Keys.ARROW_UP)
+    code_after = int(government.get_attribute("value"))
+    keyed_trait = driver.find_element(By.ID, "sp-6-profile-lucky")
+    lucky_before = keyed_trait.is_selected()
+    keyed_trait.send_keys(Keys.SPACE)
+    kept = json.loads(kept_json(driver))["species"][6]["profile"]
+    failures.check("edits", "a choice and a trait edited by keyboard",
+                   abs(code_after - code_before) == 1 and kept["current_government"] == code_after
+                   and keyed_trait.is_selected() != lucky_before and kept["lucky"] == int(not lucky_before),
+                   f"{code_before} -> {code_after}, {kept['current_government']}, lucky {kept['lucky']}")
     # The console before axe-core runs: it reads the style sheets in ways the page's policy refuses.
     log = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
     failures.check("page", "no error or policy violation in the console", log == [], "\n".join(log))
@@ -108,7 +133,8 @@ def check_workshop(driver, failures, url, tools, work, downloads):
     failures.check("download", "species.json equals korvane-tools species unpack of it",
                    wait_for_download(downloads, "species.json").read_text() == unpacked)
     failures.check("download", "the edits are in the catalogue", json.loads(unpacked)["species"][0]["name"] == "Quill"
-                   and json.loads(unpacked)["species"][1]["profile"]["food_bonus"] == 2)
+                   and json.loads(unpacked)["species"][1]["profile"]["food_bonus"] == 2
+                   and json.loads(unpacked)["species"][6]["profile"]["current_government"] == code_after)
 
     check_roll_with_edits(driver, failures, url, tools, work, downloads, saved)
 

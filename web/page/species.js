@@ -30,43 +30,74 @@
   // A whole number as a number; anything else as typed, for the packer to name.
   function typed(text) { return /^-?[0-9]+$/.test(text) ? Number(text) : text; }
 
+  // A value as its control would show it: the trait's checkbox and the
+  // choice's list only hold the values they name.
+  const named = (field, value) => field.values.find((v) => v.value === value);
+
+  function hintOf(field, input) {
+    if (field.kind === 'text') return 'text, at most ' + field.max + ' characters';
+    if (input.type === 'checkbox') {
+      return 'checked: ' + named(field, 1).name + ' (1); clear: ' + named(field, 0).name + ' (0)';
+    }
+    if (input.tagName === 'SELECT') {
+      return 'a choice of ' + field.values.map((v) => v.value).join(', ') + '; in species.json any whole number, ' +
+        field.min + ' to ' + field.max;
+    }
+    return 'whole number, ' + field.min + ' to ' + field.max;
+  }
+
+  function input(i, entry, field) {
+    const value = valueAt(entry, field.name);
+    let box;
+    if (field.kind === 'text') {
+      box = document.createElement('input');
+      box.type = 'text';
+      box.value = typeof value === 'string' ? value : '';
+      box.addEventListener('input', () => changed(i, field.name, box.value));
+    } else if (field.kind === 'trait' && named(field, value) !== undefined) {
+      box = document.createElement('input');
+      box.type = 'checkbox';
+      box.checked = value === 1;
+      box.addEventListener('change', () => changed(i, field.name, box.checked ? 1 : 0));
+    } else if (field.kind === 'choice' && named(field, value) !== undefined) {
+      box = document.createElement('select');
+      for (const v of field.values) box.add(new Option(v.value + ': ' + v.name, String(v.value)));
+      box.value = String(value);
+      box.addEventListener('change', () => changed(i, field.name, Number(box.value)));
+    } else {
+      box = document.createElement('input');
+      box.type = 'number';
+      box.min = field.min;
+      box.max = field.max;
+      box.step = 1;
+      box.value = value === undefined ? '' : String(value);
+      box.addEventListener('input', () => changed(i, field.name, typed(box.value)));
+    }
+    return box;
+  }
+
   function control(i, entry, field) {
     const row = document.createElement('div');
     row.className = 'field';
     const id = idOf(i, field.name);
-    const value = valueAt(entry, field.name);
-    const input = document.createElement('input');
-    input.id = id;
-    const hint = document.createElement('p');
-    hint.className = 'hint';
-    hint.id = id + '-hint';
-    if (field.kind === 'text') {
-      input.type = 'text';
-      input.value = typeof value === 'string' ? value : '';
-      hint.textContent = 'text, at most ' + field.max + ' characters';
-      input.addEventListener('input', () => changed(i, field.name, input.value));
-    } else if (field.kind === 'trait' && (value === 0 || value === 1)) {
-      input.type = 'checkbox';
-      input.checked = value === 1;
-      hint.textContent = 'trait: checked is 1, clear is 0';
-      input.addEventListener('change', () => changed(i, field.name, input.checked ? 1 : 0));
-    } else {
-      input.type = 'number';
-      input.min = field.min;
-      input.max = field.max;
-      input.step = 1;
-      input.value = value === undefined ? '' : String(value);
-      hint.textContent = 'whole number, ' + field.min + ' to ' + field.max;
-      input.addEventListener('input', () => changed(i, field.name, typed(input.value)));
-    }
+    const box = input(i, entry, field);
+    box.id = id;
     const label = document.createElement('label');
     label.htmlFor = id;
     label.textContent = field.name;
+    const hint = document.createElement('p');
+    hint.className = 'hint';
+    hint.id = id + '-hint';
+    hint.textContent = hintOf(field, box);
+    const meaning = document.createElement('p');
+    meaning.className = 'meaning';
+    meaning.id = id + '-meaning';
+    meaning.textContent = field.meaning;
     const problem = document.createElement('p');
     problem.className = 'problem';
     problem.id = id + '-problem';
-    input.setAttribute('aria-describedby', hint.id + ' ' + problem.id);
-    row.append(label, input, hint, problem);
+    box.setAttribute('aria-describedby', [meaning.id, hint.id, problem.id].join(' '));
+    row.append(label, box, hint, meaning, problem);
     return row;
   }
 
@@ -117,7 +148,9 @@
     $('species-roll').removeAttribute('href');
     $('species-roll-note').textContent = '';
     for (const p of document.querySelectorAll('.problem')) p.textContent = '';
-    for (const input of document.querySelectorAll('#species-entries input')) input.removeAttribute('aria-invalid');
+    for (const box of document.querySelectorAll('#species-entries input, #species-entries select')) {
+      box.removeAttribute('aria-invalid');
+    }
     const result = korvane.speciesPack(JSON.stringify(doc, null, 2));
     const list = $('species-problems');
     list.replaceChildren();
@@ -134,14 +167,14 @@
     }
     if (result.bytes === null) {
       $('species-status').textContent = result.problems + (result.problems === 1 ? ' problem' : ' problems') +
-        '; nothing can be downloaded until ' + (result.problems === 1 ? 'it is' : 'they are') + ' mended.';
+        '; nothing can be downloaded or rolled with until ' + (result.problems === 1 ? 'it is' : 'they are') + ' mended.';
       return;
     }
     offer($('species-new-download'), result.bytes, 'application/octet-stream');
     offer($('species-json-download'), korvane.speciesUnpack(result.bytes), 'application/json');
     $('species-roll').href = 'index.html';
     $('species-status').textContent = 'No problem: species.new (' + result.bytes.length.toLocaleString('en') +
-      ' bytes) and species.json are ready to download.';
+      ' bytes) and species.json are ready to download, and the catalogue to roll with.';
   }
 
   // A catalogue the packer can place in 20 entries; otherwise the packer's
