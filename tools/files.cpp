@@ -10,6 +10,7 @@
 #include "bundled_catalogue.h"
 #include "game_text.h"
 #include "platform/directory_names.h"
+#include "platform/process_guard.h"
 #include "platform/replacing_file.h"
 #include "platform/system_disk.h"
 #include "printable.h"
@@ -111,8 +112,20 @@ void check_output_on(Disk& disk, const fs::path& path, Existing existing, bool d
     refuse_inputs(disk, path, disk.link_end(name.string()));
 }
 
+// A standard descriptor closed at start holds the null device: what is
+// written there would be lost and reading it finds nothing, so it is
+// refused. `path` is the name given for it, or - (said plainly).
+void refuse_closed(int descriptor, const fs::path& path) {
+    if (!closed_at_start(descriptor)) return;
+    constexpr std::string_view names[] = {"standard input", "standard output", "standard error"};
+    const std::string what = std::string(names[descriptor]) + " is closed";
+    if (path == standard_stream) throw ToolError(what);
+    fail(path, what);
+}
+
 // Written as standard output is: after what went there before, never synced.
 void write_descriptor(Disk& disk, int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
+    refuse_closed(descriptor, path);
     std::fflush(stdout);
     const auto file = disk.open_descriptor(descriptor);
     if (!file) fail(path, "cannot write: " + file.error_text());
@@ -138,6 +151,7 @@ std::string refusal_text(const InputRefusal& refused) {
 
 // Up to `limit` bytes of standard input.
 InputBytes read_standard_input(std::size_t limit) {
+    refuse_closed(0, standard_stream);
     InputBytes input;
     input.bytes.resize(limit);
     const std::size_t got = std::fread(input.bytes.data(), 1, limit, stdin);
@@ -161,6 +175,7 @@ InputBytes read_input(const fs::path& path, std::size_t limit) {
     // The program's own way in: opened without waiting, the kind told by the system.
     SystemDisk disk(path.parent_path().string());
     const std::string name = path.filename().string();
+    if (const auto descriptor = disk.descriptor_named(name)) refuse_closed(*descriptor, path);
     auto opened = open_regular_file(disk, name);
     if (const auto* refused = std::get_if<InputRefusal>(&opened)) fail(path, refusal_text(*refused));
     const auto [file, status] = std::get<OpenInput>(opened);
@@ -190,7 +205,10 @@ std::string read_text(const fs::path& path, std::size_t limit) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+void require_standard_output() { refuse_closed(1, standard_stream); }
+
 void write_standard_output(std::string_view text) {
+    require_standard_output();
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         const int error = errno;
@@ -218,8 +236,10 @@ bool names_descriptor(const fs::path& path) {
 }
 
 void check_output(const fs::path& path, Existing existing, bool dash_is_a_stream) {
-    if (path == standard_stream || names_descriptor(path)) return;
+    if (path == standard_stream) return require_standard_output();
     SystemDisk disk(path.parent_path().string());
+    if (const auto descriptor = disk.descriptor_named(path.filename().string()))
+        return refuse_closed(*descriptor, path);
     check_output_on(disk, path, existing, dash_is_a_stream);
 }
 

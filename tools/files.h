@@ -63,7 +63,8 @@ private:
 };
 
 // Reads at most `limit` bytes. Anything but a regular file (a directory, a
-// FIFO, a device, a socket) is refused before it is read, without blocking.
+// FIFO, a device, a socket) is refused before it is read, without blocking;
+// so is standard input closed at start, as - or by a name for it.
 // The file is remembered as read by the command running (CommandFiles).
 InputBytes read_input(const std::filesystem::path& path, std::size_t limit);
 
@@ -83,8 +84,9 @@ bool names_descriptor(const std::filesystem::path& path);
 // links that lead to it), or a link that leads nowhere; with Existing::keep
 // only nothing. It is none of the files the command running has read (the
 // same file, through any link), and not the save5.gam or species.new beside
-// a game it read. With `dash_is_a_stream` a refusal tells that - is standard
-// output.
+// a game it read. - and a name for a descriptor pass, unless they stand for
+// a standard descriptor closed at start. With `dash_is_a_stream` a refusal
+// tells that - is standard output.
 void check_output(const std::filesystem::path& path, Existing existing = Existing::replace,
                   bool dash_is_a_stream = true);
 
@@ -100,8 +102,14 @@ bool write_file(const std::filesystem::path& path, std::span<const std::byte> by
                 Existing existing = Existing::replace);
 bool write_text(const std::filesystem::path& path, std::string_view text, Existing existing = Existing::replace);
 
-// Standard output, checked: a failed write is a ToolError.
+// Standard output, checked: a failed write is a ToolError, and so is a
+// standard output closed at start ("standard output is closed"), which the
+// process set-up left holding the null device.
 void write_standard_output(std::string_view text);
+
+// The check write_standard_output makes first, for a command to make before
+// its work.
+void require_standard_output();
 
 // A saved game: the first 208,000 bytes of the file; a shorter file is refused.
 SaveGame load_game(const std::filesystem::path& path);

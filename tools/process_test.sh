@@ -141,10 +141,51 @@ status=0
 (timeout "$bound" "$TOOL" diff --json before.gam noise.gam 2>err | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}") || status=$?
 [ "$status" -eq 141 ] || fail "diff into a pipe closed early: exit status $status, expected 141 (SIGPIPE)"
 [ ! -s err ] || fail "diff into a pipe closed early said: $(head -c 300 err)"
-# Standard descriptors closed at start are the null device, as for korvane.
-status=0
-timeout "$bound" "$TOOL" show before.gam >&- 2>err || status=$?
-check_run 0 "" "show with standard output closed" "$status"
+# A standard descriptor closed at start holds the null device, so no file
+# takes its place; a command whose output (or input -) it is refuses it
+# before writing anything, with the status of its other output failures. An
+# output to a file and roll, which runs korvane on its console, go on.
+# closed_run CLOSED COMMAND...: the tool with standard input, output or error
+# closed, the others to in/out/err; prints the exit status.
+closed_run() {
+    local closed=$1 status=0
+    shift
+    case $closed in
+        stdin) timeout "$bound" "$TOOL" "$@" <&- >out 2>err || status=$? ;;
+        stdout) timeout "$bound" "$TOOL" "$@" </dev/null >&- 2>err || status=$? ;;
+        stderr) timeout "$bound" "$TOOL" "$@" </dev/null >out 2>&- || status=$? ;;
+    esac
+    echo "$status"
+}
+mkdir closed
+cp game/save5.gam game/species.new closed/
+: >err
+while IFS='|' read -r closed want needle args; do
+    # shellcheck disable=SC2086
+    status=$(closed_run "$closed" $args)
+    check_run "$want" "$needle" "$args with $closed closed" "$status"
+done <<'CASES'
+stdout|1|korvane-tools: standard output is closed|show before.gam
+stdout|1|standard output is closed|species unpack game/species.new -o -
+stdout|1|/dev/stdout: standard output is closed|map before.gam -o /dev/stdout
+stdout|1|/proc/self/fd/1: standard output is closed|species pack good.json -o /proc/self/fd/1
+stdout|1|standard output is closed|catalogue -o -
+stdout|1|standard output is closed|catalogue -o closed/made
+stdout|1|standard output is closed|sample -o closed/sample
+stdout|1|standard output is closed|rolls -C closed
+stdout|2|standard output is closed|diff before.gam game/save5.gam
+stdout|1|standard output is closed|--version
+stdin|1|korvane-tools: standard input is closed|species pack - -o closed/packed.new
+stdin|1|/dev/stdin: standard input is closed|show /dev/stdin
+stderr|1||species unpack game/species.new -o /dev/stderr
+stdout|0||map before.gam -o closed/map.svg
+stdout|0||roll -C closed --clock 1766577600 z
+CASES
+[ ! -e closed/made ] && [ ! -e closed/sample ] && [ ! -e closed/packed.new ] ||
+    fail "a command refused for a closed descriptor wrote: $(ls closed)"
+grep -q '<svg' closed/map.svg || fail "map -o a file with standard output closed did not write it"
+"$TOOL" roll -C closed --clock 1766577600 --output by-null.gam z </dev/null >/dev/null
+cmp -s closed/save6.gam closed/by-null.gam || fail "roll with standard output closed made another game"
 # A write refused by a file-size limit leaves the old file whole, and no
 # temporary file beside it (1 KiB is less than a catalogue's 1,420 bytes).
 mkdir limited

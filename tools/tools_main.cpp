@@ -126,6 +126,8 @@ std::optional<FileBytes> directory_file(const std::filesystem::path& path) {
 }
 
 int run_rolls(const RollsOptions& o) {
+    // The table is all it makes: none without somewhere to show it.
+    require_standard_output();
     const std::filesystem::path dir = o.dir;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
@@ -218,6 +220,8 @@ int run_pack(const SpeciesOptions& o) {
 }
 
 int run_sample(const SampleOptions& o) {
+    // Each file written is told there; the check comes before the first.
+    require_standard_output();
     for (const auto& path : write_sample(o.dir, o.seed, o.force)) emit("wrote " + printable(path.string()) + "\n", "");
     return exit_ok;
 }
@@ -227,6 +231,7 @@ int run_catalogue(const CatalogueOptions& o) {
         write_file(o.dir, to_bytes(bundled_catalogue()));
         return exit_ok;
     }
+    require_standard_output();
     emit("wrote " + printable(write_bundled_catalogue(o.dir, o.force).string()) + "\n", "");
     return exit_ok;
 }

@@ -50,6 +50,9 @@ sigset_t& handled() {
 sigset_t mask_before_hold;
 int holds = 0;
 
+// Which standard descriptors were found closed; a process readied again
+// finds them open on the null device and keeps what the first time found.
+bool standard_closed[3] = {false, false, false};
 extern "C" void end_interrupted(int signal_number) {
     if (const char* path = temporary_path.load()) ::unlink(path);
     // SA_RESETHAND has put the default action back and SA_NODEFER lets the
@@ -77,6 +80,7 @@ int open_closed_standard_descriptors() {
         errno = 0;
         const int opened = ::open(null_device, (fd == 0 ? O_RDONLY : O_WRONLY));
         if (opened != fd) return errno != 0 ? errno : EBADF;
+        standard_closed[fd] = true;
     }
     return 0;
 }
@@ -118,6 +122,8 @@ ProcessReadied prepare_process() {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     return {};
 }
+
+bool closed_at_start(int descriptor) { return descriptor >= 0 && descriptor <= 2 && standard_closed[descriptor]; }
 
 void remove_on_interruption(const char* path) { temporary_path.store(path); }
 

@@ -27,6 +27,12 @@ ProcessReadied prepare_process();
 // The null device's name, for reports.
 extern const char* const null_device;
 
+// Whether standard input (0), output (1) or error (2) was found closed when
+// the process was readied, and now holds the null device: what is written
+// there is lost and nothing is read from it. False for any other descriptor,
+// and where the system leaves closed descriptors alone.
+bool closed_at_start(int descriptor);
+
 // For the real disks. The file that an interruption removes: one at a time,
 // set and cleared while interruptions are held, so that an interruption sees
 // the file either not yet made or recorded, and either still there or gone.

@@ -50,6 +50,8 @@ ProcessReadied prepare_process() {
     return {};
 }
 
+bool closed_at_start(int) { return false; }
+
 void remove_on_interruption(const char* path) {
     const std::lock_guard held(interruption_lock());
     temporary_path = wide(path);
