@@ -11,7 +11,13 @@ TOOL=$(realpath "$1")
 SAMPLE=$(realpath "$2")
 KORVANE=$(realpath "$3")
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-tools-process.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+mounts=()
+clean_up() {
+    local m
+    for m in "${mounts[@]}"; do umount "$m"; done
+    rm -rf "$work"
+}
+trap clean_up EXIT
 cd "$work"
 
 failures=0
@@ -393,6 +399,60 @@ done
 status=0
 timeout "$bound" "$TOOL" show --json crafted.gam >out 2>err || status=$?
 grep -qF '\u001b]0;owned\u0007' out || fail "show --json does not keep the exact text"
+
+# ---- File systems that refuse the write ----------------------------------
+# A full tmpfs of 150 KiB (the inputs linked from elsewhere: a game is larger),
+# a read-only bind mount and a directory nobody may write, as nobody: korvane,
+# roll, species pack and map -o name the failed call and its reason, and the
+# directory (the old save6.gam, outputs and inputs) stays byte for byte as it
+# was, with no temporary file. Mounting needs root.
+refusing_place() {  # KIND: makes $work/KIND with a game, an old save6.gam and old outputs
+    local at=$work/$1
+    mkdir "$at"
+    case $1 in
+        full)
+            mount -t tmpfs -o size=150k tmpfs "$at" && mounts+=("$at") || return 1
+            ln -s "$work/game/save5.gam" "$work/game/species.new" "$at/" ;;
+        *) cp game/save5.gam game/species.new "$at/" ;;
+    esac
+    printf 'the old rewritten game' >"$at/save6.gam"
+    printf 'the old catalogue' >"$at/packed.new"
+    printf 'the old map' >"$at/map.svg"
+    give "$at"
+    case $1 in
+        full) cat /dev/zero >"$at/filler" 2>/dev/null || true ;;
+        readonly) mount --bind "$at" "$at" && mounts+=("$at") && mount -o remount,bind,ro "$at" || return 1 ;;
+        unwritable) chmod 555 "$at" ;;
+    esac
+}
+game_before=$(sha256sum <game/save5.gam)
+if [ "$(id -u)" -eq 0 ] && refusing_place full && refusing_place readonly && refusing_place unwritable; then
+    while IFS='|' read -r place needle args; do
+        listing=$(cd "$place" && ls -lA --time-style=+ && cat save6.gam packed.new map.svg)
+        status=0
+        # shellcheck disable=SC2086
+        (cd "$place" && timeout "$bound" "${as_user[@]}" $args >"$work/out" 2>"$work/err" </dev/null) || status=$?
+        check_run 1 "$needle" "in the $place directory: $args" "$status"
+        [ "$(cd "$place" && ls -lA --time-style=+ && cat save6.gam packed.new map.svg)" = "$listing" ] ||
+            fail "in the $place directory: $args changed it: $(ls -A "$place")"
+    done <<CASES
+full|fwrite: No space left on device|$KORVANE
+full|fwrite: No space left on device|$TOOL roll --seed 7
+full|packed.new: cannot write: No space left on device|$TOOL species pack $work/good.json -o packed.new
+full|map.svg: cannot write: No space left on device|$TOOL map save5.gam -o map.svg
+readonly|fopen: Read-only file system|$KORVANE
+readonly|fopen: Read-only file system|$TOOL roll --seed 7
+readonly|packed.new: cannot create a file beside it: Read-only file system|$TOOL species pack $work/good.json -o packed.new
+readonly|map.svg: cannot create a file beside it: Read-only file system|$TOOL map save5.gam -o map.svg
+unwritable|fopen: Permission denied|$KORVANE
+unwritable|fopen: Permission denied|$TOOL roll --seed 7
+unwritable|packed.new: cannot create a file beside it: Permission denied|$TOOL species pack $work/good.json -o packed.new
+unwritable|map.svg: cannot create a file beside it: Permission denied|$TOOL map save5.gam -o map.svg
+CASES
+    [ "$(sha256sum <game/save5.gam)" = "$game_before" ] || fail "a refused write changed the linked save5.gam"
+else
+    echo "(no full, read-only or unwritable file system: they need root and mounting)"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures" >&2
