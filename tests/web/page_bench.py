@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The page's speed in headless Chromium against the same calls natively: one
 roll as the page makes it (korvane.roll), every roll of a game made a piece
-at a time as the page's worker makes them (rollsStart, rollsAdvance,
-rollsSelect), and, on the page itself, the 1,999 rolls from the press of
-"Show the rolls" to the table. A benchmark, not a test: it prints its
+at a time as a worker of the page makes them (rollsStart, rollsAdvance,
+rollsSelect), and, on the page itself, the 1,999 rolls shared out among its
+workers, from the press of "Show the rolls" to the table, on the page's own
+clock. Each figure is a median. A benchmark, not a test: it prints its
 figures and fails only when it cannot measure.
 
 usage: page_bench.py --page build-web/korvane-web/index.html --build build
@@ -12,6 +13,7 @@ usage: page_bench.py --page build-web/korvane-web/index.html --build build
 import argparse
 import base64
 import json
+import os
 import pathlib
 import statistics
 import subprocess
@@ -99,6 +101,7 @@ def main():
     parser.add_argument("--build", required=True, type=pathlib.Path, help="the native build")
     options = parser.parse_args()
     build = options.build.resolve()
+    load = os.getloadavg()[0]
     with tempfile.TemporaryDirectory(prefix="korvane-page-bench-") as work:
         work = pathlib.Path(work)
         subprocess.run([str(build / "korvane-sample"), str(work / "game"), "3"], check=True, stdout=subprocess.DEVNULL)
@@ -115,6 +118,8 @@ def main():
         finally:
             driver.quit()
     ours = native(build)
+    # The machine may be shared: how loaded it was, as the figures are read with it.
+    print(f"load average {load:.1f} at the start, {os.getloadavg()[0]:.1f} at the end, {os.cpu_count()} processors")
     print(f"{'':34}{'Chromium':>10}{'native':>10}{'ratio':>8}")
     for name, key in (("one roll (korvane.roll)", "roll"), ("1,999 rolls (rollsStart..Select)", "rolls")):
         print(f"{name:34}{browser[key]:>8.2f}ms{ours[key]:>8.2f}ms{browser[key] / ours[key]:>7.2f}x")
