@@ -66,19 +66,24 @@ def native(build):
 # that it has shown the rows, set once the table is in the page).
 TIMED_ON_THE_PAGE = """
 window.timedRolls = [];
+window.longTasks = [];
 let pressed = 0;
 document.addEventListener('click', (event) => {
   if (event.target.id === 'rolls-run') pressed = performance.now();
 }, true);
 new MutationObserver(() => window.timedRolls.push(performance.now() - pressed))
   .observe(document.body, {attributes: true, attributeFilter: ['data-explored']});
+// The page stays responsive while it rolls: the tasks of 50 ms or more on its own thread meanwhile.
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) if (pressed > 0 && task.startTime >= pressed) window.longTasks.push(task.duration);
+}).observe({type: 'longtask'});
 """
 
 
 def on_the_page(driver, url, game):
     """The 1,999 rolls as a player makes them: the workers, the progress, the table; the first time on a page
     (the workers that share the rolls out start as the rolls' part of the page opens) and again."""
-    first, again = [], []
+    first, again, long_tasks = [], [], []
     for _ in range(ROUNDS):
         browser_test.open_page(driver, url)
         driver.execute_script(TIMED_ON_THE_PAGE)
@@ -92,7 +97,8 @@ def on_the_page(driver, url, game):
         times = driver.execute_script("return window.timedRolls;")
         first.append(times[0])
         again.append(times[1])
-    return statistics.median(first), statistics.median(again)
+        long_tasks += driver.execute_script("return window.longTasks;")
+    return statistics.median(first), statistics.median(again), long_tasks
 
 
 def main():
@@ -125,6 +131,8 @@ def main():
         print(f"{name:34}{browser[key]:>8.2f}ms{ours[key]:>8.2f}ms{browser[key] / ours[key]:>7.2f}x")
     print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (first on a page; {page[1]:.0f} ms again;"
           f" the browser tells {browser['processors']} processors)")
+    tasks = ", ".join(f"{t:.0f} ms" for t in page[2]) or "none"
+    print(f"{'tasks of 50 ms or more on the page while it rolls':50}{tasks}")
     return 0
 
 
