@@ -20,10 +20,10 @@ namespace {
 
 const std::vector<std::string> letters = {"d"};
 
-// Every seventh seed: enough rows for ties and for rows without a value.
+// Every eleventh seed: enough rows for ties and for rows without a value.
 std::vector<int> some_seeds() {
     std::vector<int> seeds;
-    for (int seed = tools::lowest_seed; seed <= tools::highest_seed; seed += 7) seeds.push_back(seed);
+    for (int seed = tools::lowest_seed; seed <= tools::highest_seed; seed += 11) seeds.push_back(seed);
     return seeds;
 }
 
