@@ -1,6 +1,7 @@
 #include "game_hash.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvane::tools {
 
@@ -23,9 +24,10 @@ Sha256 SharedStartSha256::digest(std::span<const std::byte> bytes) {
         whole.add(bytes.subspan((after_steps_.size() - 1) * step));
         return whole.finish();
     }
-    const auto common = static_cast<std::size_t>(
-        std::mismatch(bytes.begin(), bytes.end(), first_.begin(), first_.end()).first - bytes.begin());
-    const std::size_t steps = std::min(common / step, after_steps_.size() - 1);
+    // The whole steps both files begin with, compared a step at a time.
+    const std::size_t most = std::min(bytes.size() / step, after_steps_.size() - 1);
+    std::size_t steps = 0;
+    while (steps < most && std::memcmp(bytes.data() + steps * step, first_.data() + steps * step, step) == 0) ++steps;
     resumed_ = after_steps_[steps];
     resumed_.add(bytes.subspan(steps * step));
     return resumed_.finish();
