@@ -124,9 +124,7 @@ PlayerFacts player_facts(int slot, int from_slot, const std::optional<ImposedSpe
     f.home_star = home_star_of(after, slot);
     const s_race_profile& profile = player.profile;
     f.government = profile.current_government;
-    f.traits = traits_of(profile);
-    for (const auto& bonus : bonuses_of(profile))
-        if (bonus.value != 0) f.bonuses.push_back(bonus);
+    f.profile = profile;
     if (imposed) {
         f.imposed = true;
         f.species = imposed->species_name.empty() ? f.race : imposed->species_name;
@@ -295,6 +293,15 @@ std::string_view orion_planet_name(OrionPlanet planet) {
             return "missing";
     }
     return "missing";
+}
+
+std::vector<NamedValue> PlayerFacts::traits() const { return traits_of(profile); }
+
+std::vector<NamedValue> PlayerFacts::bonuses() const {
+    std::vector<NamedValue> out;
+    for (auto& bonus : bonuses_of(profile))
+        if (bonus.value != 0) out.push_back(std::move(bonus));
+    return out;
 }
 
 std::string OrionFacts::plan() const {

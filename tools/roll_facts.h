@@ -24,8 +24,10 @@ struct PlayerFacts {
     std::vector<std::string> standout;  // the imposed race's traits and bonuses, and what the run adjusted
     std::string home_star;              // the star of the player's home colony, "" when none
     int government = 0;                 // the race's government code
-    std::vector<NamedValue> traits;     // the race's trait flags that are set, by name
-    std::vector<NamedValue> bonuses;    // its bonuses that are not 0
+    // The race's profile, told by name only when the facts are written out.
+    s_race_profile profile{};
+    std::vector<NamedValue> traits() const;   // the race's trait flags that are set, by name
+    std::vector<NamedValue> bonuses() const;  // its bonuses that are not 0
     // Where the player starts: the distance to the nearest rival home in
     // play (none without a home or a rival), and how many rival homes are near.
     std::optional<int> nearest_rival;

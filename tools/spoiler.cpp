@@ -110,8 +110,8 @@ std::string names_line(const std::string& lead, const std::vector<std::string>& 
 
 std::string race_text(const PlayerFacts& p) {
     std::vector<std::string> bonuses, traits;
-    for (const auto& [name, value] : p.bonuses) bonuses.push_back(bonus_words(name, value));
-    for (const auto& [name, value] : p.traits)
+    for (const auto& [name, value] : p.bonuses()) bonuses.push_back(bonus_words(name, value));
+    for (const auto& [name, value] : p.traits())
         traits.push_back(profile_field_words(name) + (value == 1 ? "" : " (" + std::to_string(value) + ")"));
     return printable(p.race) + "; government code " + std::to_string(p.government) + "; " +
            (bonuses.empty() ? std::string("no bonuses") : join(bonuses)) + "; " +
@@ -372,8 +372,8 @@ Json facts_json(const RollFacts& f) {
                            {"imposed", p.imposed},
                            {"species", p.imposed ? Json(p.species) : Json(nullptr)},
                            {"standout", p.standout},
-                           {"traits", named(p.traits)},
-                           {"bonuses", named(p.bonuses)},
+                           {"traits", named(p.traits())},
+                           {"bonuses", named(p.bonuses())},
                            {"government", p.government},
                            {"home_star", p.home_star},
                            {"nearest_rival", p.nearest_rival ? Json(*p.nearest_rival) : Json(nullptr)},
