@@ -153,6 +153,8 @@ int main(int argc, char** argv) {
     int status;
     if (waitpid(child, &status, 0) != child) fail("waitpid");
     if (!WIFSTOPPED(status)) {
+        /* A program that cannot be run has said why; its status (127) is passed on. */
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
         fprintf(stderr, "step_count: %s did not start\n", argv[first]);
         return 125;
     }
