@@ -40,14 +40,18 @@ TEST_F(WindowsRealFiles, AFolderIsRefusedAsAnInput) {
     EXPECT_FALSE(fs::exists(dir / "save6.gam"));
 }
 
-TEST_F(WindowsRealFiles, AHardLinkToTheInputIsNotReplaced) {
-    put_game(4);
-    ASSERT_TRUE(CreateHardLinkW((dir / "save6.gam").wstring().c_str(), (dir / "save5.gam").wstring().c_str(), nullptr));
-    const auto input = get("save5.gam");
-    ASSERT_EQ(run_here(), exit_stopped);
-    EXPECT_NE(console.out.find("save6.gam is the same file as save5.gam"), std::string::npos) << console.transcript;
-    EXPECT_EQ(get("save5.gam"), input);
-    EXPECT_EQ(names(), (std::vector<std::string>{"save5.gam", "save6.gam", "species.new"}));
+TEST_F(WindowsRealFiles, AHardLinkToAnInputIsNotReplaced) {
+    for (const std::string input : {"save5.gam", "species.new"}) {
+        put_game(4);
+        fs::remove(dir / "save6.gam");
+        ASSERT_TRUE(CreateHardLinkW((dir / "save6.gam").wstring().c_str(), (dir / input).wstring().c_str(), nullptr));
+        const auto before = get(input);
+        console = {};
+        ASSERT_EQ(run_here(), exit_stopped);
+        EXPECT_NE(console.out.find("save6.gam is the same file as " + input), std::string::npos) << console.transcript;
+        EXPECT_EQ(get(input), before);
+        EXPECT_EQ(names(), (std::vector<std::string>{"save5.gam", "save6.gam", "species.new"}));
+    }
 }
 
 }  // namespace

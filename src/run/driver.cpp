@@ -102,8 +102,9 @@ Outcome stream_game(SectionStream& io, RunState& state, Random& random, Console&
 }
 
 // The save6.gam a complete run replaces, if there is one. It must not be
-// save5.gam itself, through any link: the run stops before writing anything.
-Outcome find_replaced(Disk& disk, std::string_view target, const FoundName& game, const FileStatus& input,
+// save5.gam nor species.new, through any link: the run stops before writing
+// anything, naming the two files as it found them.
+Outcome find_replaced(Disk& disk, std::string_view target, const std::vector<FileRead>& inputs,
                       std::optional<FileStatus>& replaced) {
     auto status = disk.status_of(target);
     if (!status) {
@@ -111,10 +112,13 @@ Outcome find_replaced(Disk& disk, std::string_view target, const FoundName& game
         return output_stop(status.failed_as(Call::status_of));
     }
     replaced = *status;
-    if (replaced->identity != input.identity) return std::nullopt;
-    std::string text(" ");
-    text.append(target).append(" is the same file as ").append(game.name).append(" \n");
-    return stop_with(std::move(text));
+    for (const FileRead& input : inputs) {
+        if (replaced->identity != input.identity) continue;
+        std::string text(" ");
+        text.append(target).append(" is the same file as ").append(input.name).append(" \n");
+        return stop_with(std::move(text));
+    }
+    return std::nullopt;
 }
 
 // A file the run's directory gets: the one entry of that name in any case,
@@ -181,9 +185,10 @@ Outcome stream_to_output(Disk& disk, Input& input, std::string_view target, cons
 }
 
 // Opening, streaming and closing; the output reaches save6.gam only whole.
-// `target` becomes the name the output has.
-Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> output, std::string& target,
-                     RunState& state, Random& random, GuidedConsole& console) {
+// `target` becomes the name the output has; `catalogue` is the file the
+// catalogue was read from.
+Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> output, const FileRead& catalogue,
+                     std::string& target, RunState& state, Random& random, GuidedConsole& console) {
     Disk& disk = names.disk();
     const FoundName game = names.find(input_file);
     auto opened = open_found(disk, game);
@@ -196,7 +201,7 @@ Outcome rewrite_game(DirectoryNames& names, std::optional<std::string_view> outp
     if (!output)
         if (auto stop = spell_output(names, game, target)) return stop;
     std::optional<FileStatus> replaced;
-    if (auto stop = find_replaced(disk, target, game, file.status, replaced)) return stop;
+    if (auto stop = find_replaced(disk, target, {{game.name, file.status.identity}, catalogue}, replaced)) return stop;
     return stream_to_output(disk, input, target, replaced, state, random, console);
 }
 
@@ -227,10 +232,11 @@ int run(std::vector<std::string> args, Environment& env, std::optional<std::stri
     DirectoryNames names(env.disk);
     GuidedConsole console(env.console);
     std::string target;
-    Outcome stop = build_run_state(state, random, std::move(args), names);
+    FileRead catalogue;
+    Outcome stop = build_run_state(state, random, std::move(args), names, &catalogue);
     if (!stop) {
         if (state.settings.print_settings) console.print(settings_summary(state));
-        stop = rewrite_game(names, output, target, state, random, console);
+        stop = rewrite_game(names, output, catalogue, target, state, random, console);
     }
     if (stop) {
         console.stopped(stop_advice(*stop, names));

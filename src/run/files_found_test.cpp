@@ -1,7 +1,9 @@
 // What a run does about the files it finds: inputs that are not regular
-// files, a save6.gam that is save5.gam under another name, the permissions
+// files, a save6.gam that is an input under another name, the permissions
 // of the save6.gam it replaces, and the two words it answers without a run.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "savegame/layout.h"
 #include "support/run_fixture.h"
@@ -47,21 +49,42 @@ TEST(FilesFound, AnInputThatIsNotARegularFileIsRefusedAtItsOpen) {
     }
 }
 
-// save6.gam and save5.gam one file through a link, either way: the run stops
-// before it creates anything, and both names still lead to the game as it was.
-TEST(FilesFound, AnOutputThatIsTheInputStopsBeforeAnythingIsWritten) {
-    for (const auto& [link, target] : {std::pair{"save6.gam", "save5.gam"}, std::pair{"save5.gam", "save6.gam"}}) {
+// save6.gam one file with an input through a link, either way, or as the
+// directory spells them: the run stops before it creates anything, naming
+// both files as found, and every name still leads to the file as it was.
+TEST(FilesFound, AnOutputThatIsAnInputStopsBeforeAnythingIsWritten) {
+    struct Case {
+        std::string output, input;  // as the directory spells them
+        std::map<std::string, std::string> renamed;
+        bool output_is_link = true;  // else the input is the link to the output
+    };
+    const Case cases[] = {
+        {"save6.gam", "save5.gam", {}},
+        {"save6.gam", "save5.gam", {}, false},
+        {"save6.gam", "species.new", {}},
+        {"save6.gam", "species.new", {}, false},
+        {"SAVE6.GAM", "SPECIES.NEW", {{"save5.gam", "SAVE5.GAM"}, {"species.new", "SPECIES.NEW"}}},
+        {"Save6.gam", "Species.New", {{"species.new", "Species.New"}}},
+    };
+    for (const auto& c : cases) {
         RunFixture f;
-        f.disk.files["save6.gam"] = f.file("save5.gam");
-        f.disk.same_file[link] = target;
+        for (const auto& [from, to] : c.renamed) {
+            f.disk.files[to] = f.file(from);
+            f.disk.files.erase(from);
+        }
+        f.disk.files[c.output] = f.file(c.input);
+        if (c.output_is_link)
+            f.disk.same_file[c.output] = c.input;
+        else
+            f.disk.same_file[c.input] = c.output;
         const auto before = f.disk.files;
         EXPECT_EQ(f.run(), exit_stopped);
         EXPECT_EQ(f.console.transcript,
-                  " save6.gam is the same file as save5.gam \n Fatal error. Cannot proceed \n[wait]");
+                  " " + c.output + " is the same file as " + c.input + " \n Fatal error. Cannot proceed \n[wait]");
         EXPECT_EQ(f.console.err, "");
         EXPECT_EQ(f.disk.files, before);
         const auto& log = f.disk.call_log();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "create_new"), 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "create_new"), 0) << c.output << " " << c.input;
         EXPECT_FALSE(f.disk.any_open());
     }
 }

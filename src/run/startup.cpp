@@ -37,9 +37,10 @@ void match_species(RunState& state, Random& random) {
 
 }  // namespace
 
-Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, DirectoryNames& names) {
+Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, DirectoryNames& names,
+                        FileRead* catalogue) {
     draw_permutations(state, random);
-    if (auto stop = load_species(names, state.species)) return stop;
+    if (auto stop = load_species(names, state.species, catalogue)) return stop;
     match_species(state, random);
     state.tech = build_tech_table(random);
     draw_settings(state.settings, random);

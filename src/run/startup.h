@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/directory_names.h"
 #include "platform/disk.h"
+#include "species/species.h"
 #include "state/random.h"
 #include "state/run_state.h"
 
@@ -18,8 +19,10 @@ namespace korvane {
 // slots, the technology lock table, the settings and the letters, and what
 // follows from them. A catalogue that cannot be read stops the run. The
 // catalogue is species.new as the directory of `names` spells it; with a
-// disk, as that disk's own listing spells it.
-Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, DirectoryNames& names);
+// disk, as that disk's own listing spells it. `catalogue` receives the file
+// it was read from.
+Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, DirectoryNames& names,
+                        FileRead* catalogue = nullptr);
 Outcome build_run_state(RunState& state, Random& random, std::vector<std::string> args, Disk& disk);
 
 }  // namespace korvane

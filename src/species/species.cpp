@@ -6,11 +6,13 @@
 
 namespace korvane {
 
-Outcome load_species(DirectoryNames& names, Catalogue& species) {
+Outcome load_species(DirectoryNames& names, Catalogue& species, FileRead* read_from) {
     Disk& disk = names.disk();
-    auto opened = open_found(disk, names.find(species_file));
+    const FoundName found = names.find(species_file);
+    auto opened = open_found(disk, found);
     if (auto* failure = std::get_if<FailedCall>(&opened)) return FileStop{RunFile::catalogue, std::move(*failure)};
-    const Disk::Handle file = std::get<OpenInput>(opened).file;
+    const auto& [file, status] = std::get<OpenInput>(opened);
+    if (read_from) *read_from = FileRead{found.name, status.identity};
     if (const auto read = disk.read(file, std::as_writable_bytes(std::span(species))); !read) {
         disk.close(file);
         // No error: the catalogue simply ended before its size.
