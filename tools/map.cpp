@@ -808,7 +808,16 @@ std::string galaxy_svg(const SaveGame& before, const SaveGame& after, const MapT
 
 std::string xml_escape(std::string_view text) {
     std::string out;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // A C1 control character (U+0080..U+009F, a terminal's CSI among
+        // them) is no more shown than the C0 ones.
+        if (c == '\xC2' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+            out += '?';
+            ++i;
+            continue;
+        }
         switch (c) {
             case '&':
                 out += "&amp;";

@@ -67,7 +67,8 @@ std::string galaxy_svg(const SaveGame& before, const SaveGame& after, const MapT
 std::string_view player_colour(int player) noexcept;
 
 // Text made safe for XML character data and attribute values: & < > " '
-// escaped, and the control characters that XML cannot hold replaced by '?'.
+// escaped, and the control characters that XML cannot hold, and those of a
+// terminal's C1 set (U+0080..U+009F), replaced by '?'.
 std::string xml_escape(std::string_view text);
 
 }  // namespace korvane::tools

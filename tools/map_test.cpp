@@ -161,12 +161,12 @@ TEST_F(MapTest, SpecialsAreMarkedBesideTheirStars) {
 TEST_F(MapTest, NamesAreEscapedSoAnyTextStaysWellFormed) {
     game.star_n = 9;
     game.star[1].name = {};
-    const char hostile[] = "<A&B> \"q\" '\x01";
+    const char hostile[] = "<A&B>\"q\" '\x01\x9B";  // a C0 and, read as Latin-1, a C1 control
     std::memcpy(game.star[1].name.data(), hostile, sizeof hostile);
     set_text(game.player[0].name, "Me & <you>");
     const Svg svg(galaxy_svg(game, "before: \"x\" <y>"));
     ASSERT_NE(svg.root(), nullptr);
-    EXPECT_STREQ(first(with_class(svg.root(), "star")[1], "label")->GetText(), "<A&B> \"q\" '? \xC2\xB7 Me & <you>");
+    EXPECT_STREQ(first(with_class(svg.root(), "star")[1], "label")->GetText(), "<A&B>\"q\" '?? \xC2\xB7 Me & <you>");
     EXPECT_STREQ(first(svg.root(), "title")->GetText(), "before: \"x\" <y>");
     EXPECT_NE(std::string(first(first(svg.root(), "legend-player"), "legend")->GetText()).find("Me & <you>"),
               std::string::npos);

@@ -6,6 +6,7 @@
 
 #include "game_text.h"
 #include "platform/memory_disk.h"
+#include "printable.h"
 #include "roll.h"
 #include "roll_code.h"
 #include "run/startup.h"
@@ -75,7 +76,7 @@ std::vector<std::string> settings_words(const RunState& state, int applications_
     std::vector<std::string> imposed;
     for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
         if (const s_species* species = imposed_species(state, slot))
-            imposed.push_back(text(species->name) + "@" + std::to_string(slot));
+            imposed.push_back(printable(text(species->name)) + "@" + std::to_string(slot));
     words.push_back(imposed.empty() ? std::string("no species imposed") : "imposed " + join(imposed, " "));
     words.push_back(on_off(s.reroll_leaders, "leaders re-rolled", "leaders kept"));
     words.push_back(on_off(s.remove_xenon_raids, "xenon raids off", "xenon raids on"));

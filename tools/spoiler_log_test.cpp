@@ -16,6 +16,7 @@
 #include "run/driver.h"
 #include "run/memory_run.h"
 #include "sample/generate.h"
+#include "show.h"
 #include "spoiler.h"
 
 namespace korvane::tools {
@@ -338,6 +339,48 @@ TEST(SpoilerLogOverRolls, CountsAgreeAcrossSummarySectionsJsonAndMapInWords) {
         ++checked;
     }
     EXPECT_GE(checked, 500);
+}
+
+// Names are the player's bytes: a catalogue can hold a terminal's commands
+// in every name, and the imposed species carry them into the game. No line
+// of any text the tools show of a roll passes a control byte on.
+TEST(SpoilerLogOverRolls, NamesReachNoTextAsControlBytes) {
+    const std::string hostile =
+        "\x1b]0;X\x07\x1b[2J\x9b"
+        "0";
+    Catalogue catalogue = bundled_catalogue();
+    for (s_species& species : catalogue) {
+        species.name.fill(0);
+        species.race_name.fill(0);
+        std::copy(hostile.begin(), hostile.end(), reinterpret_cast<char*>(species.name.data()));
+        std::copy_n(hostile.begin(), 12, reinterpret_cast<char*>(species.race_name.data()));
+    }
+    const FileBytes species_bytes = to_bytes(catalogue);
+    int imposing = 0;
+    for (std::int64_t clock = 1; clock < 40; ++clock) {
+        const SaveGame before = make_sample_game(3);
+        const auto result = run_in_memory({}, clock, {to_bytes(before), species_bytes, std::nullopt});
+        ASSERT_EQ(result.status, exit_complete);
+        const SaveGame after = *game_from_bytes(*result.output);
+        const SpoilerLog log = traced_spoiler_log(
+            before, after, catalogue, {species_bytes, std::string(64, 'c'), false}, {"save5.gam", std::string(64, 'a')},
+            {"save6.gam", std::string(64, 'b')}, {"", std::nullopt, clock});
+        const std::string texts[] = {spoiler_text(log, false), spoiler_text(log, true), spoiler_summary_text(log),
+                                     show_text(after), galaxy_svg(before, after, {}, &catalogue)};
+        imposing += texts[0].find("\\x1B]0;X\\x07") != std::string::npos;
+        for (const std::string& text : texts) {
+            const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return (byte < 0x20 && c != '\n') || byte == 0x7F;
+            });
+            EXPECT_EQ(control, text.end())
+                << "clock " << clock << ": byte " << static_cast<int>(static_cast<unsigned char>(*control)) << " in\n"
+                << text.substr(0, static_cast<std::size_t>(control - text.begin()));
+            const auto c1 = text.find('\x9b');
+            EXPECT_EQ(c1, std::string::npos) << text.substr(c1 < 200 ? 0 : c1 - 200, 400);
+        }
+    }
+    EXPECT_GT(imposing, 5) << "rolls that impose the hostile species";
 }
 
 }  // namespace
