@@ -498,6 +498,10 @@ PackResult catalogue_from_text(std::string_view text) {
         result.problems = 1;
         return result;
     };
+    // The parser takes a NUL byte for the end of the text, and would read
+    // no further than a valid start.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        return refused("not valid JSON: a NUL byte at offset " + with_commas(nul) + "; JSON text holds none");
     try {
         BoundedBuilder builder(document);
         Json::sax_parse(text.begin(), text.end(), &builder);

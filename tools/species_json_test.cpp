@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bundled_catalogue.h"
 #include "files.h"
+#include "game_text.h"
 #include "sample/generate.h"
 #include "savegame/text.h"
 
@@ -301,7 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "huge key twice",
                           "{\"" + std::string(10'000'000, 'k') + "\": 1, \"" + std::string(10'000'000, 'k') + "\": 1}",
                           "the field \"kkkkk"},
-                      TextRefusal{"huge token", std::string(10'000'000, 'x'), "not valid JSON: "}),
+                      TextRefusal{"huge token", std::string(10'000'000, 'x'), "not valid JSON: "},
+                      TextRefusal{"a NUL byte after a whole catalogue",
+                                  std::string(bundled_catalogue_json()) + std::string("\0junk {{{", 10),
+                                  "not valid JSON: a NUL byte at offset " +
+                                      with_commas(bundled_catalogue_json().size()) + "; JSON text holds none"},
+                      TextRefusal{"a NUL byte in a name", std::string("{\"species\": [{\"name\": \"A\0B\"}]}", 30),
+                                  "not valid JSON: a NUL byte at offset 24; JSON text holds none"},
+                      TextRefusal{"a NUL byte first", std::string("\0{}", 3),
+                                  "not valid JSON: a NUL byte at offset 0; JSON text holds none"}),
     [](const ::testing::TestParamInfo<TextRefusal>& info) { return name_of(info.param.what); });
 
 TEST(HostileCatalogueText, NestingUpToTheBoundIsRead) {
