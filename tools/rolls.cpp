@@ -74,6 +74,49 @@ std::string csv_field(const std::string& s) {
     return out + "\"";
 }
 
+// A row of the JSON: every column, and the summary of a complete roll.
+Json row_json(const RollRow& r) {
+    Json row = Json::object();
+    for (const auto& c : columns) {
+        const Cell value = cell(r, c.name);
+        row[std::string(c.name)] = value.number                                      ? Json(*value.number)
+                                   : (c.numeric || (!r.facts && c.name != "ending")) ? Json(nullptr)
+                                                                                     : Json(value.text);
+    }
+    row["summary"] = r.facts ? facts_json(*r.facts) : Json(nullptr);
+    return row;
+}
+
+// Runs work(i, state) for every i below `count`, shared out among up to
+// `threads` threads (the calling one among them), each with its own state
+// from make_state(). The first failure stops the others and is thrown here.
+template <class MakeState, class Work>
+void share_out(std::size_t count, unsigned threads, const MakeState& make_state, const Work& work) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_guard;
+    const auto take_work = [&] {
+        try {
+            auto state = make_state();
+            for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i, state);
+        } catch (...) {
+            const std::lock_guard lock(failure_guard);
+            if (!failure) failure = std::current_exception();
+            next = count;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < std::min<std::size_t>(threads, count); ++t) helpers.emplace_back(take_work);
+    take_work();
+    for (auto& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// A worker's namer, or none.
+auto namer_of(const RollsWork& work) {
+    return [namers = work.namers] { return namers ? namers() : std::unique_ptr<GameNamer>(); };
+}
+
 }  // namespace
 
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
@@ -126,30 +169,25 @@ std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, cons
         row.ending = stop_words(run_in_memory(letters, row.clock, files));
         return row;
     };
-
     // Each roll is independent of the others and lands in its seed's place,
     // so the rows do not depend on which thread ran which roll.
-    std::vector<RollRow> rows(static_cast<std::size_t>(highest_seed - lowest_seed + 1));
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_guard;
-    const auto take_rolls = [&] {
-        try {
-            const auto namer = work.namers ? work.namers() : nullptr;
-            for (std::size_t i; (i = next.fetch_add(1)) < rows.size();)
-                rows[i] = roll_of(lowest_seed + static_cast<int>(i), namer.get());
-        } catch (...) {
-            const std::lock_guard lock(failure_guard);
-            if (!failure) failure = std::current_exception();
-            next = rows.size();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < std::min<std::size_t>(work.threads, rows.size()); ++t) helpers.emplace_back(take_rolls);
-    take_rolls();
-    for (auto& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
+    std::vector<RollRow> rows(std::min(work.count, roll_count));
+    share_out(rows.size(), work.threads, namer_of(work), [&](std::size_t i, std::unique_ptr<GameNamer>& namer) {
+        rows[i] = roll_of(lowest_seed + static_cast<int>(i), namer.get());
+    });
     return rows;
+}
+
+void name_rows(const std::vector<RollRow*>& rows, const std::vector<std::string>& letters, const MemoryFiles& files,
+               const RollsWork& work) {
+    if (!work.namers) return;
+    keep_freed_memory();
+    share_out(rows.size(), work.threads, namer_of(work), [&](std::size_t i, std::unique_ptr<GameNamer>& namer) {
+        RollRow& row = *rows[i];
+        if (!row.facts) return;
+        const auto game = run_in_memory(letters, row.clock, files).output;
+        if (game) row.hash = namer->name(*game);
+    });
 }
 
 const std::vector<Column>& roll_columns() { return columns; }
@@ -219,28 +257,58 @@ std::string rolls_csv(const std::vector<RollRow*>& rows) {
     return out;
 }
 
-Json rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters) {
-    Json list = Json::array();
-    for (const RollRow* r : rows) {
-        Json row = Json::object();
-        for (const auto& c : columns) {
-            const Cell value = cell(*r, c.name);
-            row[std::string(c.name)] = value.number                                       ? Json(*value.number)
-                                       : (c.numeric || (!r->facts && c.name != "ending")) ? Json(nullptr)
-                                                                                          : Json(value.text);
-        }
-        row["summary"] = r->facts ? facts_json(*r->facts) : Json(nullptr);
-        list.push_back(std::move(row));
-    }
+void write_rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,
+                      const JsonLayout& layout, const std::function<void(std::string_view)>& write) {
     Json described = Json::array();
     for (const auto& c : columns) described.push_back({{"name", c.name}, {"about", c.about}, {"numeric", c.numeric}});
-    return {{"schema", "korvane-rolls"},
-            {"schema_version", rolls_schema_version},
-            {"letters", letters},
-            {"total", total},
-            {"shown", rows.size()},
-            {"columns", described},
-            {"rows", list}};
+    Json document = Json::object();
+    document["schema"] = "korvane-rolls";
+    document["schema_version"] = rolls_schema_version;
+    document["letters"] = letters;
+    document["total"] = total;
+    document["shown"] = rows.size();
+    document["columns"] = std::move(described);
+    document["rows"] = Json::array();
+    // The rows come last: the document's text ends with their empty "[]",
+    // into which each row's own text goes, laid out as the document's.
+    const std::string around = document.dump(layout.indent);
+    const std::size_t empty_rows = around.rfind("[]");
+    if (rows.empty()) {
+        write(around);
+        return;
+    }
+    write(std::string_view(around).substr(0, empty_rows + 1));
+    const bool lines = layout.indent >= 0;
+    const std::string row_indent(lines ? 2 * static_cast<std::size_t>(layout.indent) : 0, ' ');
+    const auto row_text = [&](std::size_t i) {
+        std::string text = i == 0 ? "" : ",";
+        if (lines) text += "\n" + row_indent;
+        // A JSON text has no line break within a string: each one is the
+        // layout's, and takes the depth of the rows.
+        for (const char c : row_json(*rows[i]).dump(layout.indent)) {
+            text += c;
+            if (c == '\n') text += row_indent;
+        }
+        return text;
+    };
+    // A few rows a thread at a time, written in order as each batch is made.
+    constexpr std::size_t rows_a_thread = 16;
+    std::vector<std::string> batch(std::min(rows.size(), rows_a_thread * std::max(1u, layout.threads)));
+    for (std::size_t first = 0; first < rows.size(); first += batch.size()) {
+        const std::size_t count = std::min(batch.size(), rows.size() - first);
+        share_out(
+            count, layout.threads, [] { return 0; }, [&](std::size_t i, int&) { batch[i] = row_text(first + i); });
+        for (std::size_t i = 0; i < count; ++i) write(batch[i]);
+    }
+    if (lines) write("\n" + std::string(static_cast<std::size_t>(layout.indent), ' '));
+    write(std::string_view(around).substr(empty_rows + 1));
+}
+
+std::string rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,
+                       const JsonLayout& layout) {
+    std::string text;
+    write_rolls_json(rows, total, letters, layout, [&](std::string_view piece) { text += piece; });
+    return text;
 }
 
 }  // namespace korvane::tools

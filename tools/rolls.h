@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,12 +13,15 @@
 #include <vector>
 
 #include "json.h"
+#include "roll.h"
 #include "roll_facts.h"
 #include "run/memory_run.h"
 
 namespace korvane::tools {
 
 inline constexpr int rolls_schema_version = 1;
+// One roll a seed.
+inline constexpr std::size_t roll_count = highest_seed - lowest_seed + 1;
 
 struct RollRow {
     int seed = 0;
@@ -42,11 +46,13 @@ using GameNamers = std::unique_ptr<GameNamer> (*)();
 // own, names no game.
 std::unique_ptr<GameNamer> hashing_namer();
 
-// How the rolls are run: on how many threads, and whether their games are
-// named. The rows are the same, byte for byte, for any number of threads.
+// How the rolls are run: on how many threads, whether their games are named,
+// and how many of them, from the lowest seed. The rows are the same, byte for
+// byte, for any number of threads.
 struct RollsWork {
     unsigned threads = 1;
     GameNamers namers = nullptr;
+    std::size_t count = roll_count;
 };
 
 // Each roll in memory allocates and frees a few buffers the size of a saved
@@ -64,9 +70,14 @@ unsigned usable_processors();
 RollRow explore_roll(const std::vector<std::string>& letters, int seed, const MemoryFiles& files,
                      const SaveGame& before, const Catalogue* species, GameNamer* name_game = nullptr);
 
-// All of them, seed -999 first, each run once.
+// All of them (or the first work.count), seed -999 first, each run once.
 std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files,
                                    const RollsWork& work = {});
+
+// Names the games of complete rows that were rolled without a namer, each
+// roll run again for its game, on the work's threads with its namers.
+void name_rows(const std::vector<RollRow*>& rows, const std::vector<std::string>& letters, const MemoryFiles& files,
+               const RollsWork& work);
 
 // ---- Columns, filters and order ----------------------------------------------
 
@@ -89,7 +100,21 @@ Cell cell(const RollRow& row, std::string_view column);
 
 std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total);
 std::string rolls_csv(const std::vector<RollRow*>& rows);
-Json rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters);
+
+// How the JSON of the rows is laid out: indented as Json::dump(indent) lays
+// it out (-1: on one line), each row's text made on `threads` threads.
+struct JsonLayout {
+    int indent = -1;
+    unsigned threads = 1;
+};
+// The rows as JSON, the same text as Json::dump gives of the whole document,
+// handed to `write` a piece at a time: no more than a few rows a thread are
+// held at once.
+void write_rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,
+                      const JsonLayout& layout, const std::function<void(std::string_view)>& write);
+// The same, whole.
+std::string rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,
+                       const JsonLayout& layout = {});
 // "12 of 1,999 rolls" and what selected them.
 std::string count_line(std::size_t shown, std::size_t total);
 

@@ -135,6 +135,13 @@ bool reads_hashes(const RollQuery& query) {
            (query.sort && query.sort->ends_with(hash_column));
 }
 
+RollsNeeded rolls_needed(const RollQuery& query) {
+    const bool picks_or_orders = !query.where.empty() || query.sort;
+    const std::size_t count = picks_or_orders ? roll_count : std::min(query.limit.value_or(roll_count), roll_count);
+    const bool every_row_shown = query.where.empty() && (!query.limit || *query.limit >= count);
+    return {count, reads_hashes(query) || every_row_shown};
+}
+
 bool holds(const Condition& condition, const RollRow& row) {
     const Column* column = column_named(condition.column);
     const Cell c = cell(row, condition.column);

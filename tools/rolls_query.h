@@ -55,6 +55,17 @@ RollQueryReading read_roll_query(const std::vector<std::string>& where, std::str
 // before the rows are selected, not only the rows shown.
 bool reads_hashes(const RollQuery& query);
 
+// What of the rolls a query needs made: how many, from the lowest seed (all
+// of them, but only the rows shown when nothing picks or orders the rows),
+// and whether each game is named as it is made (the query reads the hashes,
+// or every row made is shown) or only the rows shown, once they are picked:
+// a game's SHA-256 costs more than its roll.
+struct RollsNeeded {
+    std::size_t count;
+    bool name_as_made;
+};
+RollsNeeded rolls_needed(const RollQuery& query);
+
 // The order of a sort, "column" or "-column" (from the highest), on the
 // rows' cells in that column: whether a row with `x` comes before one with `y`.
 class RowOrder {

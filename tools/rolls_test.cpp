@@ -71,10 +71,10 @@ TEST(Rolls, ThreadsGiveTheRowsOfOneWithEachGamesHash) {
     for (const Case& c : {Case{{"za"}, {2u, 5u, 64u}}, Case{{"l"}, {5u}}}) {
         SCOPED_TRACE(join(c.letters, " "));
         auto alone = explore_rolls(c.letters, files, {1, hashing_namer});
-        const std::string expected = rolls_json(all(alone), alone.size(), c.letters).dump();
+        const std::string expected = rolls_json(all(alone), alone.size(), c.letters);
         for (const unsigned threads : c.threads) {
             auto spread = explore_rolls(c.letters, files, {threads, hashing_namer});
-            EXPECT_EQ(rolls_json(all(spread), spread.size(), c.letters).dump(), expected) << threads << " threads";
+            EXPECT_EQ(rolls_json(all(spread), spread.size(), c.letters), expected) << threads << " threads";
         }
         for (const int seed : {lowest_seed, lowest_seed + 1, -500, -1, 0, 1, 2, 333, 998, highest_seed}) {
             const RollRow& row = alone[static_cast<std::size_t>(seed - lowest_seed)];
@@ -248,7 +248,7 @@ TEST(Rolls, AQueryIsReadWholeOrRefusedByItsPart) {
 TEST(Rolls, JsonParsesAndCarriesEveryColumn) {
     auto rows = fixture();
     const auto shown = select_rows(rows, {});
-    const Json j = Json::parse(rolls_json(shown, 1999, {"z", "a"}).dump());
+    const Json j = Json::parse(rolls_json(shown, 1999, {"z", "a"}));
     EXPECT_EQ(j["schema"], "korvane-rolls");
     EXPECT_EQ(j["schema_version"], rolls_schema_version);
     EXPECT_EQ(j["total"], 1999);
@@ -267,6 +267,83 @@ TEST(Rolls, JsonParsesAndCarriesEveryColumn) {
               "seed,clock,ending,players,slots,imposed,species,standout,orion,monsters,artifacts,gems,gold,"
               "technologies,nearest_rival,rivals_near,hash");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<long>(rows.size() + 1));
+}
+
+// The JSON is written a few rows at a time, on threads: the pieces make the
+// text Json::dump gives of the whole document, in either layout, with no
+// rows, with one and with rows a thread's batch cannot hold.
+TEST(Rolls, JsonWrittenInPiecesIsTheWholeDocumentsText) {
+    auto rows = fixture();
+    std::vector<RollRow> many;
+    for (int copy = 0; copy < 9; ++copy) many.insert(many.end(), rows.begin(), rows.end());
+    const auto all = select_rows(many, {});
+    ASSERT_GT(all.size(), 48u);
+    const std::vector<std::vector<RollRow*>> shown = {{}, {all[5]}, all};
+    for (const int indent : {-1, 0, 2}) {
+        for (const auto& these : shown) {
+            SCOPED_TRACE(testing::Message() << "indent " << indent << ", " << these.size() << " rows");
+            const std::string alone = rolls_json(these, 1999, {"z"}, {indent, 1});
+            EXPECT_EQ(alone, Json::parse(alone).dump(indent));
+            std::vector<std::string> pieces;
+            write_rolls_json(these, 1999, {"z"}, {indent, 3},
+                             [&](std::string_view piece) { pieces.emplace_back(piece); });
+            std::string joined;
+            for (const auto& piece : pieces) joined += piece;
+            EXPECT_EQ(joined, alone);
+            if (these.size() == all.size()) {
+                EXPECT_GT(pieces.size(), 3u);
+            }
+        }
+    }
+}
+
+// A roll's SHA-256 costs more than the roll: the rolls a query does not
+// show are neither hashed nor, when nothing picks or orders them, run.
+TEST(Rolls, AQueryNeedsMadeAndNamedOnlyWhatItShowsOrReads) {
+    struct Case {
+        std::vector<std::string> where;
+        std::string sort;
+        std::optional<std::size_t> limit;
+        std::size_t count;
+        bool name_as_made;
+    };
+    const Case cases[] = {
+        {{}, "", {}, 1999, true},
+        {{}, "", 10, 10, true},
+        {{}, "", 0, 0, true},
+        {{}, "", 5000, 1999, true},
+        {{}, "-monsters", {}, 1999, true},
+        {{}, "-monsters", 10, 1999, false},
+        {{"players>=6"}, "", {}, 1999, false},
+        {{"players>=6"}, "", 10, 1999, false},
+        {{}, "hash", 10, 1999, true},
+        {{"hash=b5dd"}, "", 3, 1999, true},
+    };
+    for (const auto& c : cases) {
+        const auto needed = rolls_needed(*read_roll_query(c.where, c.sort, c.limit).query);
+        SCOPED_TRACE(testing::Message() << join(c.where, " ") << " sort " << c.sort << " limit "
+                                        << c.limit.value_or(9999));
+        EXPECT_EQ(needed.count, c.count);
+        EXPECT_EQ(needed.name_as_made, c.name_as_made);
+    }
+}
+
+// Rows rolled without their hashes and named afterwards carry the hashes
+// of the rows named as they were made; the rows not named carry none.
+TEST(Rolls, RowsNamedAfterwardsCarryTheHashesOfRowsNamedAsMade) {
+    const MemoryFiles files = sample_files(6);
+    auto named = explore_rolls({"l"}, files, {2, hashing_namer, 40});
+    auto bare = explore_rolls({"l"}, files, {2, nullptr, 40});
+    ASSERT_EQ(bare.size(), 40u);
+    const std::vector<std::size_t> picked = {0, 17, 39};
+    std::vector<RollRow*> rows;
+    for (const auto i : picked) rows.push_back(&bare[i]);
+    name_rows(rows, {"l"}, files, {3, hashing_namer});
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        ASSERT_FALSE(named[i].hash.empty());
+        const bool was_picked = std::find(picked.begin(), picked.end(), i) != picked.end();
+        EXPECT_EQ(bare[i].hash, was_picked ? named[i].hash : "") << i;
+    }
 }
 
 }  // namespace

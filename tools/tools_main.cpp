@@ -133,18 +133,24 @@ int run_rolls(const RollsOptions& o) {
     if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
     const RunNames names = names_in(dir);
     const MemoryFiles files{directory_file(dir / names.game), directory_file(dir / names.species), std::nullopt};
-    // Every part of the query was checked as it was parsed; every row carries its hash.
+    // Every part of the query was checked as it was parsed; every row shown carries its hash.
     const RollQuery query = read_roll_query(o.where, o.sort.value_or(""), o.limit).query.value();
-    auto rows = explore_rolls(o.letters, files, {usable_processors(), hashing_namer});
+    const RollsNeeded needed = rolls_needed(query);
+    const RollsWork work{usable_processors(), hashing_namer, needed.count};
+    auto rows =
+        explore_rolls(o.letters, files, needed.name_as_made ? work : RollsWork{work.threads, nullptr, work.count});
     const auto shown = select_rows(rows, query);
-    if (o.json)
-        emit(rolls_json(shown, rows.size(), o.letters).dump(2) + "\n", "");
-    else if (o.csv)
+    if (!needed.name_as_made) name_rows(shown, o.letters, files, work);
+    if (o.json) {
+        write_rolls_json(shown, roll_count, o.letters, {2, work.threads}, write_standard_output);
+        write_standard_output("\n");
+    } else if (o.csv) {
         emit(rolls_csv(shown), "");
-    else
-        emit(rolls_text(shown, rows.size()), "");
+    } else {
+        emit(rolls_text(shown, roll_count), "");
+    }
     // Programs read standard output; the count goes to standard error beside it.
-    if (o.json || o.csv) std::cerr << count_line(shown.size(), rows.size());
+    if (o.json || o.csv) std::cerr << count_line(shown.size(), roll_count);
     return exit_ok;
 }
 

@@ -123,10 +123,8 @@ PageRolls RollsInProgress::select(const tools::RollQuery& query) {
         const tools::RowOrder order(*query.sort);
         for (const tools::RollRow* row : shown) keys.push_back(tools::cell(*row, order.column()));
     }
-    return {{},
-            tools::rolls_json(shown, roll_count, args_).dump(),
-            tools::count_line(shown.size(), roll_count),
-            std::move(keys)};
+    return {
+        {}, tools::rolls_json(shown, roll_count, args_), tools::count_line(shown.size(), roll_count), std::move(keys)};
 }
 
 MergedRows merge_rows(const std::vector<SharedRows>& shares, const tools::RollQuery& query) {

@@ -63,8 +63,7 @@ struct PageRolls {
     std::vector<tools::Cell> keys;  // each row's cell in the column sorted by; none without a sort
 };
 
-// How many rolls a game has: one for each seed.
-inline constexpr std::size_t roll_count = tools::highest_seed - tools::lowest_seed + 1;
+using tools::roll_count;
 
 // The query: `where`, conditions such as "players>=6", all to hold; `sort`,
 // a column, "-column" from the highest, empty for seed order; `limit`, 0 for
