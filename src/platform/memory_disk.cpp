@@ -27,6 +27,15 @@ std::optional<DiskError> MemoryDisk::enter(const char* call) {
     return std::nullopt;
 }
 
+std::span<const std::byte> MemoryDisk::bytes_of(const std::string& name) const {
+    const auto it = files.find(name);
+    return it != files.end() ? std::span<const std::byte>(it->second) : lent.at(name);
+}
+
+void MemoryDisk::own(const std::string& name) {
+    if (const auto node = lent.extract(name)) files[name].assign(node.mapped().begin(), node.mapped().end());
+}
+
 MemoryDisk::Permissions MemoryDisk::permissions_of(const std::string& name) const {
     const auto it = permissions.find(name);
     return it != permissions.end() ? it->second : Permissions{};
@@ -37,21 +46,21 @@ FileStatus MemoryDisk::status_of_file(const std::string& name) const {
     const auto link = same_file.find(name);
     const std::string& file = link != same_file.end() ? link->second : name;
     const Permissions p = permissions_of(file);
-    return FileStatus{kind != kinds.end() ? kind->second : FileKind::regular, files.at(name).size(),
+    return FileStatus{kind != kinds.end() ? kind->second : FileKind::regular, bytes_of(name).size(),
                       FileIdentity{1, std::hash<std::string>{}(file)}, p.bits, p.group};
 }
 
 Result<Disk::Handle> MemoryDisk::open_read(std::string_view name) {
     if (const auto error = enter("open_read")) return *error;
-    if (!files.contains(std::string(name))) return DiskError{ENOENT};
+    if (!exists(std::string(name))) return DiskError{ENOENT};
     open_[next_] = {std::string(name), 0, false};
     return next_++;
 }
 
 Result<Disk::Handle> MemoryDisk::create_new(std::string_view name) {
     if (const auto error = enter("create_new")) return *error;
-    if (files.contains(std::string(name))) return DiskError{EEXIST};
-    files[std::string(name)];
+    if (exists(std::string(name))) return DiskError{EEXIST};
+    files[std::string(name)].reserve(new_file_room);
     open_[next_] = {std::string(name), 0, true};
     return next_++;
 }
@@ -63,14 +72,14 @@ Result<FileStatus> MemoryDisk::status(Handle h) {
 
 Result<FileStatus> MemoryDisk::status_of(std::string_view name) {
     if (const auto error = enter("status_of")) return *error;
-    if (!files.contains(std::string(name))) return DiskError{ENOENT};
+    if (!exists(std::string(name))) return DiskError{ENOENT};
     return status_of_file(std::string(name));
 }
 
 Result<> MemoryDisk::read(Handle h, std::span<std::byte> dst) {
     if (const auto error = enter("read")) return *error;
     OpenFile& f = open_.at(h);
-    const Bytes& data = files.at(f.name);
+    const std::span<const std::byte> data = bytes_of(f.name);
     const std::size_t n = std::min(dst.size(), data.size() - std::min(f.position, data.size()));
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(f.position), n, dst.begin());
     f.position += n;
@@ -125,7 +134,9 @@ Result<> MemoryDisk::rename(std::string_view from, std::string_view to) {
 
 Result<> MemoryDisk::move_file(std::string_view from_name, std::string_view to_name) {
     const std::string from(from_name), to(to_name);
-    if (!files.contains(from)) return DiskError{ENOENT};
+    if (!exists(from)) return DiskError{ENOENT};
+    own(from);
+    lent.erase(to);
     move_entry(files, from, to);
     move_entry(kinds, from, to);
     move_entry(same_file, from, to);
@@ -137,14 +148,14 @@ Result<> MemoryDisk::sync_directory() { return counted("sync_directory"); }
 
 Result<> MemoryDisk::rename_new(std::string_view from, std::string_view to) {
     if (const auto error = enter("rename_new")) return *error;
-    if (files.contains(std::string(to))) return DiskError{EEXIST};
+    if (exists(std::string(to))) return DiskError{EEXIST};
     return move_file(from, to);
 }
 
 Result<> MemoryDisk::remove(std::string_view name) {
     if (const auto error = enter("remove")) return *error;
     permissions.erase(std::string(name));
-    if (files.erase(std::string(name)) == 0) return DiskError{ENOENT};
+    if (files.erase(std::string(name)) + lent.erase(std::string(name)) == 0) return DiskError{ENOENT};
     return done;
 }
 
@@ -152,6 +163,8 @@ Result<std::vector<std::string>> MemoryDisk::list() {
     if (const auto error = enter("list")) return *error;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : files) names.push_back(name);
+    for (const auto& [name, bytes] : lent) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

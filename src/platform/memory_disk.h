@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
     using Bytes = std::vector<std::byte>;
 
     std::map<std::string, Bytes> files;
+    // Files read in place, not copied: bytes the caller keeps for as long as
+    // the disk. A name is in `files` or here, not both; a call that would
+    // change a lent file (a rename, a removal) first takes a copy of it.
+    std::map<std::string, std::span<const std::byte>> lent;
+    // The room each new file is given at once, for a writer that knows how
+    // much it will write: its writes then never move what it wrote before.
+    std::size_t new_file_room = 0;
     // Files that are not regular files (a file missing here is one).
     std::map<std::string, FileKind> kinds;
     // Names that are links to the file of another name: `same_file[a] = b`
@@ -80,6 +88,10 @@ private:
     // Gives a file, with all that is told of it, another name.
     Result<> move_file(std::string_view from, std::string_view to);
     FileStatus status_of_file(const std::string& name) const;
+    bool exists(const std::string& name) const { return files.contains(name) || lent.contains(name); }
+    std::span<const std::byte> bytes_of(const std::string& name) const;
+    // A lent file becomes one of `files`, to be changed.
+    void own(const std::string& name);
 
     std::map<Handle, OpenFile> open_;
     Handle next_ = 1;

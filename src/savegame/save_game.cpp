@@ -70,10 +70,11 @@ std::vector<std::byte> to_bytes(const SaveGame& g) {
 }
 
 std::optional<SaveGame> game_from_bytes(std::span<const std::byte> image) {
-    if (image.size() < save_file_size) return std::nullopt;
-    SaveGame g;
+    // Read straight into the game returned: a game is too large to copy twice.
+    std::optional<SaveGame> g;
+    if (image.size() < save_file_size) return g;
     Reader r(image);
-    each_piece(g, r);
+    each_piece(g.emplace(), r);
     return g;
 }
 
