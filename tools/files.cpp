@@ -189,14 +189,16 @@ InputBytes read_input(const fs::path& path, std::size_t limit) {
     return input;
 }
 
+std::string too_long_text(std::optional<std::uint64_t> size, std::size_t limit) {
+    return (size ? with_commas(*size) + " bytes" : std::string("more than ") + with_commas(limit) + " bytes") +
+           "; at most " + with_commas(limit) + " are read";
+}
+
 std::vector<std::byte> read_file(const fs::path& path, std::size_t limit) {
     // One byte more than allowed tells a file that is too long.
     InputBytes input = read_input(path, limit + 1);
     const std::uint64_t size = input.size.value_or(input.bytes.size());
-    if (size > limit)
-        fail(path,
-             (input.size ? with_commas(size) + " bytes" : std::string("more than ") + with_commas(limit) + " bytes") +
-                 "; at most " + with_commas(limit) + " are read");
+    if (size > limit) fail(path, too_long_text(input.size, limit));
     return std::move(input.bytes);
 }
 

@@ -68,6 +68,10 @@ private:
 // The file is remembered as read by the command running (CommandFiles).
 InputBytes read_input(const std::filesystem::path& path, std::size_t limit);
 
+// Why an input longer than `limit` bytes is refused: its `size`, or, for a
+// stream whose size is not told, that it held more.
+std::string too_long_text(std::optional<std::uint64_t> size, std::size_t limit);
+
 // The whole of a file of at most `limit` bytes; a longer one is refused.
 std::vector<std::byte> read_file(const std::filesystem::path& path, std::size_t limit = json_size_limit);
 std::string read_text(const std::filesystem::path& path, std::size_t limit = json_size_limit);

@@ -406,16 +406,6 @@ PackResult catalogue_from_json(const Json& document) {
 
 namespace {
 
-// Why the parser was stopped early.
-struct Refused {
-    std::string why;
-};
-
-// Builds the document from the parser's events, through its public SAX
-// interface, in time linear in the text: a key goes to the end of its
-// object without the ordered object's own lookup, which walks every key
-// before it; the keys seen, hashed, refuse one given twice. Lists and
-// objects nested deeper than a catalogue needs stop the parse at once.
 class BoundedBuilder final : public nlohmann::json_sax<Json> {
 public:
     explicit BoundedBuilder(Json& document) : document_(document) {}
@@ -431,7 +421,7 @@ public:
     bool start_object(std::size_t) override { return enter(Json::object()); }
     bool key(string_t& name) override {
         if (!open_.back().keys.insert(name).second)
-            throw Refused{"the field \"" + shortened(name) + "\" is given twice in one object"};
+            return refuse("the field \"" + shortened(name) + "\" is given twice in one object");
         key_ = std::move(name);
         return true;
     }
@@ -443,8 +433,11 @@ public:
         // Parse errors are numbered 101 on; a number too large for any type
         // (1e400), for one, is an error of range.
         const bool syntax = error.id < 200;
-        throw Refused{(syntax ? "not valid JSON: " : "cannot be read: ") + shortened(error.what(), 200)};
+        return refuse((syntax ? "not valid JSON: " : "cannot be read: ") + shortened(error.what(), 200));
     }
+
+    // Why the parse was stopped, if it was.
+    const std::optional<std::string>& refusal() const { return refusal_; }
 
 private:
     struct Open {
@@ -472,8 +465,8 @@ private:
     }
     bool enter(Json&& container) {
         if (open_.size() == max_json_depth)
-            throw Refused{"lists and objects are nested more than " + std::to_string(max_json_depth) +
-                          " deep; a catalogue needs 4"};
+            return refuse("lists and objects are nested more than " + std::to_string(max_json_depth) +
+                          " deep; a catalogue needs 4");
         Json* value = place(std::move(container));
         open_.push_back({value, {}});
         return true;
@@ -482,19 +475,23 @@ private:
         open_.pop_back();
         return true;
     }
+    bool refuse(std::string why) {
+        refusal_ = std::move(why);
+        return false;
+    }
 
     Json& document_;
     std::vector<Open> open_;
     std::string key_;
+    std::optional<std::string> refusal_;
 };
 
 }  // namespace
 
 PackResult catalogue_from_text(std::string_view text) {
-    Json document;
-    auto refused = [](const std::string& why) {
+    auto refused = [](std::string why) {
         PackResult result;
-        result.errors.push_back(why);
+        result.errors.push_back(std::move(why));
         result.problems = 1;
         return result;
     };
@@ -502,12 +499,11 @@ PackResult catalogue_from_text(std::string_view text) {
     // no further than a valid start.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos)
         return refused("not valid JSON: a NUL byte at offset " + with_commas(nul) + "; JSON text holds none");
-    try {
-        BoundedBuilder builder(document);
-        Json::sax_parse(text.begin(), text.end(), &builder);
-    } catch (const Refused& e) {
-        return refused(e.why);
-    }
+    Json document;
+    BoundedBuilder builder(document);
+    // The parser stops only where the builder says why.
+    if (!Json::sax_parse(text.begin(), text.end(), &builder))
+        return refused(builder.refusal().value_or("not valid JSON"));
     return catalogue_from_json(document);
 }
 

@@ -1,15 +1,21 @@
 // The species workshop's way into the packer, seen from JavaScript: the
 // catalogue as the JSON text `species unpack` writes, a JSON text packed to
-// species.new or refused with the packer's own problems, and the packer's
-// own table of the fields a species holds: their limits, meanings and the
-// values they name.
+// species.new or refused with the packer's own problems, a chosen file's
+// own bytes opened as `species pack` would take them, and the packer's own
+// table of the fields a species holds: their labels, limits, meanings and
+// the values they name. Every answer is a value: a refusal crosses as its
+// messages, never as an exception, which the module could not catch.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
+#include "files.h"
 #include "page_bytes.h"
 #include "page_roll.h"
 #include "savegame/layout.h"
@@ -35,14 +41,46 @@ val species_unpack(const val& species) {
 }
 
 // {bytes: Uint8Array or null, errors: [text], problems: count}.
-val species_pack(const std::string& text) {
-    const auto packed = korvane::tools::catalogue_from_text(text);
+val pack_result(const korvane::tools::PackResult& packed) {
     val result = val::object();
     result.set("bytes", packed.catalogue ? array_of(korvane::to_bytes(*packed.catalogue)) : val::null());
     val errors = val::array();
     for (const auto& e : packed.errors) errors.call<void>("push", e);
     result.set("errors", errors);
     result.set("problems", packed.problems);
+    return result;
+}
+
+val species_pack(const std::string& text) { return pack_result(korvane::tools::catalogue_from_text(text)); }
+
+bool names_json(std::string_view name) {
+    constexpr std::string_view suffix = ".json";
+    return name.size() >= suffix.size() &&
+           std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// A file the player chose, by its name and its own bytes: species.new as
+// korvane reads it when it holds exactly a catalogue's bytes and its name is
+// not a JSON file's (no JSON catalogue is as short: its keys alone are
+// longer), otherwise the JSON catalogue `species pack` would read from it,
+// refused as that refuses it. As speciesPack, with binary: whether it was
+// read as species.new.
+val species_open(const std::string& name, const val& file) {
+    const FileBytes bytes = bytes_of(file);
+    const bool binary = bytes.size() == korvane::species_file_size && !names_json(name);
+    korvane::tools::PackResult packed;
+    if (binary) {
+        packed.catalogue = korvane::catalogue_from_bytes(bytes);
+    } else if (bytes.size() > korvane::tools::json_size_limit) {
+        packed.errors.push_back(korvane::tools::too_long_text(bytes.size(), korvane::tools::json_size_limit));
+        packed.problems = 1;
+    } else {
+        packed = korvane::tools::catalogue_from_text(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    val result = pack_result(packed);
+    result.set("binary", binary);
     return result;
 }
 
@@ -94,5 +132,6 @@ val species_fields() {
 EMSCRIPTEN_BINDINGS(korvane_species) {
     emscripten::function("speciesUnpack", &species_unpack);
     emscripten::function("speciesPack", &species_pack);
+    emscripten::function("speciesOpen", &species_open);
     emscripten::function("speciesFields", &species_fields);
 }

@@ -9,9 +9,11 @@ the bundled catalogue there, edits kept over a reload and dropped by "back
 to the bundled catalogue", axe-core in each state, and no sideways scrolling
 at 380 px."""
 import argparse
+import base64
 import hashlib
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -28,7 +30,7 @@ from browser_test import (AXE, Failures, audit, choose_game, show_spoilers, star
 
 def open_workshop(driver, url):
     driver.get(url)
-    WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "species-source").text.startswith("Editing"))
+    WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "species-status").text != "Loading…")
 
 
 def edit(driver, element_id, value):
@@ -41,10 +43,13 @@ def kept_json(driver):
     return driver.execute_script("return localStorage.getItem('korvane-species-json');")
 
 
-def tools_pack(tools, work, text):
-    """korvane-tools species pack of the text: (status, the bytes or None, the messages without the input's name)."""
-    source, target = work / "workshop.json", work / "packed.new"
-    source.write_text(text)
+def tools_pack(tools, work, text, source=None):
+    """korvane-tools species pack of the text (or of the file source): (status, the bytes or None, the messages
+    without the input's name)."""
+    target = work / "packed.new"
+    if source is None:
+        source = work / "workshop.json"
+        source.write_text(text)
     target.unlink(missing_ok=True)
     run = subprocess.run([tools, "species", "pack", str(source), "-o", str(target)], capture_output=True, text=True)
     prefix = f"korvane-tools: {source}: "
@@ -160,12 +165,190 @@ def check_workshop(driver, failures, url, tools, work, downloads):
                    driver.find_element(By.ID, "sp-0-name").get_attribute("value") == "Quill",
                    text_of(driver, "species-source"))
 
+    check_hostile_files(driver, failures, url, tools, work, pathlib.Path(tools).parent)
+
     # No sideways scrolling on a narrow screen.
     driver.set_window_size(380, 900)
     width = driver.execute_script("return [document.documentElement.scrollWidth, document.documentElement.clientWidth];")
     failures.check("layout", "no sideways scrolling at 380 px", width[0] <= width[1], str(width))
     driver.save_screenshot(str(work / "species-380.png"))
     audit(driver, failures, "workshop at 380 px")
+
+
+def hostile_files(bundled_text, bundled_new):
+    """Files the packer must refuse, or take, as `species pack` does: (file name, bytes)."""
+    catalogue = json.loads(bundled_text)
+    first_name = catalogue["species"][0]["name"]
+    named = f'"name": {json.dumps(first_name)}'
+    assert named in bundled_text
+
+    def replaced(old, new):
+        assert old in bundled_text
+        return bundled_text.replace(old, new, 1).encode()
+
+    def changed(change):
+        copy = json.loads(bundled_text)
+        change(copy)
+        return json.dumps(copy, indent=2).encode()
+
+    personality = re.search(r'"personality": -?[0-9]+', bundled_text).group(0)
+    deep = "[" * 20 + "]" * 20
+    every_bonus_wrong = lambda c: [e["profile"].update({k: 999 for k in e["profile"]}) for e in c["species"]]
+    return [
+        ("duplicate-key.json", replaced(named, '"name": "A", "name": "B"')),
+        ("one-point-zero.json", replaced(personality, '"personality": 1.0')),
+        ("exponent.json", replaced(personality, '"personality": 1e0')),
+        ("huge-exponent.json", replaced(personality, '"personality": 1e400')),
+        ("minus-zero.json", replaced(personality, '"personality": -0')),
+        ("past-any-integer.json", replaced(personality, '"personality": 18446744073709551616')),
+        ("text-for-number.json", replaced(personality, '"personality": "3"')),
+        ("list-of-species.json", json.dumps(catalogue["species"], indent=2).encode()),
+        ("brackets", b"[[[["),
+        ("brackets-of-a-catalogue-size.json", b"[" * len(bundled_new)),
+        ("unterminated.json", bundled_text[: len(bundled_text) // 2].encode()),
+        ("nested-20-deep.json", replaced('"species": [', f'"about": {deep}, "species": [')),
+        ("empty.json", b""),
+        ("blank.json", b"  \n\t \r\n"),
+        ("null.json", b"null"),
+        ("nul-and-junk.json", bundled_text.encode() + b"\0junk {{{"),
+        ("trailing-text.json", bundled_text.encode() + b"x"),
+        ("byte-order-mark.json", b"\xef\xbb\xbf" + bundled_text.encode()),
+        ("not-utf8.json", replaced(named, '"name": "Q\xff"').replace(b"Q\xc3\xbf", b"Q\xff")),
+        ("lone-surrogate.json", replaced(named, '"name": "\\ud800"')),
+        ("zero-character.json", replaced(named, '"name": "a\\u0000b"')),
+        ("wide-character.json", replaced(named, '"name": "\u0100"')),
+        ("name-too-long.json", replaced(named, '"name": "' + "n" * 21 + '"')),
+        ("nineteen-species.json", changed(lambda c: c["species"].pop())),
+        ("twenty-one-species.json", changed(lambda c: c["species"].append(c["species"][0]))),
+        ("unknown-top-level.json", changed(lambda c: c.update({"extra": 1}))),
+        ("unknown-field.json", changed(lambda c: c["species"][4].update({"colour": "red"}))),
+        ("no-profile.json", changed(lambda c: c["species"][3].pop("profile"))),
+        ("wrong-index.json", changed(lambda c: c["species"][2].update({"index": 7}))),
+        ("many-problems.json", changed(every_bonus_wrong)),
+        ("too-long.json", bundled_text.encode() + b" " * (1024 * 1024)),
+        ("short.new", bundled_new[:100]),
+        ("one-byte-more.new", bundled_new + b"\0"),
+    ]
+
+
+def chosen_verdict(driver, chooser, path):
+    """What the workshop says of a chosen file: (the line beside the chooser, its list of messages)."""
+    driver.execute_script("document.getElementById('species-source').textContent = '';")
+    chooser.send_keys(str(path))
+    WebDriverWait(driver, 30).until(lambda d: d.find_element(By.ID, "species-source").text != "")
+    items = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#species-open-problems li'), (li) => li.textContent);")
+    return text_of(driver, "species-source"), items
+
+
+def check_hostile_files(driver, failures, url, tools, work, build):
+    """Every file chosen in the workshop gets `species pack`'s verdict, message for message, and the workshop
+    goes on working after each refusal."""
+    bundled_new = (build / "species.new").read_bytes()
+    bundled_text = subprocess.run([tools, "species", "unpack", str(build / "species.new")], capture_output=True,
+                                  text=True, check=True).stdout
+    folder = work / "hostile"
+    folder.mkdir(parents=True, exist_ok=True)
+    open_workshop(driver, url)
+    driver.find_element(By.ID, "species-reset").click()
+    bundled_name = driver.find_element(By.ID, "sp-0-name").get_attribute("value")
+    chooser = driver.find_element(By.ID, "species-file")
+    refusals = []
+    for name, data in hostile_files(bundled_text, bundled_new):
+        path = folder / name
+        path.write_bytes(data)
+        status, _, messages = tools_pack(tools, work, None, source=path)
+        source, shown = chosen_verdict(driver, chooser, path)
+        if status == 0:
+            failures.check("hostile", f"{name}: packed by the tools, opened by the workshop",
+                           source == f"Editing {name}." and shown == [], f"{source!r} {shown!r}")
+            driver.find_element(By.ID, "species-reset").click()
+            continue
+        refusals.append(data)
+        # The count closes the packer's list; a file refused before it is read as JSON has one problem.
+        stderr = subprocess.run([tools, "species", "pack", str(path), "-o", str(work / "packed.new")],
+                                capture_output=True, text=True).stderr
+        count = re.search(r": ([0-9]+) problems?; nothing written$", stderr.strip())
+        problems = int(count.group(1)) if count else 1
+        failures.check("hostile", f"{name}: refused beside the file chooser with the packer's messages",
+                       source.startswith(f"{name} cannot be opened") and shown[:-1] == messages
+                       and shown[-1].startswith(f"{problems} problem"),
+                       f"page {source!r} {shown[:3]!r}, tools {messages[:3]!r} ({problems})")
+        failures.check("hostile", f"{name}: the catalogue being edited stays, ready to download",
+                       driver.find_element(By.ID, "sp-0-name").get_attribute("value") == bundled_name
+                       and driver.find_element(By.ID, "species-new-download").get_attribute("href") is not None,
+                       text_of(driver, "species-status"))
+    failures.check("hostile", "at least 20 refused files in the table", len(refusals) >= 20, str(len(refusals)))
+    audit(driver, failures, "workshop refusing a chosen file")
+    # Still the packer after every refusal: an edit is checked live and packs as the tools pack it.
+    edit(driver, "sp-0-name", "Afterwards")
+    status, packed, _ = tools_pack(tools, work, kept_json(driver))
+    (work / "downloads" / "species.new").unlink(missing_ok=True)
+    driver.find_element(By.ID, "species-new-download").click()
+    failures.check("hostile", "after the refusals an edit packs as korvane-tools packs it",
+                   status == 0 and wait_for_download(work / "downloads", "species.new").read_bytes() == packed)
+    driver.find_element(By.ID, "species-reset").click()
+    check_kept_states(driver, failures, url, tools, work, bundled_text, bundled_name)
+    check_many_refusals(driver, failures, bundled_text, bundled_new,
+                        [data for data in refusals if len(data) < 64 * 1024])
+
+
+def shown_list(driver, list_id):
+    return driver.execute_script(f"return Array.from(document.querySelectorAll('#{list_id} li'), (li) => li.textContent);")
+
+
+def check_kept_states(driver, failures, url, tools, work, bundled_text, bundled_name):
+    """No catalogue kept in this browser locks the workshop: one of 20 species opens with the packer's problems
+    listed, any other is named as a problem beside the chooser over the bundled catalogue, and "Back to the bundled
+    catalogue" forgets either."""
+    deep = bundled_text.replace('"species": [', '"about": ' + "[" * 20 + "]" * 20 + ', "species": [', 1)
+    for name, kept, placeable in (("nested 20 deep", deep, True), ("brackets", "[[[[", False),
+                                  ("species not a list", '{"species": 5}', False), ("not JSON", "\u0000", False)):
+        driver.execute_script("localStorage.setItem('korvane-species-json', arguments[0]);", kept)
+        open_workshop(driver, url)
+        _, _, expected = tools_pack(tools, work, kept)
+        if placeable:
+            failures.check("kept", f"{name}: opens with the packer's problem listed",
+                           text_of(driver, "species-source").startswith("Editing your edited catalogue")
+                           and shown_list(driver, "species-problems") == expected
+                           and driver.find_element(By.ID, "species-new-download").get_attribute("href") is None,
+                           f"{text_of(driver, 'species-source')!r} {shown_list(driver, 'species-problems')!r}")
+        else:
+            failures.check("kept", f"{name}: a problem beside the chooser, the bundled catalogue shown",
+                           text_of(driver, "species-source").startswith("Your edited catalogue (kept in this browser) "
+                                                                         "cannot be opened")
+                           and shown_list(driver, "species-open-problems") == expected
+                           and driver.find_element(By.ID, "sp-0-name").get_attribute("value") == bundled_name
+                           and kept_json(driver) == kept,
+                           f"{text_of(driver, 'species-source')!r} {shown_list(driver, 'species-open-problems')!r}")
+        audit(driver, failures, f"workshop with a kept catalogue: {name}")
+        driver.find_element(By.ID, "species-reset").click()
+        failures.check("kept", f"{name}: back to the bundled catalogue forgets it",
+                       kept_json(driver) is None and text_of(driver, "species-source") == "Editing the bundled catalogue."
+                       and shown_list(driver, "species-open-problems") == [])
+
+
+def check_many_refusals(driver, failures, bundled_text, bundled_new, refusals, rounds=10000):
+    """10,000 refusals through one compiled module, then the bundled catalogue packs byte for byte."""
+    result = driver.execute_async_script("""
+        const [files, rounds, text, done] = arguments;
+        const bytes = files.map((f) => Uint8Array.from(atob(f), (c) => c.charCodeAt(0)));
+        createKorvane().then((korvane) => {
+          let accepted = 0, i = 0;
+          try {
+            for (; i < rounds; ++i) {
+              if (korvane.speciesOpen('refused.json', bytes[i % bytes.length]).bytes !== null) ++accepted;
+            }
+            const packed = korvane.speciesPack(text);
+            done({accepted, packed: packed.bytes === null ? packed.errors : btoa(String.fromCharCode(...packed.bytes))});
+          } catch (error) {
+            done({error: 'refusal ' + i + ': ' + error});
+          }
+        }, (error) => done({error: String(error)}));
+    """, [base64.b64encode(d).decode() for d in refusals], rounds, bundled_text)
+    failures.check("refusals", f"{rounds:,} refusals in one module, then the bundled catalogue packs byte for byte",
+                   result.get("accepted") == 0 and result.get("packed") == base64.b64encode(bundled_new).decode(),
+                   str(result)[:300])
 
 
 def roll_view_ready(driver):

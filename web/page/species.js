@@ -22,7 +22,12 @@
   function setValueAt(entry, name, value) {
     const [head, tail] = name.split('.');
     if (tail === undefined) entry[head] = value;
-    else (entry[head] = entry[head] || {})[tail] = value;
+    else {
+      // A profile that is no object (a problem the packer names) becomes one when a field of it is edited.
+      const inner = entry[head];
+      if (inner === null || typeof inner !== 'object' || Array.isArray(inner)) entry[head] = {};
+      entry[head][tail] = value;
+    }
   }
 
   function idOf(i, name) { return 'sp-' + i + '-' + name.replace('.', '-'); }
@@ -134,6 +139,8 @@
     return null;
   }
 
+  const problemCount = (n) => n + (n === 1 ? ' problem' : ' problems');
+
   function offer(link, data, type) {
     const url = URL.createObjectURL(new Blob([data], { type: type }));
     urls.push(url);
@@ -166,7 +173,7 @@
       }
     }
     if (result.bytes === null) {
-      $('species-status').textContent = result.problems + (result.problems === 1 ? ' problem' : ' problems') +
+      $('species-status').textContent = problemCount(result.problems) +
         '; nothing can be downloaded or rolled with until ' + (result.problems === 1 ? 'it is' : 'they are') + ' mended.';
       return;
     }
@@ -177,40 +184,46 @@
       ' bytes) and species.json are ready to download, and the catalogue to roll with.';
   }
 
-  // A catalogue the packer can place in 20 entries; otherwise the packer's
-  // problems, and the catalogue being edited stays.
-  function take(text, source) {
-    let parsed = null;
-    try { parsed = JSON.parse(text); } catch (e) { parsed = null; }
-    const placeable = parsed && Array.isArray(parsed.species) && parsed.species.length === 20 &&
-      parsed.species.every((e) => e && typeof e === 'object' && !Array.isArray(e));
-    if (!placeable) {
-      const result = korvane.speciesPack(text);
-      $('species-source').textContent = source + ' cannot be opened: ' +
-        (result.errors.length ? result.errors.join(' ') : 'it is not a catalogue of 20 species');
-      return false;
+  // The packer's messages beside the file chooser: why a file, or the
+  // catalogue this browser kept, was not opened.
+  function refused(what, messages) {
+    $('species-source').textContent = what + ' cannot be opened; the catalogue being edited stays.';
+    const list = $('species-open-problems');
+    list.replaceChildren();
+    for (const message of messages) {
+      const item = document.createElement('li');
+      item.textContent = message;
+      list.append(item);
     }
-    doc = parsed;
-    $('species-source').textContent = 'Editing ' + source + '.';
-    render();
-    check();
-    return true;
   }
 
+  function edit(parsed, source) {
+    doc = parsed;
+    $('species-source').textContent = 'Editing ' + source + '.';
+    $('species-open-problems').replaceChildren();
+    render();
+    check();
+  }
+
+  // 20 species, each an object of fields, whatever values they hold.
+  function placeable(parsed) {
+    return parsed !== null && typeof parsed === 'object' && Array.isArray(parsed.species) &&
+      parsed.species.length === 20 &&
+      parsed.species.every((e) => e !== null && typeof e === 'object' && !Array.isArray(e));
+  }
+
+  // The file's own bytes go to the packer, which takes exactly what
+  // `korvane-tools species pack` takes (or species.new's bytes as korvane
+  // reads them); the workshop then edits the catalogue as `species unpack`
+  // writes it.
   async function open(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const first = bytes.find((b) => b !== 0x20 && b !== 0x0a && b !== 0x0d && b !== 0x09);
-    if (first === 0x7b) {
-      if (take(new TextDecoder().decode(bytes), file.name)) save();
+    const result = korvane.speciesOpen(file.name, new Uint8Array(await file.arrayBuffer()));
+    if (result.bytes === null) {
+      refused(file.name, result.errors.concat([problemCount(result.problems) + '; nothing was opened.']));
       return;
     }
-    const text = korvane.speciesUnpack(bytes);
-    if (text === null) {
-      $('species-source').textContent = file.name + ' cannot be opened: it holds ' + bytes.length.toLocaleString('en') +
-        ' bytes, fewer than the 1,420 of a catalogue.';
-      return;
-    }
-    if (take(text, file.name)) save();
+    edit(JSON.parse(korvane.speciesUnpack(result.bytes)), file.name);
+    save();
   }
 
   // The roll view takes the catalogue from this browser's storage; without
@@ -225,19 +238,34 @@
 
   function bundled() {
     korvaneCatalogue.forgetEdits();
-    take(korvane.speciesUnpack(null), 'the bundled catalogue');
+    edit(JSON.parse(korvane.speciesUnpack(null)), 'the bundled catalogue');
+  }
+
+  // The catalogue this browser kept is the workshop's own text, edited as it
+  // stands, its problems shown; one that cannot be placed in 20 species (or
+  // is no JSON at all) is shown as a problem and the bundled catalogue
+  // edited, and it is kept until an edit or "Back to the bundled catalogue".
+  function resume() {
+    const kept = korvaneCatalogue.edits();
+    if (kept === null) return bundled();
+    let parsed = null;
+    try { parsed = JSON.parse(kept); } catch (error) { parsed = null; }
+    if (placeable(parsed)) return edit(parsed, 'your edited catalogue (kept in this browser)');
+    edit(JSON.parse(korvane.speciesUnpack(null)), 'the bundled catalogue');
+    const result = korvane.speciesPack(kept);
+    refused('Your edited catalogue (kept in this browser)',
+      result.errors.length ? result.errors : ['it is not a catalogue of 20 species']);
   }
 
   createKorvane().then((module) => {
     korvane = module;
     fields = module.speciesFields();
-    const kept = korvaneCatalogue.edits();
-    if (kept === null || !take(kept, 'your edited catalogue (kept in this browser)')) bundled();
+    $('species-reset').addEventListener('click', bundled);
     $('species-file').addEventListener('change', () => {
       const file = $('species-file').files[0];
       if (file) open(file);
     });
-    $('species-reset').addEventListener('click', bundled);
     $('species-roll').addEventListener('click', rollWith);
+    resume();
   });
 })();
