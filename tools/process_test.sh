@@ -127,13 +127,17 @@ cmp -s unpacked.out good.json || fail "unpack - differs from unpacking the file"
 
 # ---- Output that cannot be written --------------------------------------
 # Standard output on a full device: reported, status 1, for every subcommand.
+mkdir full-roll && cp game/save5.gam game/species.new full-roll/
 for args in "show before.gam" "show --json before.gam" "map before.gam" "species unpack game/species.new" \
-    "catalogue -o -" "--help" "--version"; do
+    "catalogue -o -" "--help" "--version" "rolls -C game --limit 3" "sample -o full-sample" \
+    "roll -C full-roll --seed 5"; do
     status=0
     # shellcheck disable=SC2086
     timeout "$bound" "$TOOL" $args >/dev/full 2>err </dev/null || status=$?
     check_run 1 "standard output: cannot write: No space left on device" "$args >/dev/full" "$status"
 done
+# (roll, the last: its run has written the game, and it says so)
+grep -q "; save6.gam is written" err || fail "roll >/dev/full did not say the game is written: $(cat err)"
 status=0
 timeout "$bound" "$TOOL" diff before.gam game/save5.gam >/dev/full 2>err || status=$?
 check_run 2 "standard output: cannot write" "diff >/dev/full" "$status"
@@ -364,6 +368,11 @@ expect 2 "korvane-tools: " map a b c
 expect 2 "korvane-tools: " sample --seed many -o x
 expect 2 "'-' is not one" sample -o -
 expect 2 "korvane-tools: " species pack good.json
+expect 2 "'--sort=' gives --sort no value" rolls -C game --sort= --limit 2
+expect 2 "'--output=' gives --output no value" roll -C game z --output= --log x
+for limit in -1 1e3 +5 ''; do
+    expect 2 "--limit takes a whole number of rows, 0 or more, not '$limit'" rolls -C game --limit "$limit"
+done
 expect 2 "korvane-tools: " ""
 [ ! -e x ] || fail "a usage error wrote something"
 expect 0 "" --help

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "files.h"
@@ -57,6 +59,18 @@ void check_output_name(const fs::path& dir, const std::string& output, const Run
 }
 
 void print(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
+// The system's reason when what was printed could not all be delivered. A
+// reader that left (a closed pipe) took what it wanted, as korvane's run
+// holds it: only a failed write is a loss.
+std::optional<std::string> lost_output() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return std::nullopt;
+    const int error = errno != 0 ? errno : EIO;
+    std::clearerr(stdout);
+    if (error == EPIPE) return std::nullopt;
+    return std::strerror(error);
+}
 
 // The SHA-256 of the bytes korvane reads of the directory's two inputs, as
 // the directory spells them: the saved game's 208,000 and the catalogue's
@@ -232,7 +246,10 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     const int status = run_on_real_console(
         letters, disk, [clock] { return clock; }, chosen_output);
 
+    // What korvane's run showed and could not deliver is lost, as it is for
+    // korvane; what roll tells after it is its own, and checked.
     std::fflush(stdout);
+    std::clearerr(stdout);
     const std::string again = status == exit_complete
                                   ? "). The same galaxy again:\n    "
                                   : "): the run stopped and wrote nothing. The same run again:\n    ";
@@ -249,10 +266,11 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     } else if (!options.log.empty()) {
         print(options.log + ": not written: the run made no game\n");
     }
-    // A reader of the console that left early changes nothing for korvane's
-    // run, so it changes nothing for its status here either.
-    std::fflush(stdout);
-    std::clearerr(stdout);
+    // The roll's code and hash are what makes it repeatable: lost, they
+    // fail the command, though the run has written its game.
+    if (const auto lost = lost_output())
+        throw ToolError("standard output: cannot write: " + *lost +
+                        (status == exit_complete ? "; " + printable(output) + " is written" : ""));
     return status;
 }
 

@@ -295,15 +295,25 @@ CLI::Validator usage_check(CLI::App* command, Problem problem) {
         "");
 }
 
+// "--sort=" gives its option no value: the parser would take the next
+// word for it ("--sort= --limit 2" sorting by "--limit").
+void refuse_empty_value(const std::string& word, CLI::App& command) {
+    if (!word.starts_with("--") || !word.ends_with('=') || word.size() < 4) return;
+    const std::string name = word.substr(0, word.size() - 1);
+    throw UsageError{"'" + shortened(word) + "' gives " + shortened(name) + " no value", &command};
+}
+
 // A word where a command expects one of its subcommands must name one:
-// the parser would only say that a subcommand is required.
+// the parser would only say that a subcommand is required. No option
+// before "--" is left without its value.
 void check_subcommand_words(CLI::App& app, int argc, char** argv) {
     CLI::App* command = &app;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--") return;
+        refuse_empty_value(word, *command);
         if (!word.empty() && word[0] == '-') continue;
-        if (command->get_subcommands({}).empty()) return;
+        if (command->get_subcommands({}).empty()) continue;
         CLI::App* sub = nullptr;
         try {
             sub = command->get_subcommand(word);
@@ -476,7 +486,11 @@ Subcommand add_rolls(CLI::App& app) {
         ->check(usage_check(cmd, query_problem("--sort", [](const std::string& text, std::string* error) {
                                 return parse_sort(text, error).has_value();
                             })));
-    cmd->add_option("--limit", o->limit, "Show at most this many rows");
+    cmd->add_option("--limit", o->limit, "Show at most this many rows")
+        ->check(usage_check(cmd, [](const std::string& text) -> std::optional<std::string> {
+            if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) return std::nullopt;
+            return "--limit takes a whole number of rows, 0 or more, not '" + shortened(text) + "'";
+        }));
     auto* json = cmd->add_flag("--json", o->json, "Write the rows as JSON");
     cmd->add_flag("--csv", o->csv, "Write the rows as CSV")->excludes(json);
     std::string columns_help = "Columns:";
