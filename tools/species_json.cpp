@@ -9,6 +9,7 @@
 
 #include "game_text.h"
 #include "printable.h"
+#include "rewrite/player_pass.h"
 #include "savegame/layout.h"
 
 namespace korvane::tools {
@@ -30,90 +31,109 @@ constexpr std::array<ValueName, 8> government_codes = {{
 
 constexpr std::size_t profile_at = offsetof(s_species, profile);
 
-constexpr SpeciesField text_row(std::string_view key, std::size_t offset, std::size_t size, std::string_view meaning) {
-    return {key, offset, size, FieldKind::text, meaning, {}};
+constexpr SpeciesField text_row(std::string_view key, std::string_view label, std::size_t offset, std::size_t size,
+                                std::string_view meaning) {
+    return {key, label, FieldGroup::names, offset, size, FieldKind::text, meaning, {}};
 }
-constexpr SpeciesField number_row(std::string_view key, std::size_t offset, std::string_view meaning) {
-    return {key, offset, 1, FieldKind::number, meaning, {}};
+constexpr SpeciesField conduct_row(std::string_view key, std::string_view label, std::size_t offset,
+                                   std::string_view meaning) {
+    return {key, label, FieldGroup::conduct, offset, 1, FieldKind::number, meaning, {}};
 }
-constexpr SpeciesField bonus_row(std::string_view key, std::size_t k, std::string_view meaning) {
-    return number_row(key, profile_at + k, meaning);
+constexpr SpeciesField bonus_row(std::string_view key, std::string_view label, std::size_t k,
+                                 std::string_view meaning) {
+    return {key, label, FieldGroup::government_and_bonuses, profile_at + k, 1, FieldKind::number, meaning, {}};
 }
-constexpr SpeciesField trait_row(std::string_view key, std::size_t k, std::string_view meaning = "") {
-    return {
-        key,         profile_at + k, 1, FieldKind::trait, meaning.empty() ? "A trait, copied to the player." : meaning,
-        trait_values};
+constexpr SpeciesField trait_row(std::string_view key, std::string_view label, std::size_t k,
+                                 std::string_view meaning = "") {
+    return {key,
+            label,
+            FieldGroup::traits,
+            profile_at + k,
+            1,
+            FieldKind::trait,
+            meaning.empty() ? "A trait, copied to the player." : meaning,
+            trait_values};
 }
 
 constexpr std::array<SpeciesField, species_field_count> field_table = {{
-    text_row("name", offsetof(s_species, name), sizeof(s_species::name),
+    text_row("name", "Name", offsetof(s_species, name), sizeof(s_species::name),
              "Copied to the name of the player the species is imposed on."),
-    text_row("race_name", offsetof(s_species, race_name), sizeof(s_species::race_name),
+    text_row("race_name", "Race name", offsetof(s_species, race_name), sizeof(s_species::race_name),
              "Copied to the race name of the player the species is imposed on."),
-    number_row("personality", offsetof(s_species, personality),
-               "The player's personality code, or alt_personality on a coin flip; passed on as it is."),
-    number_row("objectives", offsetof(s_species, objectives),
-               "The player's objectives code, or alt_objectives on a coin flip; passed on as it is."),
-    number_row("alt_personality", offsetof(s_species, alt_personality),
-               "The personality code the player gets instead of personality on a coin flip."),
-    number_row("alt_objectives", offsetof(s_species, alt_objectives),
-               "The objectives code the player gets instead of objectives on a coin flip."),
-    {"current_government", profile_at, 1, FieldKind::choice,
+    conduct_row("personality", "Personality", offsetof(s_species, personality),
+                "The player's personality code, or alt_personality on a coin flip; passed on as it is."),
+    conduct_row("objectives", "Objectives", offsetof(s_species, objectives),
+                "The player's objectives code, or alt_objectives on a coin flip; passed on as it is."),
+    conduct_row("alt_personality", "Personality on a coin flip", offsetof(s_species, alt_personality),
+                "The personality code the player gets instead of personality on a coin flip."),
+    conduct_row("alt_objectives", "Objectives on a coin flip", offsetof(s_species, alt_objectives),
+                "The objectives code the player gets instead of objectives on a coin flip."),
+    {"current_government", "Government", FieldGroup::government_and_bonuses, profile_at, 1, FieldKind::choice,
      "The government code, copied to the player: codes 0 to 7 each set technology applications of their own, "
      "any other code none.",
      government_codes},
     bonus_row(
-        "pop_growth_bonus", 1,
+        "pop_growth_bonus", "Population growth bonus", 1,
         "Population growth bonus, copied to the player; the rewrite's adjusters work in steps of 50 (0, 50, 100)."),
-    bonus_row("food_bonus", 2, "Food bonus, copied to the player as it is."),
-    bonus_row("production_bonus", 3,
+    bonus_row("food_bonus", "Food bonus", 2, "Food bonus, copied to the player as it is."),
+    bonus_row("production_bonus", "Production bonus", 3,
               "Production bonus, copied to the player; the rewrite's adjusters work in whole units (-1, 0, 1, 2)."),
-    bonus_row("research_bonus", 4,
+    bonus_row("research_bonus", "Research bonus", 4,
               "Research bonus, copied to the player; the rewrite's adjusters work in whole units (-1, 0, 1, 2)."),
-    bonus_row("tax_bonus", 5, "Tax bonus, copied to the player as it is."),
+    bonus_row("tax_bonus", "Tax bonus", 5, "Tax bonus, copied to the player as it is."),
     bonus_row(
-        "ship_defense", 6,
+        "ship_defense", "Ship defence bonus", 6,
         "Ship defence bonus, copied to the player; the rewrite's adjusters may raise it by 25 (from 0) or by 70."),
-    bonus_row("ship_attack", 7,
+    bonus_row("ship_attack", "Ship attack bonus", 7,
               "Ship attack bonus, copied to the player; the rewrite's adjusters look for -20 and may lower it by 20."),
     bonus_row(
-        "ground_combat_bonus", 8,
+        "ground_combat_bonus", "Ground combat bonus", 8,
         "Ground combat bonus, copied to the player; the rewrite's adjusters look for -10 and may raise it by 30 or "
         "lower it by 10."),
-    bonus_row("spying_bonus", 9,
+    bonus_row("spying_bonus", "Spying bonus", 9,
               "Spying bonus, copied to the player; the rewrite's adjusters work in steps of 10 (-10, 0, 10, 20)."),
-    trait_row("low_g_world", 10,
+    trait_row("low_g_world", "Low-gravity world", 10,
               "A trait, copied to the player; the player's kept home planet gets gravity class 0 with it, 1 without."),
-    trait_row("heavy_g_world", 11),
-    trait_row("aquatic", 12),
-    trait_row("subterranean", 13,
+    trait_row("heavy_g_world", "Heavy-gravity world", 11),
+    trait_row("aquatic", "Aquatic", 12),
+    trait_row("subterranean", "Subterranean", 13,
               "A trait, copied to the player; the rewrite may grant it when it makes the race "
               "repulsive."),
-    trait_row("large_home_world", 14, "A trait, copied to the player; the player's kept home planet becomes size 3."),
-    trait_row("rich_home_world", 15, "A trait, copied to the player; the player's kept home planet gets minerals 3."),
-    trait_row("ancient_home_world", 16, "A trait, copied to the player; the player's kept home planet gets artifacts."),
-    trait_row("cybernetic", 17),
-    trait_row("eats_minerals", 18),
-    trait_row("repulsive", 19,
+    trait_row("large_home_world", "Large home world", 14,
+              "A trait, copied to the player; the player's kept home planet becomes size 3."),
+    trait_row("rich_home_world", "Rich home world", 15,
+              "A trait, copied to the player; the player's kept home planet gets minerals 3."),
+    trait_row("ancient_home_world", "Ancient home world", 16,
+              "A trait, copied to the player; the player's kept home planet gets artifacts."),
+    trait_row("cybernetic", "Cybernetic", 17),
+    trait_row("eats_minerals", "Eats minerals", 18),
+    trait_row("repulsive", "Repulsive", 19,
               "A trait, copied to the player; the rewrite may grant it, with a bonus, to a race that "
               "is not charismatic."),
-    trait_row("charismatic", 20,
+    trait_row("charismatic", "Charismatic", 20,
               "A trait, copied to the player; the rewrite never makes a charismatic race repulsive."),
-    trait_row("uncreative", 21),
-    trait_row("creative", 22,
+    trait_row("uncreative", "Uncreative", 21),
+    trait_row("creative", "Creative", 22,
               "A trait, copied to the player; the rewrite may grant it when it makes the race repulsive."),
-    trait_row("environment_immune", 23),
-    trait_row("fantastic_traders", 24),
-    trait_row("telepathic", 25,
+    trait_row("environment_immune", "Immune to environment", 23),
+    trait_row("fantastic_traders", "Fantastic traders", 24),
+    trait_row("telepathic", "Telepathic", 25,
               "A trait, copied to the player; the rewrite may grant it when it makes the race "
               "repulsive."),
-    trait_row("lucky", 26, "A trait, copied to the player; the rewrite may grant it to a race it finds no bonus for."),
-    trait_row("omniscience", 27),
-    trait_row("stealthy_ships", 28),
-    trait_row("trans_dimensional", 29),
-    trait_row("warlord", 30),
-    number_row("picked_evolutionary_upgrade", offsetof(s_species, picked_evolutionary_upgrade),
-               "Copied to the player's picked and applied evolutionary upgrade, as it is."),
+    trait_row("lucky", "Lucky", 26,
+              "A trait, copied to the player; the rewrite may grant it to a race it finds no bonus for."),
+    trait_row("omniscience", "Omniscience", 27),
+    trait_row("stealthy_ships", "Stealthy ships", 28),
+    trait_row("trans_dimensional", "Trans-dimensional", 29),
+    trait_row("warlord", "Warlord", 30),
+    {"picked_evolutionary_upgrade",
+     "Evolutionary upgrade",
+     FieldGroup::government_and_bonuses,
+     offsetof(s_species, picked_evolutionary_upgrade),
+     1,
+     FieldKind::number,
+     "Copied to the player's picked and applied evolutionary upgrade, as it is.",
+     {}},
 }};
 
 // Every byte of the record once, in order, and the profile under the names the records give it.
@@ -350,6 +370,29 @@ const std::array<SpeciesField, species_field_count> catalogue_fields = field_tab
 
 std::string field_path(const SpeciesField& field) {
     return (in_profile(field) ? "profile." : "") + std::string(field.key);
+}
+
+std::string_view group_title(FieldGroup group) {
+    switch (group) {
+        case FieldGroup::names:
+            return "Names";
+        case FieldGroup::conduct:
+            return "Personality and objectives";
+        case FieldGroup::government_and_bonuses:
+            return "Government and bonuses";
+        case FieldGroup::traits:
+            return "Traits";
+    }
+    return "Traits";
+}
+
+std::string value_note(const SpeciesField& field, std::int8_t value) {
+    if (field.offset != profile_at) return "";
+    std::string note;
+    for (const TechSetting& t : government_settings(value))
+        note += (note.empty() ? "applications set: " : ", ") + std::to_string(t.application) + " = " +
+                std::to_string(t.state);
+    return note;
 }
 
 Json catalogue_to_json(const Catalogue& species) {

@@ -27,6 +27,12 @@ namespace korvane::tools {
 // program tells apart: a choice names some codes, a trait is had or not.
 enum class FieldKind { text, number, choice, trait };
 
+// The parts of a species a player edits together.
+enum class FieldGroup { names, conduct, government_and_bonuses, traits };
+
+// "Names", "Personality and objectives", "Government and bonuses", "Traits".
+std::string_view group_title(FieldGroup group);
+
 // A value of a field that has a name of its own.
 struct ValueName {
     std::int8_t value;
@@ -34,9 +40,11 @@ struct ValueName {
 };
 
 struct SpeciesField {
-    std::string_view key;  // its JSON key, inside "profile" for a profile byte
-    std::size_t offset;    // in the 71-byte record
-    std::size_t size;      // a text holds at most this many characters; any other field is one byte
+    std::string_view key;    // its JSON key, inside "profile" for a profile byte
+    std::string_view label;  // what a player calls it: "Food bonus"
+    FieldGroup group;
+    std::size_t offset;  // in the 71-byte record
+    std::size_t size;    // a text holds at most this many characters; any other field is one byte
     FieldKind kind;
     std::string_view meaning;           // one line: what the program does with it
     std::span<const ValueName> values;  // the values a choice or a trait names
@@ -49,6 +57,11 @@ extern const std::array<SpeciesField, species_field_count> catalogue_fields;
 
 // "profile.food_bonus" for a profile byte, the key itself for the others.
 std::string field_path(const SpeciesField& field);
+
+// What the rewrite does with a value of a choice beyond its name: for a
+// government code, the technology applications its rule sets
+// ("applications set: 44 = 1"); empty for a value without such a rule.
+std::string value_note(const SpeciesField& field, std::int8_t value);
 
 Json catalogue_to_json(const Catalogue& species);
 

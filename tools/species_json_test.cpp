@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "bundled_catalogue.h"
 #include "files.h"
@@ -106,11 +107,16 @@ TEST(SpeciesFields, EachByteFieldIsPackedIntoItsOwnByteAndMissedByItsPath) {
     }
 }
 
-// What the workshop shows beside each field: one line, and the values a trait
-// (had or not, as the rewrite tests it) or a choice names.
+// What the workshop shows beside each field: a label of its own, one line,
+// and the values a trait (had or not, as the rewrite tests it) or a choice
+// names; each government code with the applications its rule sets.
 TEST(SpeciesFields, EachFieldTellsItsMeaningInOneLineAndTraitsNameZeroAndOne) {
+    std::set<std::string_view> labels;
     for (const SpeciesField& f : catalogue_fields) {
         SCOPED_TRACE(field_path(f));
+        EXPECT_TRUE(labels.insert(f.label).second) << "a label given twice";
+        EXPECT_FALSE(f.label.empty());
+        EXPECT_EQ(f.group == FieldGroup::traits, f.kind == FieldKind::trait);
         EXPECT_FALSE(f.meaning.empty());
         EXPECT_EQ(f.meaning.find('\n'), std::string_view::npos);
         EXPECT_EQ(f.values.empty(), f.kind != FieldKind::trait && f.kind != FieldKind::choice);
@@ -119,7 +125,14 @@ TEST(SpeciesFields, EachFieldTellsItsMeaningInOneLineAndTraitsNameZeroAndOne) {
             EXPECT_EQ(f.values[0].value, 0);  // the rewrite tests a trait against 0 and grants it as 1
             EXPECT_EQ(f.values[1].value, 1);
         }
+        for (const ValueName& v : f.values) EXPECT_EQ(value_note(f, v.value).empty(), f.kind != FieldKind::choice);
     }
+    const SpeciesField& government = catalogue_fields[6];
+    ASSERT_EQ(government.key, "current_government");
+    EXPECT_EQ(value_note(government, 1), "applications set: 44 = 3");
+    EXPECT_EQ(value_note(government, 6), "applications set: 77 = 1, 86 = 0, 141 = 0, 195 = 0");
+    EXPECT_EQ(value_note(government, 8), "");
+    EXPECT_EQ(value_note(government, -1), "");
 }
 
 // ---- Validation ----------------------------------------------------------

@@ -98,10 +98,12 @@ constexpr std::string_view kind_name(korvane::tools::FieldKind kind) {
     return "number";
 }
 
-// The packer's fields of one species in record order: name ("profile.food_bonus"
-// for a profile byte), kind, min and max (a text's length in bytes, 0 to the
-// field's size; any other field a signed byte), meaning, and the values a
-// choice or a trait names as [{value, name}].
+// The packer's fields of one species in record order: name
+// ("profile.food_bonus" for a profile byte), label and group as a player
+// reads them, kind, min and max (a text's length in bytes, 0 to the field's
+// size; any other field a signed byte), meaning, and the values a choice or
+// a trait names as [{value, name, note}] (note: what the rewrite does with a
+// government code, or "").
 val species_fields() {
     constexpr long low = std::numeric_limits<std::int8_t>::min();
     constexpr long high = std::numeric_limits<std::int8_t>::max();
@@ -110,6 +112,8 @@ val species_fields() {
         const bool text = f.kind == korvane::tools::FieldKind::text;
         val field = val::object();
         field.set("name", korvane::tools::field_path(f));
+        field.set("label", std::string(f.label));
+        field.set("group", std::string(korvane::tools::group_title(f.group)));
         field.set("kind", std::string(kind_name(f.kind)));
         field.set("min", text ? 0L : low);
         field.set("max", text ? static_cast<long>(f.size) : high);
@@ -119,6 +123,7 @@ val species_fields() {
             val named = val::object();
             named.set("value", static_cast<int>(v.value));
             named.set("name", std::string(v.name));
+            named.set("note", korvane::tools::value_note(f, v.value));
             values.call<void>("push", named);
         }
         field.set("values", values);

@@ -52,12 +52,6 @@ std::int8_t draw_relation(Random& random, int modulus, int offset, bool with_slo
 
 // ---- Species imposed on a slot ---------------------------------------------
 
-// One entry of tech_applications and the state it receives.
-struct TechSetting {
-    std::size_t application;
-    std::int8_t state;
-};
-
 // The applications every government rule starts by clearing.
 constexpr std::array<TechSetting, 4> government_cleared = {{{42, 0}, {65, 0}, {77, 0}, {92, 0}}};
 
@@ -80,11 +74,8 @@ constexpr std::array<GovernmentRow, 8> government_rows = {{
 
 void apply_government_rules(s_player& out) {
     for (const TechSetting& t : government_cleared) out.tech_applications[t.application] = t.state;
-    const int government = out.profile.current_government;
-    if (government < 0 || government >= static_cast<int>(government_rows.size())) return;
-    const GovernmentRow& row = government_rows[static_cast<std::size_t>(government)];
-    for (std::size_t i = 0; i < row.count; ++i)
-        out.tech_applications[row.settings[i].application] = row.settings[i].state;
+    for (const TechSetting& t : government_settings(out.profile.current_government))
+        out.tech_applications[t.application] = t.state;
 }
 
 void give_species(s_player& out, const s_species& sp, const RunState& state, Random& random) {
@@ -152,6 +143,12 @@ s_player build_player(int s, const PlayerTable& player, const RelationTables& re
     if (const s_species* sp = imposed_species(state, s)) give_species(out, *sp, state, random);
     if (state.settings.apply_tech_lock) lock_player_technology(out, state.tech);
     return out;
+}
+
+std::span<const TechSetting> government_settings(int code) noexcept {
+    if (code < 0 || code >= static_cast<int>(government_rows.size())) return {};
+    const GovernmentRow& row = government_rows[static_cast<std::size_t>(code)];
+    return {row.settings.data(), row.count};
 }
 
 bool set_by_government_rules(std::size_t application) noexcept {

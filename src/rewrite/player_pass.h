@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/outcome.h"
 #include "savegame/layout.h"
@@ -36,6 +38,16 @@ s_player build_player(int s, const PlayerTable& player, const RelationTables& re
 // True for an entry of tech_applications that the government rules set or
 // clear (for the tools, which tell these apart from the lock table's).
 bool set_by_government_rules(std::size_t application) noexcept;
+
+// One entry of tech_applications and the state it receives.
+struct TechSetting {
+    std::size_t application;
+    std::int8_t state;
+};
+
+// What the government rules set for a code after the entries every code
+// clears (none for a code outside 0..7), for the tools to tell.
+std::span<const TechSetting> government_settings(int code) noexcept;
 
 // The player pass over the section as read: the count and the eight records,
 // indexed by old slot (renumbered in place). `write` is handed the section's

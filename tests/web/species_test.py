@@ -33,10 +33,24 @@ def open_workshop(driver, url):
     WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "species-status").text != "Loading…")
 
 
+def open_species(driver, i):
+    button = driver.find_element(By.ID, f"species-pick-{i}")
+    if button.get_attribute("aria-current") != "true":
+        button.click()
+
+
+def field(driver, element_id):
+    """A control of the page; a species' control with that species opened first."""
+    species = re.match(r"sp-([0-9]+)-", element_id)
+    if species:
+        open_species(driver, int(species.group(1)))
+    return driver.find_element(By.ID, element_id)
+
+
 def edit(driver, element_id, value):
-    field = driver.find_element(By.ID, element_id)
-    field.clear()
-    field.send_keys(value)
+    box = field(driver, element_id)
+    box.clear()
+    box.send_keys(value)
 
 
 def kept_json(driver):
@@ -60,40 +74,27 @@ def tools_pack(tools, work, text, source=None):
 
 def check_workshop(driver, failures, url, tools, work, downloads):
     open_workshop(driver, url)
-    entries = driver.find_elements(By.CSS_SELECTOR, "#species-entries fieldset")
-    failures.check("entries", "the bundled catalogue as 20 entries", len(entries) == 20, str(len(entries)))
-    bundled_name = driver.find_element(By.ID, "sp-0-name").get_attribute("value")
-    kinds = driver.execute_script(
-        "const f = document.querySelectorAll('#species-entries fieldset')[0];"
-        "return ['text', 'number', 'checkbox'].map((t) => f.querySelectorAll('input[type=' + t + ']').length);")
-    failures.check("entries", "texts, numbers and trait checkboxes", all(n > 0 for n in kinds), str(kinds))
-    failures.check("entries", "the packer's limit of a name beside it",
-                   text_of(driver, "sp-0-name-hint") == "text, at most 20 characters", text_of(driver, "sp-0-name-hint"))
-    meanings = driver.execute_script(
-        "return Array.from(document.querySelectorAll('#species-entries fieldset')[0].querySelectorAll('.field'),"
-        " (row) => [row.querySelector('input, select').id, row.querySelector('.meaning').textContent,"
-        " row.querySelector('input, select').getAttribute('aria-describedby')]);")
-    failures.check("entries", "every field with a one-line meaning of its own, told to assistive technology",
-                   len(meanings) == 38 and len({m for _, m, _ in meanings}) > 20
-                   and all(m and "\n" not in m and f"{i}-meaning" in d.split() for i, m, d in meanings), str(meanings[:3]))
-    government = driver.find_element(By.ID, "sp-6-profile-current_government")
-    codes = driver.execute_script("return Array.from(arguments[0].options, (o) => [o.value, o.text]);", government)
-    failures.check("entries", "the government a choice of the codes the program tells apart, each named",
-                   government.tag_name == "select" and [int(v) for v, _ in codes] == list(range(8))
-                   and all(t.startswith(v + ": ") for v, t in codes), str(codes))
+    bundled = json.loads(kept_json(driver) or subprocess.run(
+        [tools, "species", "unpack", str(pathlib.Path(tools).parent / "species.new")], capture_output=True, text=True,
+        check=True).stdout)["species"]
+    check_list_and_editor(driver, failures, bundled)
+    bundled_name = field(driver, "sp-0-name").get_attribute("value")
+    government = field(driver, "sp-6-profile-current_government")
     # Edits of each kind.
     edit(driver, "sp-0-name", "Quill")
     edit(driver, "sp-1-profile-food_bonus", "2")
     edit(driver, "sp-3-personality", "-3")
-    trait = driver.find_element(By.CSS_SELECTOR, "#species-entries fieldset:nth-of-type(3) input[type=checkbox]")
+    open_species(driver, 2)
+    trait = driver.find_element(By.CSS_SELECTOR, "#species-groups input[type=checkbox]")
     trait_before = trait.is_selected()
     trait.click()
     failures.check("edits", "a trait's checkbox toggles", trait.is_selected() != trait_before)
     # By keyboard: the next code chosen with the arrow key, a trait toggled with the space bar.
+    government = field(driver, "sp-6-profile-current_government")
     code_before = int(government.get_attribute("value"))
     government.send_keys(Keys.ARROW_DOWN if code_before < 7 else Keys.ARROW_UP)
     code_after = int(government.get_attribute("value"))
-    keyed_trait = driver.find_element(By.ID, "sp-6-profile-lucky")
+    keyed_trait = field(driver, "sp-6-profile-lucky")
     lucky_before = keyed_trait.is_selected()
     keyed_trait.send_keys(Keys.SPACE)
     kept = json.loads(kept_json(driver))["species"][6]["profile"]
@@ -107,7 +108,7 @@ def check_workshop(driver, failures, url, tools, work, downloads):
     audit(driver, failures, "workshop with edits")
 
     # Refused values: the packer's messages, next to their fields, and nothing to download.
-    for field_id, value in (("sp-4-profile-research_bonus", "200"), ("sp-5-race_name", "x" * 40)):
+    for field_id, value in (("sp-4-profile-research_bonus", "200"), ("sp-5-personality", "1.5")):
         edit(driver, field_id, value)
         status, packed, expected = tools_pack(tools, work, kept_json(driver))
         shown = text_of(driver, field_id + "-problem")
@@ -115,12 +116,12 @@ def check_workshop(driver, failures, url, tools, work, downloads):
         failures.check("refused", f"{field_id}: the packer's own message beside the field",
                        len(expected) == 1 and shown == expected[0], f"page {shown!r}, tools {expected!r}")
         failures.check("refused", f"{field_id}: marked invalid",
-                       driver.find_element(By.ID, field_id).get_attribute("aria-invalid") == "true")
+                       field(driver, field_id).get_attribute("aria-invalid") == "true")
         for link in ("species-new-download", "species-json-download", "species-roll"):
             failures.check("refused", f"{field_id}: {link} withheld",
                            driver.find_element(By.ID, link).get_attribute("href") is None)
         audit(driver, failures, f"workshop refusing {field_id}")
-        edit(driver, field_id, "1" if field_id.endswith("bonus") else "Mended")
+        edit(driver, field_id, "1")
     failures.check("refused", "mended values offer the downloads again",
                    driver.find_element(By.ID, "species-new-download").get_attribute("href") is not None,
                    text_of(driver, "species-status"))
@@ -146,33 +147,28 @@ def check_workshop(driver, failures, url, tools, work, downloads):
     # Kept over a reload, dropped by going back to the bundled catalogue.
     open_workshop(driver, url)
     failures.check("storage", "edits survive a reload",
-                   driver.find_element(By.ID, "sp-0-name").get_attribute("value") == "Quill"
-                   and driver.find_element(By.ID, "sp-3-personality").get_attribute("value") == "-3")
+                   field(driver, "sp-0-name").get_attribute("value") == "Quill"
+                   and field(driver, "sp-3-personality").get_attribute("value") == "-3")
     driver.find_element(By.ID, "species-reset").click()
     failures.check("storage", "back to the bundled catalogue",
-                   driver.find_element(By.ID, "sp-0-name").get_attribute("value") == bundled_name
+                   field(driver, "sp-0-name").get_attribute("value") == bundled_name
                    and kept_json(driver) is None)
 
     # A chosen file: the downloaded species.new opens with its edits; a short one is refused.
     chooser = driver.find_element(By.ID, "species-file")
     chooser.send_keys(str(downloads / "species.new"))
-    WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "sp-0-name").get_attribute("value") == "Quill")
+    WebDriverWait(driver, 10).until(lambda d: field(d, "sp-0-name").get_attribute("value") == "Quill")
     short = work / "short.new"
     short.write_bytes(saved[:100])
     chooser.send_keys(str(short))
     WebDriverWait(driver, 10).until(lambda d: "cannot be opened" in d.find_element(By.ID, "species-source").text)
     failures.check("open", "a short file is refused and the catalogue kept",
-                   driver.find_element(By.ID, "sp-0-name").get_attribute("value") == "Quill",
+                   field(driver, "sp-0-name").get_attribute("value") == "Quill",
                    text_of(driver, "species-source"))
 
     check_hostile_files(driver, failures, url, tools, work, pathlib.Path(tools).parent)
 
-    # No sideways scrolling on a narrow screen.
-    driver.set_window_size(380, 900)
-    width = driver.execute_script("return [document.documentElement.scrollWidth, document.documentElement.clientWidth];")
-    failures.check("layout", "no sideways scrolling at 380 px", width[0] <= width[1], str(width))
-    driver.save_screenshot(str(work / "species-380.png"))
-    audit(driver, failures, "workshop at 380 px")
+    check_layout(driver, failures, work)
 
 
 def hostile_files(bundled_text, bundled_new):
@@ -251,7 +247,7 @@ def check_hostile_files(driver, failures, url, tools, work, build):
     folder.mkdir(parents=True, exist_ok=True)
     open_workshop(driver, url)
     driver.find_element(By.ID, "species-reset").click()
-    bundled_name = driver.find_element(By.ID, "sp-0-name").get_attribute("value")
+    bundled_name = field(driver, "sp-0-name").get_attribute("value")
     chooser = driver.find_element(By.ID, "species-file")
     refusals = []
     for name, data in hostile_files(bundled_text, bundled_new):
@@ -275,7 +271,7 @@ def check_hostile_files(driver, failures, url, tools, work, build):
                        and shown[-1].startswith(f"{problems} problem"),
                        f"page {source!r} {shown[:3]!r}, tools {messages[:3]!r} ({problems})")
         failures.check("hostile", f"{name}: the catalogue being edited stays, ready to download",
-                       driver.find_element(By.ID, "sp-0-name").get_attribute("value") == bundled_name
+                       field(driver, "sp-0-name").get_attribute("value") == bundled_name
                        and driver.find_element(By.ID, "species-new-download").get_attribute("href") is not None,
                        text_of(driver, "species-status"))
     failures.check("hostile", "at least 20 refused files in the table", len(refusals) >= 20, str(len(refusals)))
@@ -318,7 +314,7 @@ def check_kept_states(driver, failures, url, tools, work, bundled_text, bundled_
                            text_of(driver, "species-source").startswith("Your edited catalogue (kept in this browser) "
                                                                          "cannot be opened")
                            and shown_list(driver, "species-open-problems") == expected
-                           and driver.find_element(By.ID, "sp-0-name").get_attribute("value") == bundled_name
+                           and field(driver, "sp-0-name").get_attribute("value") == bundled_name
                            and kept_json(driver) == kept,
                            f"{text_of(driver, 'species-source')!r} {shown_list(driver, 'species-open-problems')!r}")
         audit(driver, failures, f"workshop with a kept catalogue: {name}")
@@ -349,6 +345,101 @@ def check_many_refusals(driver, failures, bundled_text, bundled_new, refusals, r
     failures.check("refusals", f"{rounds:,} refusals in one module, then the bundled catalogue packs byte for byte",
                    result.get("accepted") == 0 and result.get("packed") == base64.b64encode(bundled_new).decode(),
                    str(result)[:300])
+
+
+GROUPS = ["Names", "Personality and objectives", "Government and bonuses", "Traits"]
+
+
+def check_list_and_editor(driver, failures, bundled):
+    """The 20 species in a list, each in short; one open at a time, its fields grouped, each labelled in words with
+    its JSON key small; the government's codes each with its note; texts that stop at their limit."""
+    rows = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#species-list button'), (b) => [b.id, b.textContent]);")
+    failures.check("list", "the 20 species listed", len(rows) == 20, str(len(rows)))
+    for i in (0, 7, 19):
+        open_species(driver, i)
+        entry = bundled[i]
+        labels = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#species-groups .field'), (row) => {"
+            "  const box = row.querySelector('input, select');"
+            "  return [box.id, row.querySelector('label').textContent, row.querySelector('.key').textContent,"
+            "          box.type, box.checked, parseFloat(getComputedStyle(row.querySelector('.key')).fontSize),"
+            "          parseFloat(getComputedStyle(row.querySelector('label')).fontSize),"
+            "          row.querySelector('.meaning').textContent, box.getAttribute('aria-describedby')];"
+            "});")
+        traits = [label for _, label, _, kind, checked, *_ in labels if kind == "checkbox" and checked]
+        name, facts = (driver.find_element(By.ID, f"species-pick-{i}").find_element(By.CLASS_NAME, part).text
+                       for part in ("pick-name", "pick-facts"))
+        short = facts.split(" · ")
+        failures.check("list", f"species {i} in short: name, race, government and the traits it has",
+                       name == f"{i}. {entry['name']}" and short[:2] == [entry["race_name"],
+                       f"government {entry['profile']['current_government']}"]
+                       and short[2:] == [", ".join(traits) if traits else "no traits"], f"{name!r} {facts!r}")
+        shown = driver.execute_script("return Array.from(document.querySelectorAll('#species-groups [id^=sp-]'),"
+                                      " (e) => e.id.split('-')[1]);")
+        failures.check("editor", f"species {i} alone open, marked in the list",
+                       set(shown) == {str(i)} and [b for b, _ in rows if driver.find_element(By.ID, b)
+                                                   .get_attribute("aria-current") == "true"] == [f"species-pick-{i}"],
+                       str(set(shown)))
+        legends = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#species-groups legend'), (l) => l.textContent);")
+        failures.check("editor", "its fields in four groups", legends == GROUPS, str(legends))
+        failures.check("editor", "each field labelled in words, its JSON key beside it in smaller type",
+                       len(labels) == 38 and all(label and "_" not in label and label != key
+                                                 and key_size < label_size and box_id == "sp-" + str(i) + "-"
+                                                 + key.replace(".", "-")
+                                                 for box_id, label, key, _, _, key_size, label_size, *_ in labels),
+                       str(labels[:3]))
+        failures.check("editor", "every field with a one-line meaning of its own, told to assistive technology",
+                       len({m for *_, m, _ in labels}) > 20
+                       and all(m and "\n" not in m and f"{b}-meaning" in d.split() for b, *_, m, d in labels),
+                       str(labels[:2]))
+    government = field(driver, "sp-6-profile-current_government")
+    codes = driver.execute_script("return Array.from(arguments[0].options, (o) => [o.value, o.text]);", government)
+    failures.check("editor", "the government a choice of the codes the program tells apart, each with its note",
+                   government.tag_name == "select" and [int(v) for v, _ in codes] == list(range(8))
+                   and all(t.startswith(v + ": code " + v) and "applications set: " in t for v, t in codes),
+                   str(codes))
+    name = field(driver, "sp-3-name")
+    failures.check("editor", "a name's length limit on its box", name.get_attribute("maxlength") == "20",
+                   str(name.get_attribute("maxlength")))
+    edit(driver, "sp-3-name", "Q" * 25)
+    failures.check("editor", "typing stops at the limit, and says so",
+                   name.get_attribute("value") == "Q" * 20 and text_of(driver, "sp-3-name-hint").endswith(": 0 left"),
+                   f"{name.get_attribute('value')!r} {text_of(driver, 'sp-3-name-hint')!r}")
+    edit(driver, "sp-3-name", "Quill")
+    failures.check("editor", "the characters left as typed, the list and heading following",
+                   text_of(driver, "sp-3-name-hint") == "at most 20 characters: 15 left"
+                   and "3. Quill" in text_of(driver, "species-pick-3")
+                   and text_of(driver, "species-heading") == "Species 3: Quill", text_of(driver, "sp-3-name-hint"))
+    edit(driver, "sp-3-name", bundled[3]["name"])
+
+
+def check_layout(driver, failures, work):
+    """At 380 px and 1280 px: nothing needs a sideways scroll, the workshop's height (at most three windows on a
+    wide one), axe-core, a screenshot of the whole page kept."""
+    for width in (380, 1280):
+        driver.set_window_size(width, 900)
+        open_species(driver, 6)
+        sizes = driver.execute_script(
+            "const w = document.documentElement.clientWidth;"
+            "const wide = Array.from(document.querySelectorAll('main *')).filter((e) => e.checkVisibility())"
+            "  .filter((e) => { const r = e.getBoundingClientRect(); return r.left < -0.5 || r.right > w + 0.5"
+            "    || e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== 'visible'; })"
+            "  .map((e) => e.id || e.tagName + '.' + e.className);"
+            "return {wide, scroll: document.documentElement.scrollWidth - w,"
+            "        height: document.documentElement.scrollHeight, window: window.innerHeight};")
+        failures.check("layout", f"no element needs a sideways scroll at {width} px",
+                       sizes["wide"] == [] and sizes["scroll"] <= 0, str(sizes)[:400])
+        print(f"species workshop at {width} px: {sizes['height']:,} px tall, windows of {sizes['window']} px")
+        if width == 1280:
+            failures.check("layout", "at most three windows tall at 1280 px", sizes["height"] <= 3 * sizes["window"],
+                           f"{sizes['height']} px for windows of {sizes['window']} px")
+        audit(driver, failures, f"workshop at {width} px")
+        shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"captureBeyondViewport": True, "clip": {
+            "x": 0, "y": 0, "width": width, "height": sizes["height"], "scale": 1}})
+        (work / f"species-{width}.png").write_bytes(base64.b64decode(shot["data"]))
+    driver.set_window_size(1200, 900)
 
 
 def roll_view_ready(driver):
@@ -437,7 +528,7 @@ def check_roll_with_edits(driver, failures, url, tools, work, downloads, catalog
     driver.find_element(By.ID, "species-roll").click()
     roll_view_ready(driver)
     open_workshop(driver, url)
-    tax_bonus = driver.find_element(By.ID, "sp-2-profile-tax_bonus").get_attribute("value")
+    tax_bonus = field(driver, "sp-2-profile-tax_bonus").get_attribute("value")
     edit(driver, "sp-2-profile-tax_bonus", "300")
     failures.check("roll", "a problem standing: the workshop offers no roll",
                    driver.find_element(By.ID, "species-roll").get_attribute("href") is None)

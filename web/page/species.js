@@ -1,7 +1,9 @@
-// The species workshop: the catalogue as 20 entries of controls, every edit
-// checked by the packer compiled in (its messages shown next to the field),
-// species.new, species.json and a roll with the catalogue offered only while
-// no problem stands.
+// The species workshop: a list of the 20 species and one of them open, its
+// fields grouped and labelled as the packer's own table labels them, every
+// edit checked by the packer compiled in (its messages shown next to the
+// field and counted beside the species in the list), species.new,
+// species.json and a roll with the catalogue offered only while no problem
+// stands.
 'use strict';
 
 (function () {
@@ -9,6 +11,7 @@
   let korvane = null;
   let fields = [];
   let doc = null;        // the catalogue being edited, as the packer reads it
+  let opened = 0;        // the species whose fields are shown
   let urls = [];
 
   // With storage off, edits last the visit.
@@ -16,7 +19,9 @@
 
   function valueAt(entry, name) {
     const [head, tail] = name.split('.');
-    return tail === undefined ? entry[head] : (entry[head] || {})[tail];
+    if (tail === undefined) return entry[head];
+    const inner = entry[head];
+    return inner !== null && typeof inner === 'object' ? inner[tail] : undefined;
   }
 
   function setValueAt(entry, name, value) {
@@ -39,26 +44,36 @@
   // choice's list only hold the values they name.
   const named = (field, value) => field.values.find((v) => v.value === value);
 
-  function hintOf(field, input) {
-    if (field.kind === 'text') return 'text, at most ' + field.max + ' characters';
-    if (input.type === 'checkbox') {
-      return 'checked: ' + named(field, 1).name + ' (1); clear: ' + named(field, 0).name + ' (0)';
-    }
-    if (input.tagName === 'SELECT') {
-      return 'a choice of ' + field.values.map((v) => v.value).join(', ') + '; in species.json any whole number, ' +
-        field.min + ' to ' + field.max;
-    }
-    return 'whole number, ' + field.min + ' to ' + field.max;
+  const textOr = (value, otherwise) => typeof value === 'string' ? value : otherwise;
+
+  const choiceText = (v) => v.value + ': ' + v.name + (v.note ? ' — ' + v.note : '');
+
+  function charactersLeft(field, text) {
+    const left = field.max - text.length;
+    return 'at most ' + field.max + ' characters: ' + (left >= 0 ? left + ' left' : -left + ' too many');
   }
 
-  function input(i, entry, field) {
+  function hintOf(field, box) {
+    if (field.kind === 'text') return charactersLeft(field, box.value);
+    if (box.type === 'checkbox') return '';
+    if (box.tagName === 'SELECT') {
+      return 'in species.json any whole number, ' + field.min + ' to ' + field.max + '; other codes set nothing';
+    }
+    return 'a whole number, ' + field.min + ' to ' + field.max;
+  }
+
+  function input(i, entry, field, hint) {
     const value = valueAt(entry, field.name);
     let box;
     if (field.kind === 'text') {
       box = document.createElement('input');
       box.type = 'text';
-      box.value = typeof value === 'string' ? value : '';
-      box.addEventListener('input', () => changed(i, field.name, box.value));
+      box.maxLength = field.max;
+      box.value = textOr(value, '');
+      box.addEventListener('input', () => {
+        hint.textContent = charactersLeft(field, box.value);
+        changed(i, field.name, box.value);
+      });
     } else if (field.kind === 'trait' && named(field, value) !== undefined) {
       box = document.createElement('input');
       box.type = 'checkbox';
@@ -66,7 +81,7 @@
       box.addEventListener('change', () => changed(i, field.name, box.checked ? 1 : 0));
     } else if (field.kind === 'choice' && named(field, value) !== undefined) {
       box = document.createElement('select');
-      for (const v of field.values) box.add(new Option(v.value + ': ' + v.name, String(v.value)));
+      for (const v of field.values) box.add(new Option(choiceText(v), String(v.value)));
       box.value = String(value);
       box.addEventListener('change', () => changed(i, field.name, Number(box.value)));
     } else {
@@ -81,62 +96,160 @@
     return box;
   }
 
+  function paragraph(className, id, text) {
+    const p = document.createElement('p');
+    p.className = className;
+    p.id = id;
+    p.textContent = text;
+    return p;
+  }
+
+  // A field as a player reads it: its label, its JSON key in small, the
+  // control, its limits, what Korvane does with it and the packer's problem.
   function control(i, entry, field) {
     const row = document.createElement('div');
-    row.className = 'field';
+    row.className = 'field field-' + field.kind;
     const id = idOf(i, field.name);
-    const box = input(i, entry, field);
+    const hint = paragraph('hint', id + '-hint', '');
+    const box = input(i, entry, field, hint);
     box.id = id;
+    hint.textContent = hintOf(field, box);
     const label = document.createElement('label');
     label.htmlFor = id;
-    label.textContent = field.name;
-    const hint = document.createElement('p');
-    hint.className = 'hint';
-    hint.id = id + '-hint';
-    hint.textContent = hintOf(field, box);
-    const meaning = document.createElement('p');
-    meaning.className = 'meaning';
-    meaning.id = id + '-meaning';
-    meaning.textContent = field.meaning;
-    const problem = document.createElement('p');
-    problem.className = 'problem';
-    problem.id = id + '-problem';
-    box.setAttribute('aria-describedby', [meaning.id, hint.id, problem.id].join(' '));
-    row.append(label, box, hint, meaning, problem);
+    label.textContent = field.label;
+    const key = document.createElement('code');
+    key.className = 'key';
+    key.id = id + '-key';
+    key.textContent = field.name;
+    const meaning = paragraph('meaning', id + '-meaning', field.meaning);
+    const problem = paragraph('problem', id + '-problem', '');
+    const described = [key.id, hint.textContent ? hint.id : null, meaning.id, problem.id];
+    box.setAttribute('aria-describedby', described.filter((d) => d !== null).join(' '));
+    const head = document.createElement('div');
+    head.className = 'field-head';
+    if (box.type === 'checkbox') head.append(box, label, key);
+    else head.append(label, key);
+    row.append(head);
+    if (box.type !== 'checkbox') row.append(box);
+    if (hint.textContent) row.append(hint);
+    row.append(meaning, problem);
     return row;
   }
 
-  function render() {
-    const box = $('species-entries');
+  function groupsOf() {
+    const groups = new Map();
+    for (const field of fields) {
+      if (!groups.has(field.group)) groups.set(field.group, []);
+      groups.get(field.group).push(field);
+    }
+    return groups;
+  }
+
+  function heading(i, entry) {
+    return 'Species ' + i + ': ' + textOr(entry.name, '(no name)');
+  }
+
+  // The open species, its fields in the packer's groups.
+  function renderEditor() {
+    const entry = doc.species[opened];
+    $('species-heading').textContent = heading(opened, entry);
+    const box = $('species-groups');
     box.replaceChildren();
-    doc.species.forEach((entry, i) => {
+    for (const [title, members] of groupsOf()) {
       const set = document.createElement('fieldset');
+      set.className = 'group';
       const legend = document.createElement('legend');
-      legend.id = 'sp-' + i + '-legend';
-      legend.textContent = 'Species ' + i + ': ' + (typeof entry.name === 'string' ? entry.name : '');
+      legend.textContent = title;
       set.append(legend);
-      for (const field of fields) set.append(control(i, entry, field));
+      if (members.some((f) => f.kind === 'trait')) {
+        set.append(paragraph('group-note', 'group-note-' + set.childElementCount,
+          'Checked: the species has the trait (1 in species.json); clear: it lacks it (0).'));
+      }
+      const grid = document.createElement('div');
+      grid.className = 'fields';
+      for (const field of members) grid.append(control(opened, entry, field));
+      set.append(grid);
       box.append(set);
+    }
+  }
+
+  // A species in short, for the list: its race, its government and the traits it has.
+  function summary(entry) {
+    const race = textOr(entry.race_name, '(no race name)');
+    const parts = [race];
+    for (const field of fields) {
+      const value = valueAt(entry, field.name);
+      if (field.kind === 'choice') parts.push(field.label.toLowerCase() + ' ' + (value === undefined ? '?' : String(value)));
+    }
+    const traits = fields.filter((f) => f.kind === 'trait' && valueAt(entry, f.name) === 1).map((f) => f.label);
+    parts.push(traits.length ? traits.join(', ') : 'no traits');
+    return parts.join(' · ');
+  }
+
+  function listRow(i) {
+    const entry = doc.species[i];
+    const button = $('species-pick-' + i);
+    button.querySelector('.pick-name').textContent = i + '. ' + textOr(entry.name, '(no name)');
+    button.querySelector('.pick-facts').textContent = summary(entry);
+  }
+
+  function renderList() {
+    const list = $('species-list');
+    list.replaceChildren();
+    doc.species.forEach((entry, i) => {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.id = 'species-pick-' + i;
+      for (const part of ['pick-name', 'pick-facts', 'pick-problems']) {
+        const span = document.createElement('span');
+        span.className = part;
+        button.append(span);
+      }
+      button.addEventListener('click', () => {
+        openSpecies(i);
+        // On a narrow screen the fields stand under the list: the player is taken to them.
+        if (window.matchMedia('(max-width: 60rem)').matches) $('species-heading').scrollIntoView();
+      });
+      item.append(button);
+      list.append(item);
+      listRow(i);
     });
+    markOpened();
+  }
+
+  function markOpened() {
+    doc.species.forEach((_, i) => {
+      $('species-pick-' + i).setAttribute('aria-current', i === opened ? 'true' : 'false');
+    });
+  }
+
+  function openSpecies(i) {
+    opened = i;
+    markOpened();
+    renderEditor();
+    check();
   }
 
   function changed(i, name, value) {
     setValueAt(doc.species[i], name, value);
-    if (name === 'name') $('sp-' + i + '-legend').textContent = 'Species ' + i + ': ' + value;
+    listRow(i);
+    if (name === 'name') $('species-heading').textContent = heading(i, doc.species[i]);
     save();
     check();
   }
 
-  // The packer's message for a field of a species, when it names one.
+  // The species a message of the packer names, and the field when it names one.
   function placeOf(message) {
     const m = /^species (\d+)(?: \(".*?"\))?: (.*)$/s.exec(message);
     if (!m) return null;
     const rest = m[2];
+    const i = Number(m[1]);
     for (const field of fields) {
       if (rest.startsWith(field.name + ' ') || rest.startsWith('missing field "' + field.name + '"'))
-        return idOf(Number(m[1]), field.name);
+        return { species: i, id: idOf(i, field.name) };
     }
-    return null;
+    return { species: i, id: null };
   }
 
   const problemCount = (n) => n + (n === 1 ? ' problem' : ' problems');
@@ -147,7 +260,7 @@
     link.href = url;
   }
 
-  function check() {
+  function withdraw() {
     for (const url of urls) URL.revokeObjectURL(url);
     urls = [];
     $('species-new-download').removeAttribute('href');
@@ -155,23 +268,39 @@
     $('species-roll').removeAttribute('href');
     $('species-roll-note').textContent = '';
     for (const p of document.querySelectorAll('.problem')) p.textContent = '';
-    for (const box of document.querySelectorAll('#species-entries input, #species-entries select')) {
+    for (const box of document.querySelectorAll('#species-groups input, #species-groups select')) {
       box.removeAttribute('aria-invalid');
     }
-    const result = korvane.speciesPack(JSON.stringify(doc, null, 2));
+  }
+
+  // Each message in the list, beside its field when the open species holds
+  // it, and counted beside its species in the list of species.
+  function show(errors) {
     const list = $('species-problems');
     list.replaceChildren();
-    for (const message of result.errors) {
+    const counts = doc.species.map(() => 0);
+    for (const message of errors) {
       const item = document.createElement('li');
       item.textContent = message;
       list.append(item);
-      const id = placeOf(message);
-      if (id && $(id)) {
-        const p = $(id + '-problem');
+      const place = placeOf(message);
+      if (place === null || place.species >= counts.length) continue;
+      counts[place.species] += 1;
+      if (place.id && $(place.id)) {
+        const p = $(place.id + '-problem');
         p.textContent = p.textContent ? p.textContent + ' ' + message : message;
-        $(id).setAttribute('aria-invalid', 'true');
+        $(place.id).setAttribute('aria-invalid', 'true');
       }
     }
+    counts.forEach((n, i) => {
+      $('species-pick-' + i).querySelector('.pick-problems').textContent = n ? problemCount(n) : '';
+    });
+  }
+
+  function check() {
+    withdraw();
+    const result = korvane.speciesPack(JSON.stringify(doc, null, 2));
+    show(result.errors);
     if (result.bytes === null) {
       $('species-status').textContent = problemCount(result.problems) +
         '; nothing can be downloaded or rolled with until ' + (result.problems === 1 ? 'it is' : 'they are') + ' mended.';
@@ -199,9 +328,11 @@
 
   function edit(parsed, source) {
     doc = parsed;
+    opened = Math.min(opened, doc.species.length - 1);
     $('species-source').textContent = 'Editing ' + source + '.';
     $('species-open-problems').replaceChildren();
-    render();
+    renderList();
+    renderEditor();
     check();
   }
 
