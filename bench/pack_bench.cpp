@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "bundled_catalogue.h"
-#include "species_json.h"
+#include "catalogue/bundled_catalogue.h"
+#include "catalogue/species_json.h"
 
 namespace korvane::tools {
 namespace {

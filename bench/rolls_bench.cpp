@@ -6,12 +6,12 @@
 // bytes) and with "l" (the games share their first 108,950 bytes).
 #include <benchmark/benchmark.h>
 
-#include "bundled_catalogue.h"
-#include "files.h"
-#include "game_hash.h"
-#include "roll.h"
-#include "rolls.h"
+#include "catalogue/bundled_catalogue.h"
+#include "files/files.h"
+#include "hash/game_hash.h"
+#include "roll/rolls.h"
 #include "sample/generate.h"
+#include "seeds/seed.h"
 
 namespace korvane::tools {
 namespace {

@@ -27,13 +27,13 @@
 #include <string_view>
 #include <vector>
 
-#include "diff.h"
-#include "map.h"
-#include "printable.h"
+#include "catalogue/species_json.h"
+#include "log/spoiler.h"
+#include "map/map.h"
+#include "readings/diff.h"
+#include "readings/show.h"
 #include "sample/generate.h"
-#include "show.h"
-#include "species_json.h"
-#include "spoiler.h"
+#include "words/printable.h"
 
 namespace korvane::tools::fuzz {
 namespace {

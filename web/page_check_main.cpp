@@ -6,8 +6,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "files.h"
-#include "game_hash.h"
+#include "files/files.h"
+#include "hash/game_hash.h"
 #include "page_roll.h"
 #include "savegame/layout.h"
 

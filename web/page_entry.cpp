@@ -11,10 +11,10 @@
 
 #include "page_bytes.h"
 #include "page_roll.h"
-#include "roll.h"
-#include "roll_code.h"
-#include "rolls.h"
+#include "roll/rolls.h"
 #include "savegame/layout.h"
+#include "seeds/roll_code.h"
+#include "seeds/seed.h"
 
 namespace {
 

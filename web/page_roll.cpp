@@ -4,16 +4,17 @@
 #include <memory>
 #include <string_view>
 
-#include "game_hash.h"
-#include "game_text.h"
-#include "map.h"
-#include "roll.h"
-#include "roll_code.h"
-#include "rolls.h"
-#include "rolls_query.h"
+#include "hash/game_hash.h"
+#include "log/spoiler.h"
+#include "map/map.h"
+#include "roll/rolls.h"
+#include "roll/rolls_query.h"
 #include "savegame/save_game.h"
+#include "seeds/repeat.h"
+#include "seeds/roll_code.h"
+#include "seeds/seed.h"
 #include "species/species.h"
-#include "spoiler.h"
+#include "words/game_text.h"
 
 namespace korvane::web {
 namespace {

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "roll.h"
-#include "rolls_query.h"
+#include "roll/rolls_query.h"
 #include "run/memory_run.h"
+#include "seeds/seed.h"
 
 namespace korvane::web {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "json.h"
 #include "sample/generate.h"
 #include "savegame/save_game.h"
+#include "words/json.h"
 
 namespace korvane::web {
 namespace {

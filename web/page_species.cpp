@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "files.h"
+#include "catalogue/species_json.h"
+#include "files/files.h"
 #include "page_bytes.h"
 #include "page_roll.h"
 #include "savegame/layout.h"
 #include "species/species.h"
 #include "species/species_record.h"
-#include "species_json.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""scripts/check_layers.py on small trees: each case is one include, from a
-file of one folder, and whether the check lets it through."""
+"""scripts/check_layers.py on small trees: each case is a few includes, each
+from a file of one folder, and whether the check lets them through."""
 import pathlib
 import subprocess
 import sys
@@ -8,43 +8,61 @@ import tempfile
 
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_layers.py"
 
-# (the including file, its include, passes)
+# ([(the including file, its include), ...], passes)
 CASES = [
-    ("src/rewrite/pass.cpp", "state/run_state.h", True),
-    ("src/state/run_state.h", "rewrite/pass.h", False),  # upward
-    ("src/sample/generate.cpp", "run/driver.h", False),  # beside: equal rank
-    ("src/run/driver.cpp", "sample/generate.h", False),
-    ("src/platform/disk.cpp", "platform/disk.h", True),  # its own folder
-    ("src/run/driver.cpp", "show.h", False),  # a flat include of a tools header
-    ("tools/show.cpp", "run/driver.h", True),
-    ("tools/show.cpp", "show.h", True),
-    ("web/page.cpp", "show.h", True),  # the tools through the include path
-    ("src/state/settings_test.cpp", "support/scripted_random.h", True),  # a proof ranks as the tests
-    ("tests/streaming_test.cpp", "run/driver.h", True),
-    ("src/newlayer/thing.cpp", "platform/disk.h", False),  # a folder with no rank
+    ([("src/rewrite/pass.cpp", "state/run_state.h")], True),
+    ([("src/state/run_state.h", "rewrite/pass.h")], False),  # upward
+    ([("src/sample/generate.cpp", "run/driver.h")], False),  # beside: equal rank
+    ([("src/run/driver.cpp", "sample/generate.h")], False),
+    ([("src/platform/disk.cpp", "platform/disk.h")], True),  # its own folder
+    ([("src/run/driver.cpp", "readings/show.h")], False),  # the program reaching up into the tools
+    ([("src/run/driver.cpp", "show.h")], False),  # a flat include of another folder's header
+    ([("web/page.cpp", "show.h")], False),  # ... even where an include path would find it
+    ([("web/page.cpp", "readings/show.h")], True),
+    ([("web/page.cpp", "page.h")], True),  # a neighbour
+    ([("tools/readings/show.cpp", "run/driver.h")], True),
+    ([("tools/readings/show.cpp", "readings/show.h")], True),
+    ([("tools/map/map.cpp", "readings/show.h")], True),  # a room over the readings
+    ([("tools/words/printable.cpp", "readings/show.h")], False),  # a lower room reaching up
+    ([("tools/readings/show.cpp", "map/map.h")], False),
+    ([("tools/readings/show.cpp", "catalogue/species_json.h")], False),  # rooms of one rank
+    ([("tools/newroom/thing.cpp", "words/printable.h")], False),  # a room with no rank
+    ([("src/newlayer/thing.cpp", "platform/disk.h")], False),  # a folder with no rank
+    ([("src/state/settings_test.cpp", "support/scripted_random.h")], True),  # a proof ranks as the tests
+    ([("tools/map/map_test.cpp", "cli/commands.h")], True),
+    ([("tests/streaming_test.cpp", "run/driver.h")], True),
+    # Units of one room: a chain passes, a loop through a header and a source does not.
+    ([("tools/roll/roll.cpp", "roll/rolls.h"), ("tools/roll/rolls.cpp", "roll/query.h")], True),
+    ([("tools/roll/roll.h", "roll/rolls.h"), ("tools/roll/rolls.cpp", "roll/roll.h")], False),
+    ([("tools/roll/roll.cpp", "roll/rolls.h"), ("tools/roll/rolls.cpp", "roll/query.h"),
+      ("tools/roll/query.cpp", "roll/roll.h")], False),
 ]
 
+HEADERS = ("src/state/run_state.h", "src/rewrite/pass.h", "src/run/driver.h", "src/sample/generate.h",
+           "src/platform/disk.h", "tools/readings/show.h", "tools/map/map.h", "tools/words/printable.h",
+           "tools/catalogue/species_json.h", "tools/cli/commands.h", "tools/roll/roll.h", "tools/roll/rolls.h",
+           "tools/roll/query.h", "web/page.h", "tests/support/scripted_random.h")
 
-def tree_with(root: pathlib.Path, including: str, target: str) -> None:
-    for folder in ("platform", "state", "rewrite", "run", "sample"):
-        (root / "src" / folder).mkdir(parents=True)
-    for header in ("src/state/run_state.h", "src/rewrite/pass.h", "src/run/driver.h", "src/sample/generate.h",
-                   "src/platform/disk.h", "tools/show.h", "tests/support/scripted_random.h"):
+
+def tree_with(root: pathlib.Path, includes: list[tuple[str, str]]) -> None:
+    for header in HEADERS:
         (root / header).parent.mkdir(parents=True, exist_ok=True)
         (root / header).touch()
-    (root / including).parent.mkdir(parents=True, exist_ok=True)
-    (root / including).write_text(f'#include "{target}"\n')
+    for including, target in includes:
+        (root / including).parent.mkdir(parents=True, exist_ok=True)
+        with (root / including).open("a") as out:
+            out.write(f'#include "{target}"\n')
 
 
 failures = 0
-for including, target, passes in CASES:
+for includes, passes in CASES:
     with tempfile.TemporaryDirectory() as work:
-        tree_with(pathlib.Path(work), including, target)
+        tree_with(pathlib.Path(work), includes)
         result = subprocess.run([sys.executable, str(CHECK), work], capture_output=True, text=True)
     if (result.returncode == 0) != passes:
         failures += 1
-        print(f"{including} including {target}: expected {'pass' if passes else 'failure'}, got status "
-              f"{result.returncode}\n{result.stderr}", file=sys.stderr)
+        print(f"{includes}: expected {'pass' if passes else 'failure'}, got status {result.returncode}\n{result.stderr}",
+              file=sys.stderr)
 if failures:
     sys.exit(1)
 print("check_layers: every include case as expected")

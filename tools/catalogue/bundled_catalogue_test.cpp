@@ -1,0 +1,127 @@
+// The bundled catalogue and `sample`: twenty distinct species on the scales
+// the rewrite works with, and a sample directory that Korvane can run in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "files/files.h"
+#include "sample/generate.h"
+#include "savegame/text.h"
+#include "support/scratch_directory.h"
+
+namespace korvane::tools {
+namespace {
+
+bool one_of(int v, std::initializer_list<int> allowed) {
+    return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
+}
+
+TEST(BundledCatalogue, HoldsTwentyDistinctSpeciesWhoseNamesFitTheirFields) {
+    const Catalogue c = bundled_catalogue();
+    std::set<std::string> names, races;
+    for (const auto& sp : c) {
+        const auto name = text_of(sp.name), race = text_of(sp.race_name);
+        EXPECT_FALSE(name.empty());
+        EXPECT_FALSE(race.empty());
+        // With room for the terminating zero, so a player record shows exactly this text.
+        EXPECT_LT(name.size(), sp.name.size()) << name;
+        EXPECT_LT(race.size(), sp.race_name.size()) << race;
+        names.insert(std::string(name));
+        races.insert(std::string(race));
+    }
+    EXPECT_EQ(names.size(), species_count);
+    EXPECT_EQ(races.size(), species_count);
+}
+
+TEST(BundledCatalogue, KeepsEveryProfileOnTheScalesOfTheRewrite) {
+    for (const auto& sp : bundled_catalogue()) {
+        const s_race_profile& r = sp.profile;
+        const std::string who(text_of(sp.name));
+        EXPECT_TRUE(r.current_government >= 0 && r.current_government <= 7) << who;
+        EXPECT_TRUE(one_of(r.pop_growth_bonus, {-50, 0, 50, 100})) << who;
+        EXPECT_TRUE(one_of(r.food_bonus, {-1, 0, 1, 2})) << who;
+        EXPECT_TRUE(one_of(r.production_bonus, {-1, 0, 1, 2})) << who;
+        EXPECT_TRUE(one_of(r.research_bonus, {-1, 0, 1, 2})) << who;
+        EXPECT_TRUE(one_of(r.tax_bonus, {-1, 0, 1})) << who;
+        EXPECT_TRUE(one_of(r.ship_defense, {0, 25, 50})) << who;
+        EXPECT_TRUE(one_of(r.ship_attack, {-20, 0, 20})) << who;
+        EXPECT_TRUE(one_of(r.ground_combat_bonus, {-10, 0, 10, 20})) << who;
+        EXPECT_TRUE(one_of(r.spying_bonus, {-10, 0, 10, 20})) << who;
+        for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k)
+            EXPECT_TRUE(one_of(profile_bytes(r)[k], {0, 1})) << who << " " << profile_field_names[k];
+        // Traits that exclude each other are never given together.
+        EXPECT_FALSE(r.low_g_world && r.heavy_g_world) << who;
+        EXPECT_FALSE(r.creative && r.uncreative) << who;
+        EXPECT_FALSE(r.charismatic && r.repulsive) << who;
+        for (const int code : {sp.personality, sp.objectives, sp.alt_personality, sp.alt_objectives})
+            EXPECT_TRUE(code >= 0 && code <= 5) << who;
+    }
+}
+
+TEST(BundledCatalogue, GivesTheHomeWorldTraitsToSeveralSpecies) {
+    // So that a demo run shows home worlds fitted to imposed species.
+    int low_g = 0, large = 0, rich = 0, ancient = 0;
+    for (const auto& sp : bundled_catalogue()) {
+        low_g += sp.profile.low_g_world != 0;
+        large += sp.profile.large_home_world != 0;
+        rich += sp.profile.rich_home_world != 0;
+        ancient += sp.profile.ancient_home_world != 0;
+    }
+    EXPECT_GE(low_g, 2);
+    EXPECT_GE(large, 2);
+    EXPECT_GE(rich, 1);
+    EXPECT_GE(ancient, 1);
+}
+
+using SampleDirectory = testing::ScratchDirectory;
+
+TEST_F(SampleDirectory, HoldsTheGeneratedGameAndTheBundledCatalogue) {
+    const auto written = write_sample(dir / "new" / "place", 42, false);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(read_file(dir / "new" / "place" / "save5.gam"), to_bytes(make_sample_game(42)));
+    EXPECT_EQ(read_file(dir / "new" / "place" / "species.new"), to_bytes(bundled_catalogue()));
+    EXPECT_EQ(std::filesystem::file_size(dir / "new" / "place" / "species.new"), species_file_size);
+}
+
+TEST_F(SampleDirectory, NeverReplacesAFileUnlessForced) {
+    std::filesystem::create_directories(dir);
+    write_text(dir / "save5.gam", "a real game");
+    try {
+        write_sample(dir, 1, false);
+        FAIL() << "an existing save5.gam was replaced";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "save5.gam").string() + ": exists already; use --force to replace it");
+    }
+    EXPECT_EQ(read_text(dir / "save5.gam"), "a real game");
+    EXPECT_FALSE(std::filesystem::exists(dir / "species.new"));
+    write_sample(dir, 1, true);
+    EXPECT_EQ(std::filesystem::file_size(dir / "save5.gam"), save_file_size);
+}
+
+TEST_F(SampleDirectory, RefusesFilesTooShortForWhatTheyShouldHold) {
+    std::filesystem::create_directories(dir);
+    write_text(dir / "short.gam", std::string(1000, 'x'));
+    write_text(dir / "short.new", std::string(1419, 'x'));
+    try {
+        load_game(dir / "short.gam");
+        FAIL();
+    } catch (const ToolError& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "short.gam").string() + ": 1,000 bytes; a saved game has 208,000");
+    }
+    try {
+        load_catalogue(dir / "short.new");
+        FAIL();
+    } catch (const ToolError& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "short.new").string() +
+                                             ": 1,419 bytes; a species catalogue has 1,420 (20 records of 71 bytes)");
+    }
+    write_text(dir / "long.new", std::string(1425, 'x'));
+    std::size_t extra = 0;
+    load_catalogue(dir / "long.new", &extra);
+    EXPECT_EQ(extra, 5u);
+}
+
+}  // namespace
+}  // namespace korvane::tools

@@ -1,0 +1,18 @@
+// The words that repeat a roll: its letters as korvane read them, and the
+// shell command that makes it again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvane::tools {
+
+// The letters as korvane read them, as a roll's spoiler log tells them: one
+// word each (upper case, a step's sign after its letter), nothing a blank
+// could split.
+std::string letters_read(const std::vector<std::string>& letters);
+
+// The shell command that repeats a roll: the same letters and seed.
+std::string repeat_command(const std::vector<std::string>& letters, int seed);
+
+}  // namespace korvane::tools
