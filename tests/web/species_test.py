@@ -275,6 +275,9 @@ def check_hostile_files(driver, failures, url, tools, work, build):
                        and driver.find_element(By.ID, "species-new-download").get_attribute("href") is not None,
                        text_of(driver, "species-status"))
     failures.check("hostile", "at least 20 refused files in the table", len(refusals) >= 20, str(len(refusals)))
+    again = folder / "duplicate-key.json"
+    failures.check("hostile", "the same file chosen again is told again",
+                   chosen_verdict(driver, chooser, again)[0].startswith(f"{again.name} cannot be opened"))
     audit(driver, failures, "workshop refusing a chosen file")
     # Still the packer after every refusal: an edit is checked live and packs as the tools pack it.
     edit(driver, "sp-0-name", "Afterwards")

@@ -394,7 +394,8 @@
     $('species-reset').addEventListener('click', bundled);
     $('species-file').addEventListener('change', () => {
       const file = $('species-file').files[0];
-      if (file) open(file);
+      // Emptied, so that the same file, mended elsewhere, can be chosen again.
+      if (file) open(file).finally(() => { $('species-file').value = ''; });
     });
     $('species-roll').addEventListener('click', rollWith);
     resume();
