@@ -13,8 +13,10 @@
 #include "page_roll.h"
 #include "roll/rolls.h"
 #include "savegame/layout.h"
+#include "seeds/repeat.h"
 #include "seeds/roll_code.h"
 #include "seeds/seed.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -187,12 +189,25 @@ val rolls_merge(const val& shares, const val& where, const std::string& sort, do
     return result;
 }
 
-// The arguments as a roll code holds them: an array of strings.
-val roll_code_letters(const val& args) {
-    val letters = val::array();
-    for (const auto& word : korvane::tools::roll_code_letters(emscripten::vecFromJSArray<std::string>(args)))
-        letters.call<void>("push", word);
-    return letters;
+// The arguments (an array of strings) as korvane reads them: {counted, the
+// letters that change something, upper case; deltas, {S, C, M} each the
+// step its letter sets or null; ignored, for each argument the characters
+// that mean nothing; command, the command line that gives these arguments}.
+val read_letters(const val& args) {
+    const auto words = emscripten::vecFromJSArray<std::string>(args);
+    const auto reading = korvane::read_letters(words);
+    val result = val::object();
+    result.set("counted", reading.counted);
+    val deltas = val::object();
+    for (std::size_t i = 0; i < korvane::delta_letters.size(); ++i)
+        deltas.set(std::string(1, korvane::delta_letters[i]),
+                   reading.deltas[i] ? val(*reading.deltas[i]) : val::null());
+    result.set("deltas", deltas);
+    val ignored = val::array();
+    for (const auto& characters : reading.ignored) ignored.call<void>("push", characters);
+    result.set("ignored", ignored);
+    result.set("command", korvane::tools::korvane_command(words));
+    return result;
 }
 
 // The clock `korvane-tools roll --seed` uses; the page checks the seed first.
@@ -227,7 +242,7 @@ EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("rollColumns", &roll_columns);
     emscripten::function("rollCode", &roll_code);
     emscripten::function("openRollCode", &open_roll_code);
-    emscripten::function("rollCodeLetters", &roll_code_letters);
+    emscripten::function("readLetters", &read_letters);
     // How much of a chosen file a run reads: the page hands over no more.
     emscripten::constant("gameBytes", korvane::save_file_size);
     emscripten::constant("speciesBytes", korvane::species_file_size);

@@ -2,8 +2,11 @@
 // consequences, and the settings summary.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "savegame/codes.h"
@@ -44,6 +47,33 @@ struct Settings {
 
 // The nine setting draws, in their fixed order.
 void draw_settings(Settings& settings, Random& random);
+
+// The letters of the command line, in the order a run tests them: L before
+// all others, then D to M. N, R, T and P switch their setting over each time
+// they count; S, C and M set a delta from the signs of their argument.
+inline constexpr std::string_view letter_table = "LDNRTZAHOPSCM";
+inline constexpr std::string_view switching_letters = "NRTP";
+inline constexpr std::string_view delta_letters = "SCM";
+
+// What the arguments after the program name say, read as a run reads them,
+// in either case. A letter counts once in an argument, however often it is
+// there, and once for each argument that holds it.
+struct LetterReading {
+    // The letters of the table that change something, upper case, in table
+    // order: a switching letter that counts an even number of times does not.
+    std::string counted;
+    // For S, C and M: the delta the last argument holding the letter sets
+    // (-1 for a minus in it, +1 for a plus, else 0); none without the letter.
+    std::array<std::optional<std::int8_t>, delta_letters.size()> deltas;
+    // For each argument, its characters that mean nothing to a run, as given:
+    // all but the letters of the table, and the signs of an argument that
+    // holds no delta letter.
+    std::vector<std::string> ignored;
+};
+LetterReading read_letters(const std::vector<std::string>& args);
+
+// Applies the letters read; the run's settings are drawn before.
+void apply_letters(Settings& settings, const LetterReading& letters);
 
 // Applies the letters of the arguments after the program name. The arguments
 // are upper-cased in place.

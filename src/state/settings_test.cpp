@@ -131,6 +131,37 @@ TEST(Letters, ArgumentsAreUpperCasedInPlace) {
     EXPECT_EQ(args[0], "DZ-S");
 }
 
+TEST(Letters, ReadingTellsWhatCountsAndWhatMeansNothing) {
+    using Deltas = std::array<std::optional<std::int8_t>, 3>;  // S, C, M
+    struct Case {
+        std::vector<std::string> args;
+        std::string counted;
+        Deltas deltas;
+        std::vector<std::string> ignored;
+    };
+    const Case cases[] = {
+        {{}, "", {}, {}},
+        {{"dz"}, "DZ", {}, {""}},
+        {{"DZ"}, "DZ", {}, {""}},
+        {{"d", "d"}, "D", {}, {"", ""}},  // a letter that sets counts however often it is given
+        {{"nn"}, "N", {}, {""}},          // once per argument
+        {{"n", "N"}, "", {}, {"", ""}},   // twice: switched over and back
+        {{"zs-"}, "ZS", {-1, std::nullopt, std::nullopt}, {""}},
+        {{"scm+"}, "SCM", {1, 1, 1}, {""}},
+        {{"s+", "s"}, "S", {0, std::nullopt, std::nullopt}, {"", ""}},  // the last argument with S sets it
+        {{"m", "c-"}, "CM", {std::nullopt, -1, 0}, {"", ""}},
+        {{"q"}, "", {}, {"q"}},
+        {{"d-q", "+x"}, "D", {}, {"-q", "+x"}},  // the signs mean something only beside S, C or M
+        {{"l", "p", "?\xc3\xa9"}, "LP", {}, {"", "", "?\xc3\xa9"}},
+    };
+    for (const auto& c : cases) {
+        const LetterReading read = read_letters(c.args);
+        EXPECT_EQ(read.counted, c.counted) << shown(c.args);
+        EXPECT_EQ(read.deltas, c.deltas) << shown(c.args);
+        EXPECT_EQ(read.ignored, c.ignored) << shown(c.args);
+    }
+}
+
 RunState drawn_state() {
     RunState state;
     state.players_in_play = 3;

@@ -30,6 +30,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -555,11 +556,6 @@ def check_seed_and_address(driver, failures, url, games, build, work, downloads)
                    (native / "save6.gam").read_bytes())
     saved.unlink()
 
-    open_page(driver, url + "#letters=d+q+%2Bx")
-    audit(driver, failures, "letters of the address left out")
-    failures.check("address", "letters the page does not know are told and left out",
-                   visible(driver, "address-note") and "q +x" in text_of(driver, "address-note")
-                   and text_of(driver, "command") == "korvane d", text_of(driver, "address-note"))
     choose_game(driver, games["sample7"])
     for seed in ("1000", "-1000", "4.5", "12a"):
         field = driver.find_element(By.ID, "seed")
@@ -570,6 +566,124 @@ def check_seed_and_address(driver, failures, url, games, build, work, downloads)
             audit(driver, failures, "a seed refused")
         failures.check("address", f"seed {seed} refused", visible(driver, "seed-error") and not visible(driver, "result")
                        and field.get_attribute("aria-invalid") == "true")
+
+
+def comes_true(driver, condition, timeout=10):
+    """Whether the condition holds within the time: korvane answers the page from its worker."""
+    try:
+        WebDriverWait(driver, timeout).until(condition)
+        return True
+    except TimeoutException:
+        return False
+
+
+def checked_choices(driver):
+    """The letters ticked, in the page's order, and the step chosen for each of S, C and M."""
+    ticked = "".join(box.get_attribute("data-letter") for box in driver.find_elements(By.CSS_SELECTOR, "input[data-letter]")
+                     if box.is_selected())
+    return ticked, {k: Select(driver.find_element(By.ID, f"delta-{k}")).first_selected_option.get_attribute("value")
+                    for k in "scm"}
+
+
+def tools_roll_of(build, work, name, game, seed, args):
+    """save6.gam as `korvane-tools roll --seed S -- ARGS` makes it, in a folder of its own with the bundled catalogue."""
+    folder = work / "tools-letters" / name
+    folder.mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(game, folder / "save5.gam")
+    shutil.copyfile(build / "species.new", folder / "species.new")
+    subprocess.run([str(build / "korvane-tools"), "roll", "-C", str(folder), "--seed", str(seed), "--"] + args,
+                   input=b"\n" * 8, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=True)
+    return (folder / "save6.gam").read_bytes()
+
+
+NOTHING = "{} nothing to korvane; {} kept, as korvane gets {}."
+
+# The address's letters; the arguments korvane gets from them; the choices that show what it read (the letters
+# ticked, the steps of S, C and M); the note on what means nothing to it.
+ADDRESS_LETTERS = [
+    ("dz", ["dz"], ("dz", {}), ""),
+    ("DZ", ["DZ"], ("dz", {}), ""),
+    ("d+z", ["d", "z"], ("dz", {}), ""),
+    ("d%20z", ["d", "z"], ("dz", {}), ""),
+    ("zs-", ["zs-"], ("z", {"s": "-s"}), ""),
+    ("scm+", ["scm"], ("", {"s": "s", "c": "c", "m": "m"}), ""),  # a "+" in an address is a blank
+    ("scm%2B", ["scm+"], ("", {"s": "+s", "c": "+c", "m": "+m"}), ""),
+    ("d+d", ["d", "d"], ("d", {}), ""),
+    ("dd", ["dd"], ("d", {}), ""),
+    ("n+N", ["n", "N"], ("", {}), ""),  # a switch given twice ends where it began
+    ("q", ["q"], ("", {}), NOTHING.format("q means", "it is", "it")),
+    ("l+p", ["l", "p"], ("lp", {}), ""),
+    ("", [], ("", {}), ""),
+    ("d+-q%27", ["d", "-q'"], ("d", {}), NOTHING.format("-, q and ' mean", "they are", "them")),
+]
+
+
+def check_address_letters(driver, failures, url, games, build, work, downloads):
+    """The address's letters are korvane's arguments, as typed: the choices show what korvane read in them, the
+    command lines carry them as they are, and the roll is the galaxy the tools make of the same arguments, at a
+    narrow window and a wide one."""
+    game = games["sample3"]
+    for width in (380, 1280):
+        driver.set_window_size(width, 900)
+        for i, (letters, args, choices, note) in enumerate(ADDRESS_LETTERS):
+            case = f"address letters {letters!r} at {width} px"
+            seed = 123 - 71 * i
+            open_page(driver, f"{url}#seed={seed}&letters={letters}")
+            failures.check(case, "the command line carries the arguments as they are", comes_true(
+                driver, lambda d: shlex.split(text_of(d, "command")) == ["korvane"] + args), text_of(driver, "command"))
+            expected_choices = (choices[0], {k: choices[1].get(k, "") for k in "scm"})
+            failures.check(case, "the choices show what korvane read", checked_choices(driver) == expected_choices,
+                           str(checked_choices(driver)))
+            failures.check(case, "the letters' field holds the arguments", driver.find_element(
+                By.ID, "letters").get_attribute("value") == " ".join(args))
+            failures.check(case, "what means nothing is told", text_of(driver, "letters-note") == note
+                           and visible(driver, "letters-note") == (note != ""), text_of(driver, "letters-note"))
+            if note and width == 380:
+                audit(driver, failures, f"the address's letters with a note at {width} px")
+            choose_game(driver, game)
+            driver.find_element(By.ID, "roll").click()
+            wait_rolled(driver)
+            failures.check(case, "the roll's command line", shlex.split(text_of(driver, "rolled-command")) ==
+                           ["korvane"] + args, text_of(driver, "rolled-command"))
+            shown = shlex.split(text_of(driver, "tools-command"))
+            given = shown[5:] if shown[4:5] == ["--"] else shown[4:]
+            failures.check(case, "the tools' command carries the arguments", shown[:4] ==
+                           ["korvane-tools", "roll", "--seed", str(seed)] and given == args, text_of(driver, "tools-command"))
+            overflow = driver.execute_script(
+                "return document.documentElement.scrollWidth - document.documentElement.clientWidth;")
+            failures.check(case, "no sideways scrolling", overflow <= 0, f"{overflow} px too wide")
+            driver.find_element(By.ID, "download").click()
+            saved = wait_for_download(downloads, "save6.gam")
+            failures.check(case, "save6.gam as korvane-tools roll --seed S -- ARGS makes it", saved.read_bytes()
+                           == tools_roll_of(build, work, f"{i}-{width}", game, seed, args))
+            saved.unlink()
+    driver.set_window_size(1200, 1000)
+
+
+def check_typed_letters(driver, failures, url, games, build, work, downloads):
+    """Letters typed in their field are korvane's arguments as typed; a choice ticked then writes its own."""
+    open_page(driver, url)
+    choose_game(driver, games["sample7"])
+    field = driver.find_element(By.ID, "letters")
+    field.send_keys("Zs- q")
+    failures.check("typed letters", "the command line carries them as typed", comes_true(
+        driver, lambda d: text_of(d, "command") == "korvane Zs- q"), text_of(driver, "command"))
+    failures.check("typed letters", "the choices show what korvane read", checked_choices(driver) ==
+                   ("z", {"s": "-s", "c": "", "m": ""}), str(checked_choices(driver)))
+    failures.check("typed letters", "what means nothing is told", text_of(driver, "letters-note") ==
+                   NOTHING.format("q means", "it is", "it"), text_of(driver, "letters-note"))
+    driver.find_element(By.ID, "seed").send_keys("-7")
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver)
+    driver.find_element(By.ID, "download").click()
+    saved = wait_for_download(downloads, "save6.gam")
+    failures.check("typed letters", "save6.gam as the tools make it of the arguments typed",
+                   saved.read_bytes() == tools_roll_of(build, work, "typed", games["sample7"], -7, ["Zs-", "q"]))
+    saved.unlink()
+    driver.find_element(By.ID, "letter-d").click()
+    failures.check("typed letters", "a choice ticked makes the choices' letters the arguments", comes_true(
+        driver, lambda d: text_of(d, "command") == "korvane d z -s") and field.get_attribute("value") == "d z -s"
+        and not visible(driver, "letters-note") and not visible(driver, "result"), text_of(driver, "command"))
 
 
 def check_code(driver, failures, url, games, build, work, downloads):
@@ -608,7 +722,10 @@ def check_code(driver, failures, url, games, build, work, downloads):
                    in text_of(driver, "code-note"), text_of(driver, "code-note"))
     choose_game(driver, games["sample3"])
     WebDriverWait(driver, 10).until(lambda d: text_of(d, "code-note").startswith("The code chose"))
-    failures.check("code", "the code chooses the seed and the letters", text_of(driver, "command") == "korvane d z +s"
+    # The code's letters go to korvane as the code holds them.
+    failures.check("code", "the code chooses the seed and the letters", text_of(driver, "command") == "korvane D Z S+"
+                   and text_of(driver, "code-note") == "The code chose seed 12 and korvane D Z S+."
+                   and checked_choices(driver) == ("dz", {"s": "+s", "c": "", "m": ""})
                    and driver.find_element(By.ID, "seed").get_attribute("value") == "12", text_of(driver, "command"))
     driver.find_element(By.ID, "roll").click()
     wait_rolled(driver)
@@ -972,6 +1089,8 @@ def main():
             check_failures(driver, failures, page.as_uri(), games)
             check_results_cleared(driver, failures, page.as_uri(), games)
             check_seed_and_address(driver, failures, page.as_uri(), games, build, work, downloads)
+            check_address_letters(driver, failures, page.as_uri(), games, build, work, downloads)
+            check_typed_letters(driver, failures, page.as_uri(), games, build, work, downloads)
             check_code(driver, failures, page.as_uri(), games, build, work, downloads)
             check_spoilers(driver, failures, page.as_uri(), games)
             check_map(driver, failures, page.as_uri(), games, work, downloads)

@@ -26,6 +26,13 @@ std::string shell_quoted(const std::string& word) {
     return out + "'";
 }
 
+// The words, each after a blank, as the shell passes them on.
+std::string quoted_words(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& word : words) out += ' ' + shell_quoted(word);
+    return out;
+}
+
 }  // namespace
 
 std::string letters_read(const std::vector<std::string>& letters) {
@@ -39,11 +46,9 @@ std::string repeat_command(const std::vector<std::string>& letters, int seed) {
     // Letters after "--", when one of them starts with a dash, are not taken for options.
     if (std::any_of(letters.begin(), letters.end(), [](const std::string& w) { return w.starts_with('-'); }))
         out += " --";
-    for (const auto& word : letters) {
-        out += ' ';
-        out += shell_quoted(word);
-    }
-    return out;
+    return out + quoted_words(letters);
 }
+
+std::string korvane_command(const std::vector<std::string>& letters) { return "korvane" + quoted_words(letters); }
 
 }  // namespace korvane::tools

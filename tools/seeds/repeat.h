@@ -15,4 +15,8 @@ std::string letters_read(const std::vector<std::string>& letters);
 // The shell command that repeats a roll: the same letters and seed.
 std::string repeat_command(const std::vector<std::string>& letters, int seed);
 
+// The shell command that runs korvane with these arguments, each word as
+// korvane gets it: "korvane d z".
+std::string korvane_command(const std::vector<std::string>& letters);
+
 }  // namespace korvane::tools

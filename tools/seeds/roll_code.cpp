@@ -7,15 +7,11 @@
 #include "run/driver.h"
 #include "seeds/seed.h"
 #include "species/species.h"
+#include "state/settings.h"
 #include "words/printable.h"
 
 namespace korvane::tools {
 namespace {
-
-// korvane's letters in the order it tests them, L first; the last three are
-// the deltas, which read a sign anywhere in their argument.
-constexpr std::string_view table_letters = "LDNRTZAHOPSCM";
-constexpr std::string_view delta_letters = "SCM";
 
 constexpr char code_mark = 'K';
 constexpr char separator = '.';
@@ -31,7 +27,7 @@ std::string reduced(std::string_view arg) {
     std::string upper_arg;
     for (const char c : arg) upper_arg += upper(c);
     std::string out;
-    for (const char letter : table_letters)
+    for (const char letter : letter_table)
         if (has(upper_arg, letter)) out += letter;
     if (out.empty()) return out;
     if (std::any_of(out.begin(), out.end(), [](char c) { return has(delta_letters, c); })) {

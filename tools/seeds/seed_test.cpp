@@ -49,5 +49,11 @@ TEST(Roll, RepeatCommandQuotesWhatTheShellWouldChange) {
     for (const auto& c : cases) EXPECT_EQ(repeat_command(c.letters, 7), c.command);
 }
 
+// korvane takes no options: a word with a dash needs no "--" before it.
+TEST(Roll, KorvaneCommandQuotesEachWordAndNeedsNoSeparator) {
+    EXPECT_EQ(korvane_command({}), "korvane");
+    EXPECT_EQ(korvane_command({"dz", "-s", "q'", ""}), "korvane dz -s 'q'\\''' ''");
+}
+
 }  // namespace
 }  // namespace korvane::tools

@@ -101,33 +101,64 @@
 
   // ---- The choices -------------------------------------------------------------
 
-  // The arguments of the command line the choices stand for, in the order of the letters.
-  function letters() {
+  // The arguments korvane gets, kept as they were given: by the choices, the
+  // address, a roll code or typed. Korvane itself reads them; the choices
+  // and the command line show what it read.
+  let givenArgs = [];
+  let lettersAsked = 0;  // the latest arguments given, so that a late reading is known
+
+  // The arguments the choices stand for, in the order of the letters.
+  function argsOfChoices() {
     return switches.filter((box) => box.checked).map((box) => box.dataset.letter)
       .concat(deltas.map((list) => list.value).filter((value) => value !== ''));
   }
 
-  // Sets the choices to the letters given; gives the words that are no choice on the page.
-  function setLetters(words) {
-    const unknown = [];
-    switches.forEach((box) => { box.checked = false; });
-    deltas.forEach((list) => { list.value = ''; });
-    for (const word of words) {
-      const box = switches.find((b) => b.dataset.letter === word);
-      const list = deltas.find((l) => Array.from(l.options).some((o) => o.value === word && word !== ''));
-      if (box) box.checked = true;
-      else if (list) list.value = word;
-      else unknown.push(word);
+  // Letters as typed on a command line: one argument for each word.
+  function wordsOf(text) {
+    return text.split(/\s+/).filter((word) => word !== '');
+  }
+
+  // Each character that means nothing to korvane, once: "q and x mean nothing to korvane."
+  function nothingNote(ignored) {
+    const characters = Array.from(new Set(ignored.flatMap((word) => Array.from(word))));
+    if (characters.length === 0) return '';
+    const listed = characters.length === 1 ? characters[0]
+      : characters.slice(0, -1).join(', ') + ' and ' + characters[characters.length - 1];
+    return listed + (characters.length === 1 ? ' means nothing to korvane; it is kept, as korvane gets it.'
+                                             : ' mean nothing to korvane; they are kept, as korvane gets them.');
+  }
+
+  // The choices as korvane read the arguments: a letter ticked when it
+  // changes something, a step chosen when its letter sets one.
+  function showReading(reading) {
+    switches.forEach((box) => { box.checked = reading.counted.includes(box.dataset.letter.toUpperCase()); });
+    deltas.forEach((list) => {
+      const step = reading.deltas[list.dataset.delta.toUpperCase()];
+      list.value = step === null ? '' : (step < 0 ? '-' : step > 0 ? '+' : '') + list.dataset.delta;
+    });
+    $('command').textContent = reading.command;
+    const note = nothingNote(reading.ignored);
+    $('letters-note').textContent = note;
+    $('letters-note').hidden = note === '';
+  }
+
+  // The arguments given, as they are, go to korvane; `typed`: from the
+  // letters' own field, which then keeps what was typed. Gives korvane's
+  // reading, or null when other arguments came meanwhile.
+  async function giveArgs(words, typed) {
+    givenArgs = words;
+    if (!typed) $('letters').value = words.join(' ');
+    const asked = ++lettersAsked;
+    let reading;
+    try {
+      reading = await ask('letters', { args: words });
+    } catch (error) {
+      if (asked === lettersAsked) setStatus(failureText(error));
+      return null;
     }
-    return unknown;
-  }
-
-  function commandLine(args) {
-    return ['korvane'].concat(args).join(' ');
-  }
-
-  function showCommand() {
-    $('command').textContent = commandLine(letters());
+    if (asked !== lettersAsked) return null;
+    showReading(reading);
+    return reading;
   }
 
   function setStatus(text) {
@@ -146,11 +177,7 @@
 
   // ---- Files: the picker and drag and drop both end here ----------------------
 
-  // Every letter the page's controls can give.
-  const choices = switches.map((box) => box.dataset.letter)
-    .concat(...deltas.map((list) => Array.from(list.options, (o) => o.value).filter((v) => v !== '')));
-
-  const started = ask('start', { choices: choices }).then((answer) => {
+  const started = ask('start', {}).then((answer) => {
     limits = answer;
     return answer;
   });
@@ -334,12 +361,6 @@
     $('code-note').textContent = '';
   }
 
-  // The page's choices for a code's letters; null when one is no choice here.
-  function choicesOfCode(words) {
-    const found = words.map((word) => choices[limits.codeLetters.indexOf(word)]);
-    return found.some((choice) => choice === undefined) ? null : found;
-  }
-
   async function openCode() {
     const text = $('code').value.trim();
     showFieldError('code', '');
@@ -361,19 +382,15 @@
     }
     if (id !== codeAsked) return;  // another code, or a change, came since
     if (answer.error !== '') return showFieldError('code', 'This code cannot be rolled: ' + answer.error + '.');
-    const args = choicesOfCode(answer.args);
-    if (args === null) {
-      return showFieldError('code', 'This code holds letters (' + answer.args.join(' ') + ') that are not ' +
-                            'choices on this page; roll it with korvane-tools roll --code.');
-    }
-    setLetters(args);
-    showCommand();
     $('seed').value = String(answer.seed);
     $('clock').value = '';
     showFieldError('seed', '');
     showFieldError('clock', '');
-    $('code-note').textContent = 'The code chose seed ' + answer.seed + ' and ' + commandLine(args) + '.';
     clearRoll();
+    const reading = await giveArgs(answer.args, false);
+    if (reading !== null && id === codeAsked) {
+      $('code-note').textContent = 'The code chose seed ' + answer.seed + ' and ' + reading.command + '.';
+    }
   }
 
   async function copyCode() {
@@ -392,13 +409,10 @@
 
   // ---- The address: #code=CODE, #seed=S&letters=L ------------------------------------
 
+  // The address's letters are korvane's arguments (a "+" in it reads as a blank: %2B is the sign).
   function readAddress() {
     const fields = new URLSearchParams(location.hash.slice(1));
-    const notes = [];
-    if (fields.has('letters')) {
-      const unknown = setLetters(fields.get('letters').split(' ').filter((w) => w !== ''));
-      if (unknown.length > 0) notes.push('not choices on this page, left out: ' + unknown.join(' '));
-    }
+    if (fields.has('letters')) giveArgs(wordsOf(fields.get('letters')), false);
     if (fields.has('seed')) {
       $('seed').value = fields.get('seed');
       seedChosen();
@@ -407,10 +421,6 @@
       $('code').value = fields.get('code');
       openCode();
     }
-    showCommand();
-    $('address-note').hidden = notes.length === 0;
-    $('address-note').textContent = notes.length === 0 ? '' : 'The address asked for letters that are ' +
-      notes.join('; ') + '.';
   }
 
   function writeAddress(seed, args, code) {
@@ -473,7 +483,7 @@
     $('rolled-files').textContent = files.game.name + ' with ' + catalogueName();
     $('rolled-clock').textContent = String(answer.clock);
     $('rolled-seed').textContent = String(roll.seed);
-    $('rolled-command').textContent = commandLine(args);
+    $('rolled-command').textContent = answer.command;
     $('tools-command').textContent = made ? roll.repeat : '';
     // A stop offers nothing to repeat: the same files stop every roll.
     $('rolled').hidden = !made;
@@ -524,7 +534,7 @@
       $(field).focus();
       return;
     }
-    const args = letters();
+    const args = givenArgs;
     const id = ++requests;
     rollShown = id;
     setBusy('roll-section', 'rolling', true);
@@ -665,7 +675,7 @@
     table.rows = merged.rows.map(([share, row]) => parts[share].table.rows[row]);
     table.shown = table.rows.length;
     await nameRows(table.rows, request);
-    return { error: '', table: table, count: merged.count };
+    return { error: '', table: table, count: merged.count, command: parts[0].command };
   }
 
   // Each complete row shown is named by the hash of the game it makes, as
@@ -700,7 +710,7 @@
     }
     const where = $('rolls-where').value.split(/[\s,]+/).filter((word) => word !== '');
     const sort = $('rolls-sort').value === '' ? '' : $('rolls-order').value + $('rolls-sort').value;
-    const args = letters();
+    const args = givenArgs;
     const id = ++requests;
     rollsShown = id;
     const progress = $('rolls-progress');
@@ -736,7 +746,7 @@
     showRolls(result.table.rows, result.count);
     rollsUrl = URL.createObjectURL(new Blob([JSON.stringify(result.table)], { type: 'application/json' }));
     $('rolls-download').href = rollsUrl;
-    status.textContent = result.count.trim() + ' with ' + commandLine(args) + '.';
+    status.textContent = result.count.trim() + ' with ' + result.command + '.';
     document.body.dataset.explored = String(Number(document.body.dataset.explored || '0') + 1);
   }
 
@@ -745,12 +755,17 @@
   wireFile('game');
   wireFile('species');
   $('species-clear').addEventListener('click', clearSpecies);
-  switches.concat(deltas).forEach((control) => control.addEventListener('change', () => {
+  // A letter changed, ticked or typed: the results of other letters go.
+  function lettersChanged(words, typed) {
     forgetCode();
-    showCommand();
     clearRoll();
     clearRolls();
+    giveArgs(words, typed);
+  }
+  switches.concat(deltas).forEach((control) => control.addEventListener('change', () => {
+    lettersChanged(argsOfChoices(), false);
   }));
+  $('letters').addEventListener('input', () => lettersChanged(wordsOf($('letters').value), true));
   for (const id of ['rolls-where', 'rolls-sort', 'rolls-order', 'rolls-limit']) {
     $(id).addEventListener(id.endsWith('where') || id.endsWith('limit') ? 'input' : 'change', clearRolls);
   }
@@ -779,13 +794,14 @@
     clearRolls();
     readAddress();
   });
-  showCommand();
 
   window.addEventListener('storage', workshopChanged);
 
   started.then(async (answer) => {
     fillColumns(answer.columns);
     await takeWorkshop();
+    // The choices as the browser may have kept them, unless the address gives letters.
+    giveArgs(argsOfChoices(), false);
     readAddress();
     document.body.dataset.ready = 'true';
     setStatus('Ready. Choose a saved game, then press Roll.');

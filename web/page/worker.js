@@ -26,12 +26,16 @@ function korvaneWorker() {
   }
 
   const ops = {
-    // What the page needs to know first; `choices`: the letters of its
-    // controls, which come back as a roll code holds them.
-    async start(korvane, ask) {
+    // What the page needs to know first.
+    async start(korvane) {
       return { columns: korvane.rollColumns(), gameBytes: korvane.gameBytes, speciesBytes: korvane.speciesBytes,
-               rollCount: korvane.rollCount, lowestSeed: korvane.lowestSeed, highestSeed: korvane.highestSeed,
-               codeLetters: ask.choices.map((choice) => korvane.rollCodeLetters([choice]).join(' ')) };
+               rollCount: korvane.rollCount, lowestSeed: korvane.lowestSeed, highestSeed: korvane.highestSeed };
+    },
+
+    // The arguments as korvane reads them: what counts, the steps, what
+    // means nothing, and the command line.
+    async letters(korvane, ask) {
+      return korvane.readLetters(ask.args);
     },
 
     // A roll code pasted or from the address, checked against the files chosen.
@@ -47,7 +51,8 @@ function korvaneWorker() {
     async roll(korvane, ask, post, transfer) {
       const clock = ask.seed === null ? ask.clock : korvane.clockForSeed(ask.seed);
       const roll = korvane.roll(ask.args, clock, ask.game, ask.species);
-      if (roll.output === null) return { roll: roll, clock: clock, hash: null, report: null };
+      const command = korvane.readLetters(ask.args).command;
+      if (roll.output === null) return { roll: roll, clock: clock, command: command, hash: null, report: null };
       const before = { name: ask.gameName, sha256: await sha256(ask.game), bytes: ask.game };
       const after = { name: 'save6.gam', sha256: await sha256(roll.output), bytes: roll.output };
       const digested = after.sha256 !== noDigest;
@@ -55,7 +60,8 @@ function korvaneWorker() {
       const code = digested ? korvane.rollCode(roll.seed, ask.args, before.sha256, species) : null;
       const report = korvane.report(before, after, ask.species, ask.args, clock, digested ? species : '');
       transfer.push(roll.output.buffer);
-      return { roll: roll, clock: clock, hash: digested ? after.sha256 : null, report: report, code: code };
+      return { roll: roll, clock: clock, command: command, hash: digested ? after.sha256 : null, report: report,
+               code: code };
     },
 
     // The species workshop's catalogue, as `korvane-tools species pack` packs
@@ -81,7 +87,8 @@ function korvaneWorker() {
       }
       const selected = korvane.rollsSelect(ask.where, ask.sort, ask.limit);
       if (selected.error !== '') return selected;
-      return { error: '', table: JSON.parse(selected.json), count: selected.count, keys: selected.keys };
+      return { error: '', table: JSON.parse(selected.json), count: selected.count, keys: selected.keys,
+               command: korvane.readLetters(ask.args).command };
     },
 
     // Which of the rows the shares' "rolls" selected are shown of all the
