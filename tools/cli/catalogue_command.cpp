@@ -1,0 +1,38 @@
+// `korvane-tools catalogue`: the bundled species.new put into a directory.
+#include <string>
+
+#include "cli/command_line.h"
+#include "files/files.h"
+#include "words/printable.h"
+
+namespace korvane::tools::cli {
+namespace {
+
+struct CatalogueOptions {
+    std::string dir = ".";
+    bool force = false;
+};
+
+int run_catalogue(const CatalogueOptions& o) {
+    if (o.dir == standard_stream) {
+        write_file(o.dir, to_bytes(bundled_catalogue()));
+        return exit_ok;
+    }
+    require_standard_output();
+    emit("wrote " + printable(write_bundled_catalogue(o.dir, o.force).string()) + "\n", "");
+    return exit_ok;
+}
+
+}  // namespace
+
+Subcommand add_catalogue(CLI::App& app) {
+    auto o = options_for<CatalogueOptions>();
+    auto* cmd =
+        app.add_subcommand("catalogue", "Put the bundled species.new into a directory, for korvane to read there");
+    cmd->add_option("-o,--output", o->dir,
+                    "The directory (default: the current one; created when missing; - for standard output)");
+    cmd->add_flag("--force", o->force, "Replace an existing species.new");
+    return {cmd, [o] { return run_catalogue(*o); }};
+}
+
+}  // namespace korvane::tools::cli
