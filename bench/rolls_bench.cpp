@@ -16,8 +16,6 @@
 namespace korvane::tools {
 namespace {
 
-constexpr int roll_count = highest_seed - lowest_seed + 1;
-
 MemoryFiles sample_files() { return {to_bytes(make_sample_game(1)), to_bytes(bundled_catalogue()), std::nullopt}; }
 
 void BM_BareRewrites(benchmark::State& state, std::vector<std::string> letters) {
@@ -28,7 +26,7 @@ void BM_BareRewrites(benchmark::State& state, std::vector<std::string> letters) 
             auto result = run_in_memory(letters, clock_for_seed(seed), files);
             benchmark::DoNotOptimize(result.output);
         }
-    state.SetItemsProcessed(state.iterations() * roll_count);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(roll_count));
 }
 
 // What the hashes alone cost: the SHA-256 of 1,999 games of 208,000 bytes,
@@ -38,7 +36,7 @@ void BM_HashesAlone(benchmark::State& state) {
     const FileBytes game = to_bytes(make_sample_game(1));
     for (auto _ : state)
         for (int seed = lowest_seed; seed <= highest_seed; ++seed) benchmark::DoNotOptimize(sha256(game));
-    state.SetItemsProcessed(state.iterations() * roll_count);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(roll_count));
 }
 
 void BM_Table(benchmark::State& state, std::vector<std::string> letters, bool every_processor) {
@@ -48,7 +46,21 @@ void BM_Table(benchmark::State& state, std::vector<std::string> letters, bool ev
         auto rows = explore_rolls(letters, files, work);
         benchmark::DoNotOptimize(rows.data());
     }
-    state.SetItemsProcessed(state.iterations() * roll_count);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(roll_count));
+}
+
+// The rows' JSON as `rolls --json` writes it, on every processor, for the
+// first N rows of one table: linear in the rows, Google Benchmark's fit says.
+void BM_RowsJson(benchmark::State& state) {
+    static auto rows = explore_rolls({"l"}, sample_files(), {usable_processors(), hashing_namer});
+    std::vector<RollRow*> shown;
+    for (std::int64_t i = 0; i < state.range(0); ++i) shown.push_back(&rows[static_cast<std::size_t>(i)]);
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        write_rolls_json(shown, roll_count, {"l"}, {2, usable_processors()},
+                         [&](std::string_view piece) { bytes += piece.size(); });
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
 BENCHMARK_CAPTURE(BM_BareRewrites, no_letters, std::vector<std::string>{})->Unit(benchmark::kMillisecond);
@@ -61,6 +73,15 @@ BENCHMARK_CAPTURE(BM_Table, one_thread_l, std::vector<std::string>{"l"}, false)-
 BENCHMARK_CAPTURE(BM_Table, every_processor_no_letters, std::vector<std::string>{}, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_RowsJson)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(1999)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_Table, every_processor_zaho, std::vector<std::string>{"zaho"}, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

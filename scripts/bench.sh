@@ -100,6 +100,8 @@ python3 - rewrite.json rolls.json pack.json >>"$results" <<'PY'
 import json, sys
 for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
+        if b["run_name"].startswith("BM_RowsJson") and b.get("aggregate_name") in ("BigO", "RMS"):
+            continue  # the rows' times themselves tell how they grow
         if b["run_name"].endswith("_BigO") or b.get("aggregate_name") == "BigO":
             print("pack_per_key_us", "%.3f" % (b["cpu_coefficient"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]))
             continue
@@ -114,7 +116,7 @@ for path in sys.argv[1:]:
             continue
         unit = {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
         # Real time for the work spread over threads, the thread's time for the rest.
-        time = b["real_time"] if "every_processor" in b["run_name"] else b["cpu_time"]
+        time = b["real_time"] if "every_processor" in b["run_name"] or b["run_name"].endswith("real_time") else b["cpu_time"]
         print("bench_" + b["run_name"].replace("/", "_"), "%.1f" % (time * unit))
 PY
 
@@ -157,6 +159,13 @@ note ir_split_loading_disk "$(inclusive loading.out "$disk_calls")"
 valgrind --tool=callgrind --callgrind-out-file=roll.out "$tools" roll -C roll --seed 5 l </dev/null >/dev/null 2>&1
 note ir_roll "$(sed -n 's/^summary: //p; s/^totals: //p' roll.out | head -1)"
 note ir_roll_sha "$(inclusive roll.out 'nettle_sha256_update')"
+# diff's fixed cost: a game against itself, the part of it in SHA-256 (the
+# two games' names) and the part parsing a catalogue's JSON text (none when
+# the bundled catalogue is read as the bytes packed at build time).
+valgrind --tool=callgrind --callgrind-out-file=diff.out "$tools" diff save5.gam save5.gam </dev/null >/dev/null 2>&1 || true
+note ir_diff "$(sed -n 's/^summary: //p; s/^totals: //p' diff.out | head -1)"
+note ir_diff_sha "$(inclusive diff.out 'nettle_sha256_update')"
+note ir_diff_json "$(inclusive diff.out 'catalogue_from_text')"
 note ir_tools_missing "$(instructions -- "$tools" show missing.gam)"
 note ir_tools_usage "$(instructions -- "$tools" frobnicate)"
 note ir_tools_version "$(instructions -- "$tools" --version)"
@@ -203,7 +212,7 @@ grep '^steps_' "$results"
 
 echo
 echo "== 3. Wall time: $pairs rounds of $batch runs of each program, in rotating order"
-programs=(korvane korvane_l cp dd floor start roll)
+programs=(korvane korvane_l cp dd floor start roll tools_start tools_floor hash_two hash_none)
 run_one() {
     case $1 in
         korvane) "$korvane" </dev/null >/dev/null 2>&1 ;;
@@ -213,8 +222,15 @@ run_one() {
         floor) "$floor" ;;
         start) "$korvane" --version >/dev/null ;;  # a process start and exit, no file
         roll) "$tools" roll -C roll --seed 5 l </dev/null >/dev/null 2>&1 ;;
+        tools_start) "$tools" show missing.gam >/dev/null 2>&1 || true ;;  # the tools' start and exit, one file looked for
+        tools_floor) "$root/build-bench/tools_floor" >/dev/null ;;  # the start of CLI11 and the C++ runtime alone
+        hash_two) "$root/build-bench/hash_only" 416000 ;;            # two games' SHA-256, as roll makes them
+        hash_none) "$root/build-bench/hash_only" 0 ;;
         rolls) "$tools" rolls l >/dev/null ;;
         rolls_one) taskset -c "$first_processor" "$tools" rolls l >/dev/null ;;
+        rolls_json) "$tools" rolls l --json >/dev/null ;;
+        rolls_ten_one) taskset -c "$first_processor" "$tools" rolls l --limit 10 >/dev/null ;;
+        rolls_sorted_one) taskset -c "$first_processor" "$tools" rolls l --sort -monsters --limit 10 >/dev/null ;;
     esac
 }
 first_processor=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
@@ -230,16 +246,20 @@ round() {
             'BEGIN { printf "%.1f", (b - a) * 1e6 / n }') "
     done
 }
-declare -A runs=([rolls]=1 [rolls_one]=1)
+declare -A runs=([rolls]=1 [rolls_one]=1 [rolls_json]=1 [rolls_ten_one]=1 [rolls_sorted_one]=1)
 for ((r = 0; r < pairs; r++)); do round "${programs[@]}"; done
-# The whole table against korvane l, round by round: on every processor and on one.
-for ((r = 0; r < pairs; r++)); do round korvane_l rolls rolls_one; done
+# The whole table against korvane l, round by round: on every processor and
+# on one; its JSON; ten rows on one processor, the first ten and the ten a
+# sort picks from every row.
+for ((r = 0; r < pairs; r++)); do round korvane_l rolls rolls_one rolls_json rolls_ten_one rolls_sorted_one; done
 cmp -s save5.gam copy.gam && cmp -s save5.gam dd.gam && cmp -s save5.gam floor.gam || { echo "a copy failed" >&2; exit 1; }
 [ "$(stat -c %s save6.gam)" -eq 208000 ] && [ "$(stat -c %s roll/save6.gam)" -eq 208000 ] ||
     { echo "korvane or roll wrote no game" >&2; exit 1; }
-for p in korvane korvane_l cp dd floor start roll rolls rolls_one; do
+for p in korvane korvane_l cp dd floor start roll tools_start tools_floor hash_two hash_none rolls rolls_one rolls_json \
+    rolls_ten_one rolls_sorted_one; do
     note "times_$p" "${times[$p]}"
 done
+note json_bytes "$("$tools" rolls l --json | wc -c)"
 note load_after "$(load)"
 
 echo

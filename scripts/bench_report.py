@@ -61,13 +61,20 @@ def report(f):
     v = f.v
     ir = {k: f.int("ir_" + k) for k in ("korvane", "korvane_l", "shared_l", "cp", "cp_c", "dd", "floor",
                                          "roll", "roll_sha", "tools_missing", "tools_usage",
-                                         "tools_version", "pack_10", "pack_40")}
+                                         "tools_version", "pack_10", "pack_40", "diff", "diff_sha", "diff_json")}
     wall = {k: f.median(k) for k in ("korvane", "korvane_l", "cp", "dd", "floor", "start", "roll", "rolls",
-                                      "rolls_one")}
+                                      "rolls_one", "tools_start", "tools_floor", "hash_two", "hash_none",
+                                      "rolls_json", "rolls_ten_one", "rolls_sorted_one")}
     bench = {k[len("bench_"):]: float(x) for k, x in v.items() if k.startswith("bench_")}
     size_limit = 2_000_000
     error_limit = 2_000_000
     roll_wall = f.paired("roll", "korvane_l")
+    # The floor of roll, round by round: korvane l and two games' hashes.
+    roll_floor = statistics.median(
+        (k + two - none) / k for k, two, none in zip(f.times("korvane_l"), f.times("hash_two"), f.times("hash_none")))
+    json_wall = f.paired("rolls_json", "rolls")
+    ten_one = f.paired("rolls_ten_one", "rolls_one")
+    sorted_one = f.paired("rolls_sorted_one", "rolls_one")
     roll_ir = ir["roll"] / ir["korvane_l"]
     roll_ir_unhashed = (ir["roll"] - ir["roll_sha"]) / ir["korvane_l"]
     rolls_wall = f.paired("rolls", "korvane_l")
@@ -81,6 +88,8 @@ def report(f):
     # 1,999 games of 208,000 bytes in that time.
     hash_rate = 1999 * 208000 / (hashes / 1000) / 1e9
     table_all = bench["BM_Table_every_processor_no_letters_real_time"] / 1000
+    json_125 = bench["BM_RowsJson_125_real_time"] / 1000
+    json_all = bench["BM_RowsJson_1999_real_time"] / 1000
     # Instructions on this processor (step_count): "N R", a repeated string
     # instruction counted once in N, its further repetitions in R.
     steps = {k[len("steps_"):]: [int(x) for x in v[k].split()] for k in (
@@ -151,8 +160,17 @@ def report(f):
         f"| system calls, `korvane l` (strace) | {n(f.int('calls_korvane_l'))} | "
         f"{v['calls_korvane_l_by_call']} | |")
     out.append(
-        f"| wall time, `korvane-tools roll --seed 5 l` | {n(wall['roll'])} µs | **{roll_wall:.2f}× `korvane l`** | "
-        f"≤ 1.3×: {verdict(roll_wall, 1.3)} |")
+        f"| wall time, `korvane-tools roll --seed 5 l` | {n(wall['roll'])} µs | **{roll_wall:.2f}× `korvane l`**; "
+        f"the floor, `korvane l` and two games' SHA-256 (`bench/hash_only` on 416,000 bytes, "
+        f"{n(wall['hash_two'] - wall['hash_none'])} µs less its run on none): **{roll_floor:.2f}×** | "
+        f"≤ 1.25×: {verdict(roll_wall, 1.25)} |")
+    out.append(
+        f"| wall time of a start and exit | `korvane --version` {n(wall['start'])} µs; the tools' "
+        f"(`show missing.gam`) {n(wall['tools_start'])} µs; `bench/tools_floor` (CLI11, nlohmann-json and the C++ "
+        f"runtime, one option) {n(wall['tools_floor'])} µs | the tools' start {f.paired('tools_start', 'start'):.2f}× "
+        f"korvane's, the floor's {f.paired('tools_floor', 'start'):.2f}×: of the "
+        f"{n(wall['tools_start'] - wall['start'])} µs more, {n(wall['tools_floor'] - wall['start'])} µs are the "
+        f"libraries' and the runtime's own | |")
     out.append(
         f"| instructions, `korvane-tools roll --seed 5 l` | {n(ir['roll'])} | {roll_ir:.2f}× `korvane l`; "
         f"{n(ir['roll_sha'])} of them in SHA-256 (valgrind's processor lacks the SHA extensions, so under it "
@@ -204,6 +222,22 @@ def report(f):
         f"| the table in memory with `l`, on one thread (its games share their first 108,950 bytes, hashed once a "
         f"worker) | {table_one_l:.0f} ms | **{table_one_l / bare_l:.1f}× the bare 1,999 rewrites** "
         f"({bare_l:.0f} ms) | ≤ 4× on one core: {verdict(table_one_l / bare_l, 4)} |")
+    out.append(
+        f"| wall time, `korvane-tools rolls l --json` ({n(f.int('json_bytes'))} bytes) | {n(wall['rolls_json'])} µs "
+        f"| **{json_wall:.2f}× the text table** ({n(wall['rolls'])} µs); the rows' JSON in memory "
+        f"(`korvane_rolls_bench`, every processor) {json_125 * 1000 / 125:.1f} µs a row for 125 rows, "
+        f"{json_all * 1000 / 1999:.1f} µs for 1,999: {json_all / 1999 / (json_125 / 125):.2f}× | ≤ 2×: "
+        f"{verdict(json_wall, 2)}; linear (within 1.25× a row): {verdict(json_all / 1999 / (json_125 / 125), 1.25)} |")
+    out.append(
+        f"| wall time on one processor, `rolls l --limit 10` | {n(wall['rolls_ten_one'])} µs | **{ten_one:.3f}× the "
+        f"whole table on one** ({n(wall['rolls_one'])} µs): the ten rows shown are the only rolls made; "
+        f"`--sort -monsters --limit 10`, every roll made and the ten shown hashed, {n(wall['rolls_sorted_one'])} µs, "
+        f"**{sorted_one:.2f}×** | ≤ 0.5×: {verdict(ten_one, 0.5)}; sorted {verdict(sorted_one, 0.5)} |")
+    out.append(
+        f"| instructions, `diff save5.gam save5.gam` (callgrind) | {n(ir['diff'])} | {n(ir['diff_sha'])} in SHA-256 "
+        f"(the two games named by their digests; valgrind's portable code); **{n(ir['diff'] - ir['diff_sha'])} "
+        f"less the hashing**, {n(ir['diff_json'])} of them parsing a catalogue's JSON | the bundled catalogue "
+        f"read as bytes: {'met' if ir['diff_json'] == 0 else 'not met'} |")
     out.append(
         f"| instructions, `species pack` of {n(f.int('pack_bytes_10'))} and {n(f.int('pack_bytes_40'))} bytes | "
         f"{n(ir['pack_10'])} and {n(ir['pack_40'])} | {pack_per_byte:.2f}× the instructions per byte at 4× the "

@@ -281,15 +281,19 @@ void write_rolls_json(const std::vector<RollRow*>& rows, std::size_t total, cons
     const bool lines = layout.indent >= 0;
     const std::string row_indent(lines ? 2 * static_cast<std::size_t>(layout.indent) : 0, ' ');
     const auto row_text = [&](std::size_t i) {
+        const std::string alone = row_json(*rows[i]).dump(layout.indent);
         std::string text = i == 0 ? "" : ",";
-        if (lines) text += "\n" + row_indent;
+        if (!lines) return text + alone;
+        text.reserve(alone.size() + alone.size() / 8);
+        text += "\n" + row_indent;
         // A JSON text has no line break within a string: each one is the
         // layout's, and takes the depth of the rows.
-        for (const char c : row_json(*rows[i]).dump(layout.indent)) {
-            text += c;
-            if (c == '\n') text += row_indent;
+        for (std::size_t from = 0;;) {
+            const std::size_t end = alone.find('\n', from);
+            if (end == std::string::npos) return text.append(alone, from);
+            text.append(alone, from, end + 1 - from).append(row_indent);
+            from = end + 1;
         }
-        return text;
     };
     // A few rows a thread at a time, written in order as each batch is made.
     constexpr std::size_t rows_a_thread = 16;
