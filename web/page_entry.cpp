@@ -140,6 +140,15 @@ std::string rolls_check(const val& where, const std::string& sort, double limit)
     return error;
 }
 
+// How many rolls, from the lowest seed, the query needs made: when nothing
+// picks or orders the rows, only those shown (all of them for a query
+// rollsCheck refuses, which the rolls then refuse).
+double rolls_needed(const val& where, const std::string& sort, double limit) {
+    std::string error;
+    const auto query = query_of(where, sort, limit, &error);
+    return static_cast<double>(query ? korvane::tools::rolls_needed(*query).count : korvane::web::roll_count);
+}
+
 void rolls_start(const val& args, const val& game, const val& species, const val& seeds) {
     rolls_in_progress = std::make_unique<korvane::web::RollsInProgress>(
         emscripten::vecFromJSArray<std::string>(args), bytes_of(game), optional_bytes_of(species),
@@ -234,6 +243,7 @@ EMSCRIPTEN_BINDINGS(korvane_page) {
     emscripten::function("roll", &roll);
     emscripten::function("report", &report);
     emscripten::function("rollsCheck", &rolls_check);
+    emscripten::function("rollsNeeded", &rolls_needed);
     emscripten::function("rollsStart", &rolls_start);
     emscripten::function("rollsAdvance", &rolls_advance);
     emscripten::function("rollsToMake", &rolls_to_make);

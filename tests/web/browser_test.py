@@ -408,15 +408,17 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     hashes = [row["hash"] for row in tools["rows"]]
     failures.check("rolls", "every row carries its hash", all(len(h) == 12 for h in hashes))
     # The rows shared out among workers and merged are the tools' rows, each with the hash of its game.
+    # With nothing to pick or order the rows by, the first rows are the only rolls made.
     for condition, sort, order, limit in (("players>=7", "artifacts", "-", ""), ("", "gold", "", "40"),
-                                          ("imposed>=1", "orion", "-", "3")):
+                                          ("imposed>=1", "orion", "-", "3"), ("", "", "", "12")):
         done = explore(condition, sort, order, limit)
         WebDriverWait(driver, 60).until(
             lambda d: d.execute_script("return document.body.dataset.explored || '0';") != done)
         driver.find_element(By.ID, "rolls-download").click()
         rows = json.loads(wait_for_download(downloads, "rolls.json").read_text())
         (downloads / "rolls.json").unlink()
-        command = [str(build / "korvane-tools"), "rolls", "-C", str(folder), "--sort", order + sort, "--json", "d"]
+        command = [str(build / "korvane-tools"), "rolls", "-C", str(folder), "--json", "d"]
+        command += ["--sort", order + sort] if sort else []
         command += ["--where", condition] if condition else []
         command += ["--limit", limit] if limit else []
         expected = json.loads(tools_output(command))

@@ -41,15 +41,20 @@ createKorvane().then((k) => {
     for (let i = 0; i < 10; ++i) k.roll(letters, clock + i, game, null);
     roll.push((performance.now() - start) / 10);
   }
-  const rolls = [];
+  const rolls = [], rows = [], json = [];
   for (let i = 0; i < 3; ++i) {
     const start = performance.now();
     k.rollsStart(letters, game, null, null);
     while (k.rollsAdvance(50) < k.rollCount);
+    const made = performance.now();
     k.rollsSelect([], '', 0);
-    rolls.push(performance.now() - start);
+    const end = performance.now();
+    rolls.push(end - start);
+    rows.push(made - start);
+    json.push(end - made);
   }
-  done({roll: median(roll.slice(10)), rolls: median(rolls), processors: navigator.hardwareConcurrency});
+  done({roll: median(roll.slice(10)), rolls: median(rolls), rows: median(rows), json: median(json),
+        processors: navigator.hardwareConcurrency});
 }).catch((error) => done({error: String(error)}));
 """
 
@@ -59,7 +64,8 @@ def native(build):
                           "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
     medians = {b["run_name"]: b["real_time"] for b in json.loads(out)["benchmarks"] if b["aggregate_name"] == "median"}
-    return {"roll": medians["BM_PageRoll"], "rolls": medians["BM_PageRolls"]}
+    return {"roll": medians["BM_PageRoll"], "rolls": medians["BM_PageRolls"], "rows": medians["BM_PageRollsRows"],
+            "json": medians["BM_PageRollsJson"]}
 
 
 # On the page's own clock: from the press (the click as the page gets it) to the table shown (the page's mark
@@ -127,7 +133,9 @@ def main():
     # The machine may be shared: how loaded it was, as the figures are read with it.
     print(f"load average {load:.1f} at the start, {os.getloadavg()[0]:.1f} at the end, {os.cpu_count()} processors")
     print(f"{'':34}{'Chromium':>10}{'native':>10}{'ratio':>8}")
-    for name, key in (("one roll (korvane.roll)", "roll"), ("1,999 rolls (rollsStart..Select)", "rolls")):
+    print("native: the C library's allocator set as korvane-tools rolls sets it (freed memory kept)")
+    for name, key in (("one roll (korvane.roll)", "roll"), ("1,999 rolls (rollsStart..Select)", "rolls"),
+                      ("  the rows (rollsStart..Advance)", "rows"), ("  their JSON (rollsSelect)", "json")):
         print(f"{name:34}{browser[key]:>8.2f}ms{ours[key]:>8.2f}ms{browser[key] / ours[key]:>7.2f}x")
     print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (first on a page; {page[1]:.0f} ms again;"
           f" the browser tells {browser['processors']} processors)")

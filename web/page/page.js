@@ -653,14 +653,16 @@
     sharers.forEach((share) => share.start());
   }
 
-  // Every roll, shared out among the workers, each making the rows of a
-  // share of the seeds and selecting from them; the rows shown are then
-  // selected from theirs, which gives the rows a selection from all gives.
-  // A table of rows as `korvane-tools rolls --json` gives it.
-  async function makeRolls(request, progress) {
+  // Every roll the query needs (all of them, but only the rows shown when
+  // nothing picks or orders the rows), shared out among the workers, each
+  // making the rows of a share of the seeds and selecting from them; the
+  // rows shown are then selected from theirs, which gives the rows a
+  // selection from all gives. A table of rows as `korvane-tools rolls
+  // --json` gives it.
+  async function makeRolls(request, progress, needed) {
     startSharers();
     const made = new Array(sharerCount).fill(0);
-    const seeds = Array.from({ length: limits.rollCount }, (_, i) => limits.lowestSeed + i);
+    const seeds = Array.from({ length: needed }, (_, i) => limits.lowestSeed + i);
     const size = Math.ceil(seeds.length / sharerCount);
     const parts = await Promise.all(sharers.map((share, i) =>
       share('rolls', Object.assign({}, request, { seeds: seeds.slice(i * size, (i + 1) * size) }), (step) => {
@@ -724,9 +726,15 @@
                       species: files.species === null ? null : files.species.bytes, seeds: null };
     let result;
     try {
+      const needed = (await ask('needed', { where: where, sort: sort, limit: limit })).count;
+      // Nothing picks or orders the rows: only the first are made.
+      if (rollsShown === id && needed < limits.rollCount) {
+        progress.max = Math.max(needed, 1);
+        status.textContent = 'Making the first ' + needed.toLocaleString('en') + (needed === 1 ? ' galaxy…' : ' galaxies…');
+      }
       result = await makeRolls(request, (made) => {
         if (rollsShown === id) progress.value = made;
-      });
+      }, needed);
     } catch (error) {
       if (rollsShown === id) {
         clearRolls();

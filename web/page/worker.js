@@ -91,6 +91,11 @@ function korvaneWorker() {
                command: korvane.readLetters(ask.args).command };
     },
 
+    // How many rolls, from the lowest seed, the query needs made.
+    async needed(korvane, ask) {
+      return { count: korvane.rollsNeeded(ask.where, ask.sort, ask.limit) };
+    },
+
     // Which of the rows the shares' "rolls" selected are shown of all the
     // rolls: `shares`, the seeds and keys of each share's rows.
     async merge(korvane, ask) {
