@@ -438,6 +438,17 @@ def check_layout(driver, failures, work):
         if width == 1280:
             failures.check("layout", "at most three windows tall at 1280 px", sizes["height"] <= 3 * sizes["window"],
                            f"{sizes['height']} px for windows of {sizes['window']} px")
+        else:
+            # On a phone the fields stand under the list: choosing a species goes to them, a link goes back.
+            driver.find_element(By.ID, "species-pick-4").click()
+            heading_top = driver.execute_script(
+                "return document.getElementById('species-heading').getBoundingClientRect().top;")
+            driver.find_element(By.ID, "species-to-list").click()
+            list_top = driver.execute_script(
+                "return document.getElementById('list-heading').getBoundingClientRect().top;")
+            failures.check("layout", "at 380 px a species chosen is shown, and the list is a link away",
+                           -1 < heading_top < 50 and -1 < list_top < 50, f"{heading_top} {list_top}")
+            open_species(driver, 6)
         audit(driver, failures, f"workshop at {width} px")
         shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"captureBeyondViewport": True, "clip": {
             "x": 0, "y": 0, "width": width, "height": sizes["height"], "scale": 1}})
