@@ -31,22 +31,7 @@ if [ -e "$dir" ] && [ ! -f "$marker" ]; then
 fi
 
 # What the build needs, installed with apt-get when it is missing (as root).
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v make >/dev/null || need+=(make)
-[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
-[ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
-[ -f /usr/include/nettle/sha2.h ] || need+=(nettle-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-    echo "The build needs: ${need[*]}. Install them (sudo apt-get install ${need[*]}) and run again." >&2
-    exit 1
-  fi
-  echo "Installing ${need[*]} ..."
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+bash scripts/setup.sh demo
 
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p build
@@ -67,7 +52,7 @@ progress() {
 }
 : >"$log"
 echo "  configuring"
-if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 &&
+if ! { cmake --preset tests >>"$log" 2>&1 &&
   cmake --build build -j"$jobs" --target korvane korvane-tools 2>&1 | progress && [ "${PIPESTATUS[0]}" -eq 0 ]; }; then
   tail -n 40 "$log" >&2
   echo "The build failed; the whole log is $log" >&2

@@ -16,10 +16,11 @@ seconds=${1:-60}
 workers=${2:-1}
 target=${3:-run}
 jobs=$(nproc 2>/dev/null || echo 2)
-cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}
+# FUZZ_CXX: another clang than the preset's clang++-14.
+compiler=()
+[ -z "${FUZZ_CXX:-}" ] || compiler=(-DCMAKE_CXX_COMPILER="$FUZZ_CXX")
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-    -DKORVANE_FUZZ=ON -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF >/dev/null
+cmake --preset fuzzing "${compiler[@]}" >/dev/null
 case $target in
 run)
     cmake --build build-fuzz -j"$jobs" --target korvane_fuzz korvane_fuzz_seeds >/dev/null

@@ -54,7 +54,7 @@ page_files=(index.html korvane.js worker.js map.js page.js style.css)
 
 # The native build packs the catalogue that every package carries.
 echo "package.sh: building the Linux programs (build-package)"
-quietly cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF "${web[@]}"
+quietly cmake --preset release "${web[@]}"
 quietly cmake --build build-package -j"$jobs"
 if [ ${#web[@]} -gt 0 ]; then
     echo "package.sh: building the page (build-web)"
@@ -114,8 +114,7 @@ if wants windows; then
         exit 0
     fi
     echo "package.sh: building the Windows programs (build-package-win)"
-    quietly cmake -S . -B build-package-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF "${web[@]}"
+    quietly cmake --preset release-windows "${web[@]}"
     quietly cmake --build build-package-win -j"$jobs"
     quietly cpack --config build-package-win/CPackConfig.cmake -B "$PWD/dist"
     zip=dist/korvane-$version-windows-x86_64.zip

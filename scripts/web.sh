@@ -14,10 +14,12 @@ done
 # Debian's Emscripten runs its optimizer on the acorn parser of node-acorn.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ ! -f "$native/CMakeCache.txt" ]; then
+    [ "$native" = build ] || { echo "web.sh: $native is not configured" >&2; exit 1; }
+    cmake --preset tests
+fi
 cmake --build "$native" -j"$jobs" --target species_catalogue
 
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKORVANE_WERROR=ON \
-    -DKORVANE_SPECIES_NEW="$PWD/$native/species.new" >/dev/null
+emcmake cmake --preset page -DKORVANE_SPECIES_NEW="$PWD/$native/species.new" >/dev/null
 cmake --build build-web -j"$jobs"
 echo "web.sh: the page is build-web/korvane-web/index.html"

@@ -116,6 +116,21 @@ interrupt() {
 # The temporary files of runs in a directory: save6.gam.PID.tmp, save6.gam.PID-K.tmp.
 temporaries_in() { compgen -G "$1/save6.gam.*.tmp" || true; }
 
+# Copies of programs that another user runs, in a folder of the test's own
+# that anyone may read: the build may lie where only its owner can look (a
+# clone in a private home directory, or under mktemp -d). Each copy is taken
+# with the korvane-tools beside it, which korvane-by-roll runs. Prints the
+# copy's path.
+for_user() {
+    local program=$1 dir=$work/programs
+    mkdir -p "$dir"
+    chmod 755 "$work" "$dir"
+    cp "$program" "$dir/"
+    [ ! -f "${program%/*}/korvane-tools" ] || cp -n "${program%/*}/korvane-tools" "$dir/"
+    chmod -R a+rX "$dir"
+    echo "$dir/${program##*/}"
+}
+
 # Skips the test (ctest's SKIP_RETURN_CODE) outside CI; fails under CI.
 skip_or_fail() {
     [ "${CI:-}" = true ] && fail "$* (under CI this must not be missing)"

@@ -21,6 +21,7 @@ chmod 755 "$work"
 if [ "$(id -u)" -eq 0 ]; then
     user=65534
     as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+    KORVANE=$(for_user "$KORVANE") TOOLS=$(for_user "$TOOLS")
 else
     user=$(id -u)
     as_user=()

@@ -17,6 +17,7 @@ export KORVANE_CLOCK=1766577600
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    KORVANE=$(for_user "$KORVANE")
     chown 65534:65534 "$work"
 fi
 

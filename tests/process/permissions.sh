@@ -17,6 +17,7 @@ umask 022
 if [ "$(id -u)" -eq 0 ]; then
     user=65534 own_group=65534 member_group=4242 other_group=4343
     as_user=(setpriv --reuid="$user" --regid="$own_group" --groups="$member_group")
+    KORVANE=$(for_user "$KORVANE")
 else
     user=$(id -u) own_group=$(id -g) other_group=0
     member_group=$(id -G | tr ' ' '\n' | grep -vx "$own_group" | head -1 || true)

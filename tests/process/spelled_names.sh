@@ -12,7 +12,11 @@ source "$(dirname "$0")/common.sh"
 export KORVANE_CLOCK=1766577600
 
 chmod 755 "$work"
-if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); else as_user=(); fi
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    KORVANE=$(for_user "$KORVANE")
+fi
 
 # run_in DIR: the program in DIR as the unprivileged user, its console to
 # $work/out and $work/err; sets $status.
