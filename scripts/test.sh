@@ -97,8 +97,10 @@ stage_windows() {
     run_ctest build-win 1
     grep -q 'windows\.cross_check .*Passed' build-win/ctest.log || { echo "the cross-check did not run" >&2; return 1; }
     local restarts
-    restarts=$(sed -n 's/^cross-check: .*, \([0-9]*\) Wine restarts*$/\1/p' build-win/ctest.log | tail -n 1)
-    note "$tests_passed tests passed under Wine, cross-checked, ${restarts:-no} Wine restarts"
+    # The cross-check's last line counts the Wine starts it made again.
+    restarts=$(sed -n 's/^windows cross-check: passed, \([0-9]*\) Wine restarts$/\1/p' build-win/Testing/Temporary/LastTest.log | tail -n 1)
+    [ -n "$restarts" ] || { echo "the cross-check did not say how many Wine starts it made again" >&2; return 1; }
+    note "$tests_passed tests passed under Wine, cross-checked, $restarts Wine restarts"
 }
 
 stage_packages() {

@@ -4,12 +4,15 @@
 # must leave the same save6.gam (or none), print the same standard output and
 # error and end with the same status as the Linux korvane-clocked. Then the
 # shipped korvane.exe itself: a complete run over an old save6.gam, and a stop.
+# A start that Wine fails, ending at once with nothing printed, is made once
+# more (once_more.sh); the last line counts such restarts.
 #   windows_cross_check.sh LINUX_BUILD WINDOWS_BUILD [SEEDS]
 set -euo pipefail
 linux=$(cd "$1" && pwd) windows=$(cd "$2" && pwd) seeds=${3:-20}
 wine_run=(bash "$windows/wine-run.sh")
 work=$windows/cross-check
 source "$(dirname "$0")/cross_cases.sh"
+source "$(dirname "$0")/once_more.sh"
 begin_cases "$seeds"
 export WINEPREFIX=$windows/wineprefix
 "${wine_run[@]}" cmd /c exit 0 >/dev/null 2>&1  # the prefix made, if it is not there yet
@@ -17,7 +20,7 @@ export WINEPREFIX=$windows/wineprefix
 wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-run_cases windows "${wine_run[@]}" "$windows/korvane-clocked.exe"
+run_cases windows once_more "${wine_run[@]}" "$windows/korvane-clocked.exe"
 compare_cases windows
 echo "cross-check: $cases cases ($complete complete runs), $failed differences, $(($(date +%s) - start)) s"
 [ "$failed" -eq 0 ] || exit 1
@@ -35,10 +38,10 @@ while IFS= read -r row; do
         dir=$work/known-$answers-$program
         "$linux/korvane-tools" sample --seed "$sample" -o "$dir" >/dev/null
         if [ "$program" = korvane ]; then
-            (cd "$dir" && KORVANE_CLOCK=$clock "${wine_run[@]}" "$windows/korvane-clocked.exe" "${words[@]}" \
+            (cd "$dir" && KORVANE_CLOCK=$clock once_more "${wine_run[@]}" "$windows/korvane-clocked.exe" "${words[@]}" \
                 </dev/null >/dev/null 2>&1) || true
         else
-            (cd "$dir" && "${wine_run[@]}" "$windows/korvane-tools.exe" roll --clock "$clock" -- "${words[@]}" \
+            (cd "$dir" && once_more "${wine_run[@]}" "$windows/korvane-tools.exe" roll --clock "$clock" -- "${words[@]}" \
                 </dev/null >/dev/null 2>&1) || true
         fi
         got=$(sha256sum "$dir/save6.gam" 2>/dev/null | cut -d' ' -f1)
@@ -55,7 +58,7 @@ echo "known answers: korvane.exe and korvane-tools.exe roll make the $answers ga
 dir=$work/rolls
 "$linux/korvane-tools" sample --seed 7 -o "$dir" >/dev/null
 "$linux/korvane-tools" rolls -C "$dir" --csv l >"$work/rolls.linux" 2>/dev/null
-(cd "$dir" && "${wine_run[@]}" "$windows/korvane-tools.exe" rolls --csv l </dev/null 2>/dev/null) | tr -d '\r' >"$work/rolls.windows"
+(cd "$dir" && once_more "${wine_run[@]}" "$windows/korvane-tools.exe" rolls --csv l </dev/null 2>/dev/null) | tr -d '\r' >"$work/rolls.windows"
 [ "$(wc -l <"$work/rolls.linux")" -eq 2000 ] && cmp -s "$work/rolls.linux" "$work/rolls.windows" ||
     { echo "korvane-tools.exe rolls l: not the Linux table" >&2; exit 1; }
 echo "korvane-tools.exe rolls l: the Linux table, every hash alike"
@@ -64,13 +67,13 @@ echo "korvane-tools.exe rolls l: the Linux table, every hash alike"
 dir=$work/shipped
 "$linux/korvane-sample" "$dir" 5 >/dev/null
 printf 'an older game' >"$dir/save6.gam"
-(cd "$dir" && "${wine_run[@]}" "$windows/korvane.exe" l </dev/null >out 2>err) || { echo "korvane.exe: status $?" >&2; exit 1; }
+(cd "$dir" && once_more "${wine_run[@]}" "$windows/korvane.exe" l </dev/null >out 2>err) || { echo "korvane.exe: status $?" >&2; exit 1; }
 [ "$(stat -c %s "$dir/save6.gam")" -eq 208000 ] || { echo "korvane.exe left no complete save6.gam" >&2; exit 1; }
 grep -q "has altered your galaxy" "$dir/out" || { echo "korvane.exe printed no banner" >&2; exit 1; }
 [ "$(ls "$dir")" = "$(printf 'err\nout\nsave5.gam\nsave6.gam\nspecies.new')" ] || { echo "korvane.exe left: $(ls "$dir")" >&2; exit 1; }
 rm "$dir/save5.gam"
 status=0
-(cd "$dir" && "${wine_run[@]}" "$windows/korvane.exe" </dev/null >out 2>err) || status=$?
+(cd "$dir" && once_more "${wine_run[@]}" "$windows/korvane.exe" </dev/null >out 2>err) || status=$?
 [ "$status" -eq 1 ] && [ "$(cat "$dir/err")" = "fopen: No such file or directory" ] ||
     { echo "korvane.exe without save5.gam: status $status, $(cat "$dir/err")" >&2; exit 1; }
 echo "korvane.exe: replaces an old save6.gam whole; stops with status 1 when save5.gam is missing"
@@ -145,3 +148,5 @@ for prompt in '(press Enter to go on, Ctrl-C to stop; nothing has been written)'
 done
 [ "$(stat -c %s "$dir/save6.gam")" -eq 208000 ] || { echo "korvane.exe on a console left no complete save6.gam" >&2; exit 1; }
 echo "korvane.exe: on a console, each wait says what it waits for"
+[ ! -f "$work/restarts" ] || cat "$work/restarts"
+echo "windows cross-check: passed, $(restarts) Wine restarts"
