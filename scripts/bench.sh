@@ -40,11 +40,10 @@ for tool in valgrind callgrind_annotate /usr/bin/time strace python3 taskset; do
     command -v "$tool" >/dev/null || { echo "bench.sh needs $tool (apt-get install valgrind time strace)" >&2; exit 1; }
 done
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --preset bench >/dev/null
 cmake --build build-bench -j"$jobs" --target korvane korvane-sample korvane-tools korvane_bench \
     korvane_rolls_bench korvane_pack_bench >/dev/null
-cmake -S . -B build-bench-shared -DCMAKE_BUILD_TYPE=Release -DKORVANE_STATIC=OFF -DKORVANE_BENCH=OFF \
-    -DBUILD_TESTING=OFF >/dev/null
+cmake --preset bench-shared >/dev/null
 cmake --build build-bench-shared -j"$jobs" --target korvane >/dev/null
 cc=$(command -v cc || command -v gcc)
 "$cc" -O2 -static -o build-bench/floor bench/floor.c
