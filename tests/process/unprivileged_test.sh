@@ -6,7 +6,16 @@
 set -euo pipefail
 tests=$(realpath "$1")
 as_user=()
-[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # A copy that nobody may run wherever the build lies (a clone in a
+    # private home directory, or under mktemp -d).
+    copy=$(mktemp -d "${TMPDIR:-/tmp}/korvane-unprivileged.XXXXXX")
+    trap 'rm -rf "$copy"' EXIT
+    cp "$tests" "$copy/"
+    chmod -R a+rX "$copy"
+    tests=$copy/${tests##*/}
+fi
 out=$(cd / && TMPDIR=/tmp "${as_user[@]}" "$tests" --gtest_filter="$2" 2>&1) || {
     echo "$out"
     echo "FAIL: $2 failed as user $("${as_user[@]}" id -u)" >&2

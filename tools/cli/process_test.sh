@@ -247,7 +247,15 @@ cmp -s saves/species.new game/species.new || fail "catalogue --force did not rep
 # ---- No output over what the command reads -------------------------------
 # Run as nobody when the test runs as root, so that root hides no refusal.
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # Copies of the programs that nobody may run wherever the build lies (a
+    # clone in a private home directory, or under mktemp -d).
+    mkdir "$work/programs"
+    cp "$TOOL" "$KORVANE" "$work/programs/"
+    chmod -R a+rX "$work/programs"
+    TOOL=$work/programs/${TOOL##*/} KORVANE=$work/programs/${KORVANE##*/}
+fi
 # give DIR...: the directories to nobody, when root runs the test.
 give() { [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$@"; }
 # as_user_in DIR COMMAND...: the tool in DIR, its streams to out and err
