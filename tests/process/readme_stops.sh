@@ -10,7 +10,11 @@ readme=$(realpath "$3")
 
 # set_byte FILE OFFSET BYTE (in octal)
 set_byte() { printf "\\$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-failing_reads() { strace -o /dev/null -P "$PWD/$1" -e trace=read -e inject=read:error=EIO "${@:2}"; }
+# LeakSanitizer cannot work under a tracer: a sanitizer build leaves it out there.
+failing_reads() {
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -o /dev/null -P "$PWD/$1" -e trace=read -e inject=read:error=EIO "${@:2}"
+}
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
