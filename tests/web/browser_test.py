@@ -476,6 +476,38 @@ def wait_rolled(driver, count=1):
         "return document.body.dataset.rolls === arguments[0];", str(count)))
 
 
+def check_policy(driver, failures, page):
+    """The policy of the page open: its scripts may compile WebAssembly (the page works only so) but never
+    evaluate text as code, which a string given to setTimeout would be."""
+    policy = driver.execute_script(
+        "return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content;")
+    scripts = next((d.split()[1:] for d in policy.split(";") if d.split()[:1] == ["script-src"]), [])
+    failures.check(page, "the policy lets scripts compile WebAssembly, not evaluate text",
+                   "'wasm-unsafe-eval'" in scripts and "'unsafe-eval'" not in scripts, policy)
+    refused = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "document.addEventListener('securitypolicyviolation', (e) => done('refused ' + e.blockedURI), {once: true});"
+        "setTimeout('window.textRan = true', 0);"
+        "setTimeout(() => done(window.textRan ? 'ran' : 'neither ran nor refused'), 2000);")
+    failures.check(page, "text given as code is refused", refused == "refused eval", refused)
+
+
+def check_worker_policy(driver, failures, url, games):
+    """Korvane's worker, started from a script the page makes, runs under the page's policy: text is not
+    evaluated there, and the roll is made all the same."""
+    open_with_worker_changed(
+        driver, url,
+        prelude="let textRefused = 'text ran'; try { new Function(''); } catch (e) { textRefused = e.name; }",
+        patch="const roll = k.roll; k.roll = (...a) => { const r = roll(...a); r.console += textRefused; return r; };")
+    check_policy(driver, failures, "policy on the page")
+    choose_game(driver, games["sample3"])
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver)
+    failures.check("policy in the worker", "text is not evaluated in the worker, and the roll is made",
+                   text_of(driver, "console").endswith("EvalError") and visible(driver, "download"),
+                   text_of(driver, "console")[-200:])
+
+
 def check_failures(driver, failures, url, games):
     """A failure inside Korvane, as an abort of the module gives one, is told and ends the busy state; the next
     request gets a new worker and an answer."""
@@ -1083,6 +1115,8 @@ def main():
                     driver.save_screenshot(str(work / "page-after-roll.png"))
             # The same page from a static web server.
             check_case(driver, failures, ("served over http",) + CASES[1][1:], served, games, build, work, downloads)
+            check_policy(driver, failures, "policy over http")
+            check_worker_policy(driver, failures, page.as_uri(), games)
             check_page_itself(driver, failures, page.as_uri(), work)
             check_drop(driver, failures, page.as_uri(), build, work)
             check_explore(driver, failures, page.as_uri(), build, work, games, downloads)

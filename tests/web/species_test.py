@@ -24,8 +24,8 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from browser_test import (AXE, Failures, audit, choose_game, show_spoilers, start_chromium,  # noqa: E402
-                          text_of, visible, wait_for_download, wait_rolled)
+from browser_test import (AXE, Failures, audit, check_policy, choose_game, show_spoilers,  # noqa: E402
+                          start_chromium, text_of, visible, wait_for_download, wait_rolled)
 
 
 def open_workshop(driver, url):
@@ -576,6 +576,9 @@ def main():
         try:
             check_workshop(driver, failures, options.page.resolve().as_uri(),
                            str(options.build.resolve() / "korvane-tools"), work, downloads)
+            # Last: the policy's refusal goes to the console, which the workshop's checks hold to be empty.
+            open_workshop(driver, options.page.resolve().as_uri())
+            check_policy(driver, failures, "policy of the workshop")
         finally:
             driver.quit()
     for item in failures.items:
