@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "catalogue/species_json.h"
-#include "log/spoiler.h"
+#include "log/spoiler_log.h"
 #include "map/map.h"
-#include "readings/diff.h"
+#include "readings/changes.h"
 #include "readings/show.h"
 #include "sample/generate.h"
 #include "words/printable.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "hash/game_hash.h"
-#include "log/spoiler.h"
+#include "log/spoiler_log.h"
 #include "map/map.h"
 #include "roll/rolls.h"
 #include "roll/rolls_query.h"

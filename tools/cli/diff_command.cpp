@@ -6,7 +6,7 @@
 #include "cli/command_line.h"
 #include "files/files.h"
 #include "hash/game_hash.h"
-#include "log/spoiler.h"
+#include "log/spoiler_log.h"
 #include "seeds/seed.h"
 
 namespace korvane::tools::cli {

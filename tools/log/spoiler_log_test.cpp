@@ -3,6 +3,8 @@
 // counts are the log's, every change the map marks at a star is named in the
 // log, and the text speaks in words: no record field name outside the
 // verbose byte ledger.
+#include "log/spoiler_log.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -12,7 +14,6 @@
 #include <sstream>
 
 #include "files/files.h"
-#include "log/spoiler.h"
 #include "map/map.h"
 #include "readings/show.h"
 #include "run/driver.h"

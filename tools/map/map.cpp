@@ -10,7 +10,7 @@
 
 #include "hash/game_hash.h"
 #include "map/map_labels.h"
-#include "readings/diff.h"
+#include "readings/changes.h"
 #include "savegame/codes.h"
 #include "seeds/roll_code.h"
 #include "words/game_text.h"

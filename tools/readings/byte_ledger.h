@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "readings/diff.h"
+#include "readings/changes.h"
 #include "savegame/save_game.h"
 
 namespace korvane::tools {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "readings/diff.h"
+#include "readings/change_rules.h"
 #include "savegame/save_game.h"
 #include "words/game_text.h"
 

@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "files/files.h"
-#include "log/spoiler.h"
+#include "log/spoiler_log.h"
 #include "platform/memory_disk.h"
 #include "readings/byte_ledger.h"
 #include "run/driver.h"

@@ -9,7 +9,7 @@
 
 #include "files/files.h"
 #include "hash/game_hash.h"
-#include "log/spoiler.h"
+#include "log/spoiler_log.h"
 #include "platform/forwarding_disk.h"
 #include "platform/system_disk.h"
 #include "run/driver.h"

@@ -15,8 +15,7 @@
 
 #include "files/files.h"
 #include "hash/game_hash.h"
-#include "log/spoiler.h"
-#include "readings/diff.h"
+#include "log/spoiler_log.h"
 #include "run/driver.h"
 #include "seeds/seed.h"
 #include "words/game_text.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "readings/byte_ledger.h"
-#include "readings/diff.h"
+#include "readings/changes.h"
 #include "readings/roll_facts.h"
 #include "seeds/roll_trace.h"
 #include "words/json.h"

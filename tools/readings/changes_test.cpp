@@ -1,6 +1,6 @@
 // `diff`: games changed by hand in known ways report exactly those changes,
 // and the diff of a real run agrees with the decisions of that run.
-#include "readings/diff.h"
+#include "readings/changes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <set>
 
 #include "files/files.h"
+#include "log/changes_text.h"
 #include "platform/memory_disk.h"
 #include "platform/transcript_console.h"
 #include "readings/byte_ledger.h"

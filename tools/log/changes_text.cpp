@@ -1,11 +1,13 @@
-// The words of `diff`: the GameDiff as JSON, through nlohmann-json's own
+// The words of a change: the GameDiff as JSON, through nlohmann-json's own
 // type mapping, and as the sections of the spoiler log.
+#include "log/changes_text.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "readings/diff.h"
+#include "readings/changes.h"
 #include "words/game_text.h"
 #include "words/printable.h"
 

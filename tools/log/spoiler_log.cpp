@@ -1,8 +1,9 @@
-#include "log/spoiler.h"
+#include "log/spoiler_log.h"
 
 #include <sstream>
 
 #include "hash/game_hash.h"
+#include "log/changes_text.h"
 #include "run/memory_run.h"
 #include "seeds/seed.h"
 #include "species/species.h"
