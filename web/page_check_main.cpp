@@ -1,7 +1,8 @@
 // korvane-page-check: the page's roll as a native program, to hold the page
 // to. It runs `korvane ARGS...` at a given clock on a saved game (and a
 // catalogue, else the bundled one) in memory, and writes into a directory
-// what the page shows: console.txt, status, repeat.txt and, when the run
+// what the page shows: console.txt, status, repeat.txt, advice.txt (what a
+// stop's advice says on the page; empty for none) and, when the run
 // makes a game, save6.gam, code.txt, summary.txt, log.txt and map.svg.
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         tools::write_text(dir / "console.txt", web::console_text(roll.run.events));
         tools::write_text(dir / "status", std::to_string(roll.run.status) + "\n");
         tools::write_text(dir / "repeat.txt", roll.repeat);
+        tools::write_text(dir / "advice.txt", roll.advice);
         if (!roll.made()) return 0;
         const FileBytes& after = *roll.run.output;
         tools::write_file(dir / "save6.gam", after);

@@ -48,6 +48,7 @@ val roll(const val& args, double clock, const val& game, const val& species) {
     result.set("console", korvane::web::console_text(roll.run.events));
     result.set("seed", roll.seed);
     result.set("repeat", roll.repeat);
+    result.set("advice", roll.advice);
     result.set("output", roll.made() ? array_of(*roll.run.output) : val::null());
     return result;
 }

@@ -33,8 +33,12 @@ std::unique_ptr<SaveGame> game_of(const FileBytes& bytes) {
 PageRoll roll_for_page(const std::vector<std::string>& args, std::int64_t clock, const FileBytes& game,
                        const std::optional<FileBytes>& species) {
     const int seed = tools::seed_of_clock(clock);
-    return {run_in_memory(args, clock, {game, species ? *species : bundled_species(), std::nullopt}), seed,
-            tools::repeat_command(args, seed)};
+    PageRoll roll{run_in_memory(args, clock, {game, species ? *species : bundled_species(), std::nullopt}),
+                  seed,
+                  tools::repeat_command(args, seed),
+                  {}};
+    if (roll.run.trouble) roll.advice = advice_for(*roll.run.trouble, Reader::page);
+    return roll;
 }
 
 std::optional<PageReport> report_for_page(const ReportGame& before, const ReportGame& after,
@@ -66,7 +70,8 @@ std::optional<PageReport> report_for_page(const ReportGame& before, const Report
 
 std::optional<tools::RollQuery> page_query(const std::vector<std::string>& where, const std::string& sort,
                                            std::size_t limit, std::string* error) {
-    auto reading = tools::read_roll_query(where, sort, limit > 0 ? std::optional<std::size_t>(limit) : std::nullopt);
+    auto reading =
+        tools::read_roll_query(where, sort, limit > 0 ? std::optional<std::size_t>(limit) : std::nullopt, Reader::page);
     if (!reading.query) {
         *error = std::move(reading.error);
         return std::nullopt;

@@ -25,6 +25,7 @@ struct PageRoll {
     MemoryRunResult run;
     int seed = 0;        // the seed the clock gives
     std::string repeat;  // the tools' command that makes the same galaxy
+    std::string advice;  // what the player can do about a stop, on the page; empty for none
     bool made() const { return run.status == 0 && run.output.has_value(); }
 };
 

@@ -95,5 +95,46 @@ TEST(MergeRows, RefusesSharesWhoseKeysDoNotMatchTheirRows) {
     EXPECT_TRUE(merged.rows.empty());
 }
 
+// A stop a player can mend gets Korvane's advice for the page: what to choose
+// on the page, not a command or a directory. A roll that makes a game gets none.
+TEST(PageRoll, AStopSaysWhatToDoOnThePage) {
+    const FileBytes whole = to_bytes(make_sample_game(3));
+    SaveGame later = make_sample_game(3);
+    later.header.random_seed = later.header.start_of_game_seed + 1;
+    const FileBytes played = to_bytes(later);
+    const FileBytes short_game(whole.begin(), whole.begin() + 5000);
+    FileBytes short_catalogue = bundled_species();
+    short_catalogue.resize(1000);
+    struct Case {
+        const char* what;
+        const FileBytes& game;
+        std::optional<FileBytes> species;
+        std::string says;  // a word of what the player is to do
+    };
+    const Case cases[] = {
+        {"a game saved after its first turn", played, std::nullopt, "start a new game"},
+        {"a short saved game", short_game, std::nullopt, "choose the save5.gam"},
+        {"a short catalogue", whole, short_catalogue, "use the catalogue that comes with Korvane"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PageRoll roll = roll_for_page({}, 1234, c.game, c.species);
+        EXPECT_FALSE(roll.made());
+        EXPECT_NE(roll.advice.find(c.says), std::string::npos) << roll.advice;
+        for (const char* console_word : {"korvane-tools", "--", "directory", "here", "Enter", "Ctrl"})
+            EXPECT_EQ(roll.advice.find(console_word), std::string::npos) << console_word << " in " << roll.advice;
+    }
+    EXPECT_EQ(roll_for_page({}, 1234, whole, std::nullopt).advice, "");
+}
+
+// A condition on no column: the page's words name its own list of columns, and no option.
+TEST(PageRoll, AnUnknownColumnIsToldInThePagesWords) {
+    std::string error;
+    EXPECT_FALSE(page_query({"colour=red"}, "", 0, &error));
+    EXPECT_EQ(error, "'colour' is not a column (Sort by lists them)");
+    EXPECT_FALSE(page_query({}, "-colour", 0, &error));
+    EXPECT_EQ(error, "'colour' is not a column (Sort by lists them)");
+}
+
 }  // namespace
 }  // namespace korvane::web

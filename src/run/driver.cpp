@@ -239,7 +239,9 @@ int run(std::vector<std::string> args, Environment& env, std::optional<std::stri
         stop = rewrite_game(names, output, catalogue, target, state, random, console);
     }
     if (stop) {
-        console.stopped(stop_advice(*stop, names));
+        const auto trouble = trouble_of(*stop, names);
+        if (trouble && env.trouble) *env.trouble = trouble->trouble;
+        console.stopped(trouble ? advice_for(trouble->trouble, Reader::terminal, trouble->name) : std::string());
         show(console, *stop, target);
         return exit_stopped;
     }

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/directory_names.h"
 #include "platform/disk.h"
+#include "run/advice.h"
 #include "run/stop_texts.h"
 #include "state/random.h"
 #include "state/run_state.h"
@@ -26,6 +27,9 @@ struct Environment {
     Console& console;
     Disk& disk;                           // the files of the working directory
     std::function<std::int64_t()> clock;  // calendar time in seconds
+    // Told the trouble a stop shows, when one does: for a front door that
+    // gives the advice in its own place (the page).
+    std::optional<Trouble>* trouble = nullptr;
 };
 
 // Exit status of a run.

@@ -34,30 +34,27 @@ void GuidedConsole::wait() {
 
 namespace {
 
-std::string file_stop_advice(const FileStop& stop, DirectoryNames& names) {
+std::optional<StopTrouble> file_trouble(const FileStop& stop, DirectoryNames& names) {
     const bool unopened = stop.failure && facts_of(stop.failure->call).phase == Phase::opening;
     if (stop.file == RunFile::catalogue) {
         const FoundName species = names.find(species_file);
-        if (unopened && species.kind == FoundName::Kind::none)
-            return "No species.new here: korvane-tools catalogue writes the bundled catalogue into this directory.";
-        if (!stop.failure)
-            return species.name +
-                   " is not a whole catalogue: korvane-tools catalogue --force replaces it with the bundled one.";
+        if (unopened && species.kind == FoundName::Kind::none) return StopTrouble{Trouble::no_catalogue, {}};
+        if (!stop.failure) return StopTrouble{Trouble::short_catalogue, species.name};
     }
-    if (stop.file == RunFile::game && unopened && names.find(input_file).kind == FoundName::Kind::none)
-        return "No save5.gam here (looked for save5.gam, SAVE5.GAM and Save5.gam, in any case): copy the game's "
-               "first-turn save into this directory under one of those names.";
-    return {};
+    if (stop.file == RunFile::game) {
+        const FoundName game = names.find(input_file);
+        if (unopened && game.kind == FoundName::Kind::none) return StopTrouble{Trouble::no_game, {}};
+        if (!stop.failure) return StopTrouble{Trouble::short_game, game.name};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::string stop_advice(const Stop& stop, DirectoryNames& names) {
-    if (const auto* file = std::get_if<FileStop>(&stop)) return file_stop_advice(*file, names);
-    if (std::get<CheckStop>(stop).printed.ends_with(seeds_differ_line))
-        return "This save was not made on the first turn of a game: start a new game, save it on its first turn, "
-               "and use that save.";
-    return {};
+std::optional<StopTrouble> trouble_of(const Stop& stop, DirectoryNames& names) {
+    if (const auto* file = std::get_if<FileStop>(&stop)) return file_trouble(*file, names);
+    if (std::get<CheckStop>(stop).printed.ends_with(seeds_differ_line)) return StopTrouble{Trouble::played_game, {}};
+    return std::nullopt;
 }
 
 }  // namespace korvane

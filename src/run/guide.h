@@ -5,11 +5,13 @@
 // texts exactly, and nothing more.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/directory_names.h"
 #include "platform/outcome.h"
+#include "run/advice.h"
 
 namespace korvane {
 
@@ -44,8 +46,13 @@ private:
     bool line_free_ = true;  // the line holds nothing but blanks so far
 };
 
-// What a person can do about a stop: get a catalogue, put the save in
-// place, take the save of a first turn. Empty when there is nothing to add.
-std::string stop_advice(const Stop& stop, DirectoryNames& names);
+// The trouble a stop shows, where a player can mend it (run/advice.h):
+// no catalogue or a short one, no save or a short one, a played game; with
+// the file's name as the directory spells it. Nothing for any other stop.
+struct StopTrouble {
+    Trouble trouble;
+    std::string name;
+};
+std::optional<StopTrouble> trouble_of(const Stop& stop, DirectoryNames& names);
 
 }  // namespace korvane

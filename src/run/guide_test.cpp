@@ -59,6 +59,9 @@ TEST(Guide, EachWaitSaysWhatItIsForAndEachStopWhatToDo) {
          "SAVE5.GAM and Save5.gam, in any case): copy the game's first-turn save into this directory under one of "
          "those names.]" +
              nothing_written},
+        {"a short saved game: the page advises, the terminal has nothing to add",
+         [](MemoryDisk& d) { d.files.at("save5.gam").resize(5000); },
+         "Input file is too short.\n Fatal error. Cannot proceed \n" + nothing_written},
         {"two spellings of the saved game: the report says it all",
          [](MemoryDisk& d) {
              d.files["SAVE5.GAM"] = d.files.at("save5.gam");

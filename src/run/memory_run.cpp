@@ -17,9 +17,9 @@ MemoryRunResult run_in_memory(const std::vector<std::string>& args, std::int64_t
     if (files.output) disk.lent[std::string(output_file)] = *files.output;
     disk.new_file_room = save_file_size;
     TranscriptConsole console;
-    Environment env{console, disk, [clock] { return clock; }};
-
     MemoryRunResult result;
+    Environment env{console, disk, [clock] { return clock; }, &result.trouble};
+
     result.status = run(args, env);
     result.transcript = std::move(console.transcript);
     result.out = std::move(console.out);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/transcript_console.h"
+#include "run/advice.h"
 
 namespace korvane {
 
@@ -32,6 +33,7 @@ struct MemoryRunResult {
     int waits = 0;
     std::vector<ConsoleEvent> events;  // the same, piece by piece
     std::optional<FileBytes> output;   // save6.gam after the run
+    std::optional<Trouble> trouble;    // what a stop a player can mend shows (run/advice.h)
 };
 
 // Runs the program with these arguments (after the program name) at the

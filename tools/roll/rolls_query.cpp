@@ -29,8 +29,8 @@ const Column* column_named(std::string_view name) {
     return it == columns.end() ? nullptr : &*it;
 }
 
-std::string not_a_column(std::string_view name) {
-    return "'" + shortened(name) + "' is not a column (rolls --help lists them)";
+std::string not_a_column(std::string_view name, Reader reader) {
+    return "'" + shortened(name) + "' is not a column " + advice_for(Trouble::unknown_column, reader);
 }
 
 std::optional<long long> number_of(std::string_view text) {
@@ -84,7 +84,7 @@ bool hash_matches(std::string_view hash, std::string_view digits) {
 
 }  // namespace
 
-std::optional<Condition> parse_condition(std::string_view text, std::string* error) {
+std::optional<Condition> parse_condition(std::string_view text, std::string* error, Reader reader) {
     const auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -96,34 +96,36 @@ std::optional<Condition> parse_condition(std::string_view text, std::string* err
     const auto op = std::find_if(operators.begin(), operators.end(), [&](auto o) { return rest.starts_with(o); });
     if (op == operators.end()) return fail("'" + shortened(text) + "': '!' must be '!='");
     const Column* column = column_named(text.substr(0, at));
-    if (!column) return fail(not_a_column(text.substr(0, at)));
+    if (!column) return fail(not_a_column(text.substr(0, at), reader));
     const std::string_view value = rest.substr(op->size());
     if (auto why = refusal(*column, *op, value)) return fail(std::move(*why));
     return Condition{std::string(column->name), std::string(*op), std::string(value)};
 }
 
-std::optional<std::string> parse_sort(std::string_view text, std::string* error) {
+std::optional<std::string> parse_sort(std::string_view text, std::string* error, Reader reader) {
     const bool down = text.starts_with('-');
     const Column* column = column_named(down ? text.substr(1) : text);
     if (!column) {
-        if (error) *error = not_a_column(down ? text.substr(1) : text);
+        if (error) *error = not_a_column(down ? text.substr(1) : text, reader);
         return std::nullopt;
     }
     return (down ? "-" : "") + std::string(column->name);
 }
 
 RollQueryReading read_roll_query(const std::vector<std::string>& where, std::string_view sort,
-                                 std::optional<std::size_t> limit) {
+                                 std::optional<std::size_t> limit, Reader reader) {
     RollQuery query;
     std::string error;
+    // The page's fields have names of their own, not the options'.
+    const auto option = [&](std::string_view name) { return reader == Reader::terminal ? std::string(name) : ""; };
     for (const auto& text : where) {
-        const auto condition = parse_condition(text, &error);
-        if (!condition) return {std::nullopt, "--where " + error};
+        const auto condition = parse_condition(text, &error, reader);
+        if (!condition) return {std::nullopt, option("--where ") + error};
         query.where.push_back(*condition);
     }
     if (!sort.empty()) {
-        query.sort = parse_sort(sort, &error);
-        if (!query.sort) return {std::nullopt, "--sort " + error};
+        query.sort = parse_sort(sort, &error, reader);
+        if (!query.sort) return {std::nullopt, option("--sort ") + error};
     }
     query.limit = limit;
     return {std::move(query), {}};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "roll/rolls.h"
+#include "run/advice.h"
 
 namespace korvane::tools {
 
@@ -28,12 +29,12 @@ struct Condition {
 };
 
 // Parses "players>=6"; nothing when it is not a condition a column takes,
-// with the reason in `error`.
-std::optional<Condition> parse_condition(std::string_view text, std::string* error);
+// with the reason in `error`, and its advice as `reader` reads it.
+std::optional<Condition> parse_condition(std::string_view text, std::string* error, Reader reader = Reader::terminal);
 bool holds(const Condition& condition, const RollRow& row);
 
 // The column of an order: "column", or "-column" from the highest.
-std::optional<std::string> parse_sort(std::string_view text, std::string* error);
+std::optional<std::string> parse_sort(std::string_view text, std::string* error, Reader reader = Reader::terminal);
 
 struct RollQuery {
     std::vector<Condition> where;     // all must hold
@@ -43,13 +44,14 @@ struct RollQuery {
 
 // The whole query as a front door takes it: conditions, an order ("" for
 // seed order) and a limit. Nothing, with the reason, when a part means
-// nothing.
+// nothing: at a terminal it names the option, on the page the page's field
+// is named by the page.
 struct RollQueryReading {
     std::optional<RollQuery> query;
     std::string error;
 };
 RollQueryReading read_roll_query(const std::vector<std::string>& where, std::string_view sort,
-                                 std::optional<std::size_t> limit);
+                                 std::optional<std::size_t> limit, Reader reader = Reader::terminal);
 
 // Whether the query reads the rows' hashes: then every row needs its hash
 // before the rows are selected, not only the rows shown.
