@@ -23,6 +23,7 @@ import tempfile
 import threading
 import time
 import urllib.parse
+from xml.etree import ElementTree
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -60,6 +61,8 @@ def make_games(build, work):
     short = work / "short.gam"
     short.write_bytes(games["sample3"].read_bytes()[:5000])
     games["short"] = short
+    games["short-species"] = work / "short.new"
+    games["short-species"].write_bytes(games["own-species"].read_bytes()[:1000])
     return games
 
 
@@ -72,6 +75,7 @@ CASES = [
     ("warning and a wait", "multi-player", None, ["d"], {}, 123456789, True),
     ("stop: seeds differ", "seeds-differ", None, [], {}, 17, False),
     ("stop: file too short", "short", None, ["l"], {}, 5, False),
+    ("stop: catalogue too short", "sample3", "short-species", [], {}, 77, False),
 ]
 
 
@@ -246,8 +250,13 @@ def check_case(driver, failures, case, url, games, build, work, downloads):
     tools_game = tools_dir / "save6.gam"
     failures.check(name, "the tools' roll completes as the page's", tools_game.exists() == native_completes)
 
+    # What to do about a stop: Korvane's own advice for the page, word for word, and nothing of the page's own.
+    advice = (native / "advice.txt").read_text()
+    failures.check(name, "a stop says what to do, a roll that makes a game says nothing",
+                   (advice != "") == (not completes) and visible(driver, "advice") == (not completes)
+                   and text_of(driver, "advice") == advice, f"{text_of(driver, 'advice')!r} != {advice!r}")
     if not native_completes:
-        audit(driver, failures, f"{name}: the stop")
+        audit(driver, failures, f"{name}: the stop and its advice")
         failures.check(name, "a stop says so", visible(driver, "stopped"))
         failures.check(name, "a stop offers no file", not visible(driver, "made"))
         failures.check(name, "a stop offers no command and no code to repeat it",
@@ -378,7 +387,7 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     def explore(condition, sort, order, limit):
         where.clear()
         where.send_keys(condition)
-        Select(driver.find_element(By.ID, "rolls-sort")).select_by_value(sort)
+        Select(driver.find_element(By.ID, "rolls-sort")).select_by_value(sort or "seed")  # seed order: no sort
         Select(driver.find_element(By.ID, "rolls-order")).select_by_value(order)
         field = driver.find_element(By.ID, "rolls-limit")
         field.clear()
@@ -389,8 +398,10 @@ def check_explore(driver, failures, url, build, work, games, downloads):
         return done
 
     explore("colour=red", "", "", "5")
-    failures.check("rolls", "a condition on no column is refused", "not a column" in text_of(driver, "rolls-status"),
+    failures.check("rolls", "a condition on no column is refused, with the page's advice",
+                   text_of(driver, "rolls-status") == "Only the rolls where: 'colour' is not a column (Sort by lists them).",
                    text_of(driver, "rolls-status"))
+    audit(driver, failures, "a condition on no column refused")
     before = explore("players>=6 orion!=kept", "imposed", "-", "5")
     WebDriverWait(driver, 60).until(
         lambda d: d.execute_script("return document.body.dataset.explored || '0';") != before)
@@ -428,6 +439,13 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     WebDriverWait(driver, 60).until(
         lambda d: d.execute_script("return document.body.dataset.explored || '0';") != before)
     table_rows = driver.find_elements(By.CSS_SELECTOR, "#rolls-table tbody tr")
+    offered = [o.get_attribute("value") for o in Select(driver.find_element(By.ID, "rolls-sort")).options]
+    headings = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#rolls-table thead th'), (t) => t.textContent);")
+    failures.check("rolls", "Sort by offers each column once, each of them shown, as are the rows' hashes",
+                   len(offered) == len(set(offered)) and set(offered) <= set(headings)
+                   and {"seed", "nearest_rival", "rivals_near"} <= set(offered) and "hash" in headings,
+                   f"offered {offered}, shown {headings}")
     failures.check("rolls", "one line of the table per row", len(table_rows) == len(tools["rows"]) > 0)
     audit(driver, failures, "the rows of every roll")
     if not table_rows:
@@ -783,6 +801,55 @@ def check_code(driver, failures, url, games, build, work, downloads):
                        text_of(driver, "code-error"))
 
 
+def check_form(driver, failures, url, games):
+    """Enter in the seed, clock or code box rolls, a code pasted just before included; the status follows the
+    files chosen; the code box holds a code whole, at 380 px and at 1280 px."""
+    open_page(driver, url)
+    driver.find_element(By.ID, "roll").click()
+    failures.check("form", "without a saved game, the status asks for one",
+                   text_of(driver, "status") == "Choose a saved game (save5.gam) first.", text_of(driver, "status"))
+    choose_game(driver, games["sample3"])
+    failures.check("form", "the status follows the game chosen", text_of(driver, "status") ==
+                   "Ready to roll save5.gam with the catalogue that comes with Korvane: press Roll.",
+                   text_of(driver, "status"))
+    driver.find_element(By.ID, "species").send_keys(str(games["own-species"]))
+    WebDriverWait(driver, 10).until(lambda d: text_of(d, "species-info").startswith("Chosen: "))
+    failures.check("form", "the status follows the catalogue chosen",
+                   text_of(driver, "status") == "Ready to roll save5.gam with species.new: press Roll.",
+                   text_of(driver, "status"))
+    driver.find_element(By.ID, "species-clear").click()
+    driver.find_element(By.ID, "letter-z").click()
+    driver.find_element(By.ID, "seed").send_keys("321", Keys.ENTER)
+    wait_rolled(driver)
+    failures.check("form", "Enter in the seed box rolls that seed", text_of(driver, "rolled-seed") == "321"
+                   and text_of(driver, "rolled-command") == "korvane z", text_of(driver, "rolled-seed"))
+    code = text_of(driver, "roll-code")
+    field = driver.find_element(By.ID, "clock")
+    field.send_keys("640", Keys.ENTER)
+    wait_rolled(driver, 2)
+    failures.check("form", "Enter in the clock box rolls at that clock", text_of(driver, "rolled-clock") == "640",
+                   text_of(driver, "rolled-clock"))
+
+    open_page(driver, url)
+    choose_game(driver, games["sample3"])
+    driver.find_element(By.ID, "code").send_keys(code, Keys.ENTER)
+    wait_rolled(driver)
+    failures.check("form", "Enter in the code box rolls the code's roll, its seed and letters chosen first",
+                   text_of(driver, "rolled-seed") == "321" and text_of(driver, "rolled-command") == "korvane Z"
+                   and text_of(driver, "roll-code") == code, f"{text_of(driver, 'rolled-seed')} {code}")
+    audit(driver, failures, "a roll by Enter in the code box")
+    # The longest code: every switch and every planet's step.
+    longest = "K1.-999.0f3a9c21.5be0d4a7.L.D.N.R.T.Z.A.H.O.P.S+.C+.M+"
+    for width, shown in ((380, code), (1280, code), (1280, longest)):
+        driver.set_window_size(width, 900)
+        box = driver.find_element(By.ID, "code")
+        box.clear()
+        box.send_keys(shown)
+        failures.check("form", f"the code box holds {shown} whole at {width} px", driver.execute_script(
+            "const e = document.getElementById('code'); return e.scrollWidth <= e.clientWidth;"))
+    driver.set_window_size(1200, 1000)
+
+
 def check_spoilers(driver, failures, url, games):
     """Hidden until asked for; the choice kept on this computer across visits."""
     driver.get(url)
@@ -885,11 +952,31 @@ def check_map(driver, failures, url, games, work, downloads):
         "return getComputedStyle(t).fontFamily.includes('DejaVu Sans') &&"
         " getComputedStyle(document.body).fontFamily !== getComputedStyle(t).fontFamily;"))
 
+    # The legend is the page's own text under the map: a line for each player in their colour and one for each
+    # mark, as the map the tools draw tells them, and none left inside the picture.
+    driver.find_element(By.ID, "map-download").click()
+    source = ElementTree.fromstring(wait_for_download(downloads, "map.svg").read_bytes())
+    (downloads / "map.svg").unlink()
+    svg = "{http://www.w3.org/2000/svg}"
+
+    def legend_lines(kind):
+        return [("".join(g.find(f"{svg}text[@class='legend']").itertext()),
+                 (g.find(f"{svg}rect[@class='swatch']").get("fill").lower() if g.find(f"{svg}rect[@class='swatch']")
+                  is not None else None)) for g in source.iter(f"{svg}g") if g.get("class") == kind]
+
+    key = driver.execute_script(
+        "return ['map-key-players', 'map-key-marks'].map((id) => Array.from(document.getElementById(id).children,"
+        "  (li) => [li.querySelector('span').textContent,"
+        "           li.querySelector('svg rect.swatch') && li.querySelector('svg rect.swatch').getAttribute('fill').toLowerCase()]));")
+    failures.check("map", "the legend as the page's text, each player in their colour, each mark",
+                   [list(map(tuple, part)) for part in key] == [legend_lines("legend-player"), legend_lines("legend-mark")]
+                   and len(key[0]) == 8 and visible(driver, "map-key"), f"{key} != {legend_lines('legend-player')}")
+    failures.check("map", "the key in the page's font, no legend left in the picture", driver.execute_script(
+        "const li = document.querySelector('#map-key-players li span');"
+        "return getComputedStyle(li).fontFamily === getComputedStyle(document.body).fontFamily &&"
+        " document.getElementById('map-view').shadowRoot.querySelector('g.legend') === null;"))
     # The players' colours and the grey of no owner, as the legend shows them, apart with every common deficiency.
-    colours = driver.execute_script(
-        "const root = document.getElementById('map-view').shadowRoot;"
-        "return Array.from(root.querySelectorAll('g.legend-player rect.swatch, g.legend-mark rect.swatch'))"
-        ".map((r) => r.getAttribute('fill').toLowerCase());")
+    colours = [colour for part in key for _, colour in part if colour is not None]
     least = closest_colours(sorted(set(colours)))
     failures.check("map", f"the players' colours apart for colour-vision deficiencies (CIEDE2000 >= "
                    f"{LEAST_COLOUR_DIFFERENCE})", len(set(colours)) >= 9 and least[0] >= LEAST_COLOUR_DIFFERENCE,
@@ -960,9 +1047,7 @@ def check_map(driver, failures, url, games, work, downloads):
     driver.save_screenshot(str(work / "page-map-tooltip.png"))
     audit(driver, failures, "a star focused on the map, its tooltip shown")
 
-    svg_size = driver.execute_script(
-        "const t = document.getElementById('map-view').shadowRoot.querySelector('svg').viewBox.baseVal;"
-        "return [t.width, t.height];")
+    svg_size = [float(source.get("width")), float(source.get("height"))]
     driver.find_element(By.ID, "map-png").click()
     png = wait_for_download(downloads, "map.png").read_bytes()
     width, height = int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
@@ -1041,18 +1126,30 @@ def check_without_digest(driver, failures, url, games):
 
 def check_layout(driver, failures, url, games, work):
     """At 380 px and at 1280 px, with a roll, what it changed and the rows of every roll on screen: no sideways
-    scrolling, every control within the window, the roll button of every row in sight, the summary whole."""
+    scrolling of the page, of what Korvane showed, of the log or of the rolls; every control within the window, the
+    roll button of every row in sight, every word of the map at least 9 px high; on the narrow window each row a
+    card. Screenshots of the roll, its log, its map and the rolls at each width are kept in the work folder.
+    What changed is shown as the roll is: the map is drawn as the result comes into view."""
+    driver.get(url)
+    driver.execute_script("localStorage.setItem('korvane.spoilers', 'shown');")
     roll_on_page(driver, url, games["sample3"], None, ["d"], {}, 99)
-    show_spoilers(driver)
+    failures.check("layout", "what changed shown at once, as asked before", visible(driver, "report"))
+    driver.execute_script("document.querySelector('#report details').open = true;")
     driver.find_element(By.ID, "explore-toggle").click()
+    Select(driver.find_element(By.ID, "rolls-sort")).select_by_value("gold")
     driver.find_element(By.ID, "rolls-run").click()
     WebDriverWait(driver, 60).until(lambda d: visible(d, "rolls-result"))
-    for width, shot in ((380, "page-narrow.png"), (1280, "page-wide.png")):
+    for width in (380, 1280):
         driver.set_window_size(width, 900)
         time.sleep(0.3)
         overflow = driver.execute_script(
             "return document.documentElement.scrollWidth - document.documentElement.clientWidth;")
         failures.check("layout", f"no sideways scrolling at {width} px", overflow <= 0, f"{overflow} px too wide")
+        wide = driver.execute_script(
+            "return ['#console', '#summary', '#log', '#rolls-result', '.table-scroll'].filter((selector) => {"
+            "  const e = document.querySelector(selector); return e.scrollWidth > e.clientWidth; });")
+        failures.check("layout", f"what Korvane showed, the log and the rolls need no sideways scroll at {width} px",
+                       wide == [], str(wide))
         outside = driver.execute_script(
             "const w = document.documentElement.clientWidth;"
             "return Array.from(document.querySelectorAll('main input, main select, main button, main a, main summary'))"
@@ -1067,12 +1164,47 @@ def check_layout(driver, failures, url, games, work):
             ".map((b) => b.textContent);")
         failures.check("layout", f"every row's roll button in sight at {width} px", hidden_buttons == [],
                        str(hidden_buttons))
-        if width >= 1280:
-            failures.check("layout", "the summary needs no sideways scrolling on a wide window", driver.execute_script(
-                "const s = document.getElementById('summary'); return s.scrollWidth <= s.clientWidth;"))
-        driver.execute_script("document.getElementById('rolls-result').scrollIntoView();")
-        driver.save_screenshot(str(work / shot))
-        audit(driver, failures, f"the page at {width} px")
+        failures.check("layout", f"the footer in the page's column at {width} px", driver.execute_script(
+            "const f = document.querySelector('footer a').getBoundingClientRect();"
+            "const m = document.querySelector('main h1').getBoundingClientRect();"
+            "return Math.abs(f.left - m.left) < 1;"))
+        words = driver.execute_script(
+            "const svg = document.getElementById('map-view').shadowRoot.querySelector('svg');"
+            "return Array.from(svg.querySelectorAll('text')).filter((t) => t.getBBox().width > 0).map((t) =>"
+            "  [t.textContent, t.getScreenCTM().a * parseFloat(getComputedStyle(t).fontSize)]);")
+        smallest = min(words, key=lambda word: word[1]) if words else ["no word", 0]
+        # The whole map in its view: every star, and each mark of the key drawn in its box.
+        unseen = driver.execute_script(
+            "const svg = document.getElementById('map-view').shadowRoot.querySelector('svg');"
+            "const inside = (r, box) => r.width > 0 && r.left >= box.left - 0.5 && r.right <= box.right + 0.5 &&"
+            "  r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5;"
+            "const view = svg.getBoundingClientRect();"
+            "return Array.from(svg.querySelectorAll('circle.star-dot')).filter((c) =>"
+            "  !inside(c.getBoundingClientRect(), view)).length + ' stars, ' +"
+            "  Array.from(document.querySelectorAll('#map-key li svg')).filter((mark) =>"
+            "    !inside(mark.firstElementChild.getBoundingClientRect(), mark.getBoundingClientRect())).length +"
+            "  ' marks of ' + document.querySelectorAll('#map-key li svg').length;")
+        failures.check("layout", f"the whole map in sight and every mark of its key at {width} px",
+                       unseen.startswith("0 stars, 0 marks of ") and not unseen.endswith(" 0"), unseen)
+        failures.check("layout", f"every word of the map at least 9 px high at {width} px",
+                       len(words) > 40 and smallest[1] >= 9, f"{smallest[0]!r}: {smallest[1]:.1f} px")
+        # Under 600 px a row is a card: its seed, players, your start and the column sorted by, named, and its button.
+        cards = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#rolls-table tbody tr'), (tr) => Array.from(tr.cells)"
+            "  .filter((td) => td.checkVisibility()).map((td) => td.dataset.column || td.textContent));")
+        card = ["seed", "players", "gold", "nearest_rival", "rivals_near"]
+        failures.check("layout", f"a row as a card at {width} px, or the whole table",
+                       all(sorted(shown[:-1]) == sorted(card) and shown[-1].startswith("Roll seed ") for shown in cards)
+                       if width < 600 else all(len(shown) == len(cards[0]) > len(card) + 1 for shown in cards),
+                       str(cards[:2]))
+        if width < 600:
+            failures.check("layout", "the table's headings give way to each card's names", driver.execute_script(
+                "return !document.querySelector('#rolls-table thead').checkVisibility() &&"
+                " getComputedStyle(document.querySelector('#rolls-table td.card'), '::before').content.includes('seed');"))
+        for part, element in (("roll", "result"), ("log", "report"), ("map", "map-heading"), ("rolls", "rolls-result")):
+            driver.execute_script("document.getElementById(arguments[0]).scrollIntoView();", element)
+            driver.save_screenshot(str(work / f"page-{width}-{part}.png"))
+        audit(driver, failures, f"the page at {width} px, every row {'a card' if width < 600 else 'in the table'}")
     driver.set_window_size(1200, 1000)
 
 
@@ -1128,6 +1260,7 @@ def main():
             check_address_letters(driver, failures, page.as_uri(), games, build, work, downloads)
             check_typed_letters(driver, failures, page.as_uri(), games, build, work, downloads)
             check_code(driver, failures, page.as_uri(), games, build, work, downloads)
+            check_form(driver, failures, page.as_uri(), games)
             check_spoilers(driver, failures, page.as_uri(), games)
             check_map(driver, failures, page.as_uri(), games, work, downloads)
             check_large_file(driver, failures, page.as_uri(), games, build, work, downloads)

@@ -1,14 +1,23 @@
 // The map of a roll inside the page: the SVG the tools draw, zoomed and
 // moved by mouse (wheel, drag), touch (drag, two fingers) and keyboard
 // (+, -, the arrows, 0), every star's tooltip shown on hover and on focus.
+// The page fits it to the window: on a narrow one the panels stand one above
+// the other, and every word of the map is drawn at least `leastWords` pixels
+// high however far the map is zoomed out. Its legend becomes the page's own
+// text, under the map (`key`): the map's marks and each player's colour, in
+// the page's font.
 // The page's Content Security Policy allows no inline style: the map's own
 // style sheet is taken out of the SVG and given to the map's shadow root as
 // a constructed style sheet, which the policy does not govern; in the
 // shadow root it holds for the map alone.
 'use strict';
 
-window.korvaneMap = function (view, tip, buttons) {
+window.korvaneMap = function (view, tip, buttons, key) {
   const svgNamespace = 'http://www.w3.org/2000/svg';
+  const leastWords = 9.5;    // pixels: a little over the 9 that read on a phone
+  const panelGap = 12;       // between panels one above the other, in the map's units
+  const stackBelow = 0.6;    // side by side, the map drawn at less than this of its size: the panels stack
+  const reachBeyond = 0.05;  // how far past the panels' frames the whole map reaches, at most, for words drawn larger
   const root = view.attachShadow({ mode: 'open' });
   const ownSheet = new CSSStyleSheet();
   // The map fills its box; the view box does the zooming.
@@ -19,6 +28,12 @@ window.korvaneMap = function (view, tip, buttons) {
   let svg = null;     // the drawn map, once shown
   let whole = null;   // its whole view box {x, y, width, height}
   let box = null;     // the part shown
+  let panels = [];    // {element, transform, width, height} of each panel, as the tools placed it
+  let stacked = null; // whether the panels stand one above the other
+  let grown = 1;      // how much the words are drawn larger than the map's own sizes
+  // The map is measured as it is drawn: while its view is not on screen (the
+  // result about to be shown), the drawing waits for it to be.
+  let drawWanted = false;
   const smallest = 1 / 12;  // the narrowest view, as a part of the whole
 
   function set(text) {
@@ -28,14 +43,76 @@ window.korvaneMap = function (view, tip, buttons) {
 
   function clear() {
     source = null;
+    drawWanted = false;
     svg = null;
+    panels = [];
+    stacked = null;
     root.replaceChildren();
     tip.hidden = true;
+    key.players.replaceChildren();
+    key.marks.replaceChildren();
+    key.heading.textContent = '';
+    key.about.textContent = '';
+    key.box.hidden = true;
   }
 
   function showBox() {
     svg.setAttribute('viewBox', [box.x, box.y, box.width, box.height].join(' '));
     view.dataset.zoom = (whole.width / box.width).toFixed(3);
+    growWords();
+  }
+
+  // Words the zoom would draw smaller than leastWords pixels are drawn
+  // larger in the map's units, in proportion to their own sizes.
+  function growWords() {
+    const drawnWidth = svg.getBoundingClientRect().width;
+    if (drawnWidth === 0) return;
+    const texts = svg.querySelectorAll('text');
+    const least = Math.min(...Array.from(texts, (t) => Number(t.dataset.size)));
+    const grow = Math.max(1, leastWords / (least * drawnWidth / box.width));
+    if (Math.abs(grow - grown) < 0.01) return;
+    grown = grow;
+    for (const text of texts) text.style.fontSize = (Number(text.dataset.size) * grow).toFixed(2) + 'px';
+  }
+
+  // Side by side as the tools draw them, or one above the other when the
+  // view is too narrow for both; either way the whole view box holds the
+  // panels alone, the legend being the page's text.
+  function layOut() {
+    const across = panels.reduce((sum, p) => sum + p.width, 0);
+    const stack = view.clientWidth < across * stackBelow;
+    if (stack === stacked) return;
+    stacked = stack;
+    let down = 0;
+    for (const panel of panels) {
+      if (stack) {
+        panel.element.setAttribute('transform', 'translate(0 ' + down + ')');
+        down += panel.height + panelGap;
+      } else {
+        panel.element.setAttribute('transform', panel.transform);
+      }
+    }
+    const tallest = Math.max(...panels.map((p) => p.height));
+    whole = stack ? { x: 0, y: 0, width: Math.max(...panels.map((p) => p.width)), height: down - panelGap }
+                  : { x: 0, y: 0, width: across, height: tallest };
+    view.dataset.stacked = stack ? 'true' : 'false';
+    box = Object.assign({}, whole);
+    grown = 1;
+    showBox();
+    // Words drawn larger reach past the panels' frames: the whole map takes
+    // in what they reach, up to a little beyond the frames on each side.
+    const drawn = svg.getBoundingClientRect();
+    const scale = box.width / drawn.width;
+    const reach = panels.map((p) => p.element.getBoundingClientRect());
+    const beyond = (side, frames) => Math.min(Math.max(0, side), frames * reachBeyond);
+    const left = beyond((drawn.left - Math.min(...reach.map((r) => r.left))) * scale, whole.width);
+    const right = beyond((Math.max(...reach.map((r) => r.right)) - drawn.right) * scale, whole.width);
+    const top = beyond((drawn.top - Math.min(...reach.map((r) => r.top))) * scale, whole.height);
+    const bottom = beyond((Math.max(...reach.map((r) => r.bottom)) - drawn.bottom) * scale, whole.height);
+    whole = { x: whole.x - left, y: whole.y - top, width: whole.width + left + right,
+              height: whole.height + top + bottom };
+    box = Object.assign({}, whole);
+    showBox();
   }
 
   // Keeps the view inside the map and no wider than it.
@@ -94,11 +171,13 @@ window.korvaneMap = function (view, tip, buttons) {
     tip.hidden = true;
   }
 
-  // A star reached by Tab that lies outside the view is brought into it.
+  // A star reached by Tab that lies outside the view is brought into it:
+  // its place on the screen, in the map's units, wherever its panel stands.
   function bringIntoView(star) {
-    const dot = star.getBBox();
-    const cx = dot.x + dot.width / 2;
-    const cy = dot.y + dot.height / 2;
+    const dot = star.getBoundingClientRect();
+    const shown = svg.getBoundingClientRect();
+    const cx = box.x + (dot.left + dot.width / 2 - shown.left) / shown.width * box.width;
+    const cy = box.y + (dot.top + dot.height / 2 - shown.top) / shown.height * box.height;
     if (cx < box.x || cx > box.x + box.width || cy < box.y || cy > box.y + box.height) {
       box = fit({ x: cx - box.width / 2, y: cy - box.height / 2, width: box.width, height: box.height });
       showBox();
@@ -182,6 +261,8 @@ window.korvaneMap = function (view, tip, buttons) {
   // Draws the map given by set, once it is to be seen.
   function draw() {
     if (source === null || svg !== null) return;
+    drawWanted = view.clientWidth === 0;
+    if (drawWanted) return;
     // The style sheet comes out before the SVG is parsed: a parsed document
     // is under the page's policy, which refuses a style element.
     const styles = [];
@@ -199,14 +280,73 @@ window.korvaneMap = function (view, tip, buttons) {
     svg.removeAttribute('height');
     svg.setAttribute('role', 'group');
     svg.setAttribute('aria-label', view.getAttribute('aria-label'));
-    const b = svg.viewBox.baseVal;
-    whole = { x: b.x, y: b.y, width: b.width, height: b.height };
-    box = Object.assign({}, whole);
     root.append(svg);
-    showBox();
+    for (const text of svg.querySelectorAll('text')) text.dataset.size = parseFloat(getComputedStyle(text).fontSize);
+    panels = Array.from(svg.querySelectorAll('g.panel'), (element) => {
+      const frame = element.querySelector('rect.frame').getBBox();
+      return { element: element, transform: element.getAttribute('transform') || '', width: frame.width,
+               height: frame.height };
+    });
+    const legend = svg.querySelector('g.legend');
+    if (legend !== null) {
+      showKey(legend);
+      legend.remove();
+    }
+    layOut();
     wireStars();
     wirePointers();
   }
+
+  // A mark of the legend, drawn on its own: its shapes with the colours the
+  // map's style sheet gave them, in a box of their own size.
+  function markOf(item) {
+    const shapes = document.createElementNS(svgNamespace, 'g');
+    for (const part of item.children) {
+      if (part.matches('text.legend')) continue;
+      const copy = part.cloneNode(true);
+      if (part.tagName === 'text') {
+        const style = getComputedStyle(part);
+        for (const name of ['fill', 'font-family', 'font-size', 'font-style', 'font-weight'])
+          copy.setAttribute(name, style.getPropertyValue(name));
+      }
+      shapes.append(copy);
+    }
+    svg.append(shapes);
+    const b = shapes.getBBox();
+    const mark = document.createElementNS(svgNamespace, 'svg');
+    const side = Math.max(b.width, b.height) + 2;
+    mark.setAttribute('viewBox', [b.x + b.width / 2 - side / 2, b.y + b.height / 2 - side / 2, side, side].join(' '));
+    mark.setAttribute('aria-hidden', 'true');
+    mark.append(shapes);
+    return mark;
+  }
+
+  // The legend as the page's text: its heading, a line for each player in
+  // their colour, one for each mark, and the line that tells the roll.
+  function showKey(legend) {
+    const line = (item) => {
+      const entry = document.createElement('li');
+      const words = document.createElement('span');
+      words.textContent = item.querySelector('text.legend').textContent;
+      entry.append(markOf(item), words);
+      return entry;
+    };
+    key.heading.textContent = (legend.querySelector('text.legend-title') || { textContent: '' }).textContent;
+    key.players.replaceChildren(...Array.from(legend.querySelectorAll('g.legend-player'), line));
+    key.marks.replaceChildren(...Array.from(legend.querySelectorAll('g.legend-mark'), line));
+    key.about.textContent = (legend.querySelector('text.about') || { textContent: '' }).textContent;
+    key.box.hidden = false;
+  }
+
+  // A window turned or resized: the panels stand as its width asks, the words stay readable.
+  new ResizeObserver(() => {
+    if (svg === null) {
+      if (drawWanted) draw();
+      return;
+    }
+    layOut();
+    growWords();
+  }).observe(view);
 
   // The whole map as a PNG picture, twice the size of the SVG's own.
   async function png() {

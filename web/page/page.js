@@ -165,6 +165,55 @@
     $('status').textContent = text;
   }
 
+  // What the page is ready for, with the files chosen now.
+  function showReady() {
+    setStatus(files.game === null ? 'Ready. Choose a saved game, then press Roll.'
+                                  : 'Ready to roll ' + files.game.name + ' with ' + catalogueName() + ': press Roll.');
+  }
+
+  // A text as Korvane and the tools write it, each line of it a block that
+  // wraps within the box: a line too long for it continues as the text
+  // continues its own long lines, at the indent of those continuation lines
+  // (lines right after it, indented deeper than its next level); a line the
+  // text does not continue, under its value when it has a column of them
+  // (after two blanks or more), else two levels deeper than itself. The
+  // text is unchanged: copied or read, it is the text as written.
+  const level = 2;  // the blanks one level of the texts' indentation takes
+  function indentOf(line) {
+    return line.length - line.replace(/^ +/, '').length;
+  }
+
+  function ownHang(line) {
+    const value = /^ *\S+(?: \S+)*? {2,}(?=\S)/.exec(line);
+    return value === null ? indentOf(line) + 2 * level : value[0].length;
+  }
+
+  function hangingIndents(lines) {
+    const hangs = [];
+    let continued = null;  // the indent of the continuation lines of the line before, while they last
+    lines.forEach((line, i) => {
+      const own = indentOf(line);
+      if (continued !== null && own === continued && line.trim() !== '') return hangs.push(continued);
+      const next = lines[i + 1] === undefined ? '' : lines[i + 1];
+      continued = next.trim() !== '' && indentOf(next) > own + level ? indentOf(next) : null;
+      hangs.push(continued === null ? ownHang(line) : continued);
+    });
+    return hangs;
+  }
+
+  function showText(element, text) {
+    const lines = text.split('\n');
+    if (lines[lines.length - 1] === '') lines.pop();
+    const hangs = hangingIndents(lines);
+    const ends = text.endsWith('\n');
+    element.replaceChildren(...lines.map((line, i) => {
+      const block = document.createElement('span');
+      block.textContent = line + (i + 1 < lines.length || ends ? '\n' : '');
+      block.style.setProperty('--hang', String(hangs[i]));
+      return block;
+    }));
+  }
+
   // While Korvane works on a part of the page, that part is busy; a failure ends it as an answer does.
   function setBusy(part, flag, busy) {
     $(part).setAttribute('aria-busy', busy ? 'true' : 'false');
@@ -201,6 +250,7 @@
     } catch (error) {
       info.textContent = 'The browser could not read ' + file.name + ': ' + error.message;
     }
+    showReady();
     openCode();
   }
 
@@ -213,6 +263,7 @@
     $('species-info').textContent = 'None chosen: the catalogue that comes with Korvane is used.';
     $('species-clear').hidden = true;
     $('species').focus();
+    showReady();
     openCode();
   }
 
@@ -264,6 +315,7 @@
       $('species-info').textContent = 'The species workshop\'s catalogue is used: species.new (' +
         countText(packed.bytes.length, 'byte', 'bytes') + ') packed from the edits kept in this browser.';
     }
+    if (limits !== null) showReady();
     openCode();
   }
 
@@ -353,6 +405,7 @@
   // A code sets the seed and the letters, once the files it was made from
   // are chosen: it names them by their hashes.
   let codeAsked = 0;  // the latest request to open a code
+  let codeOpened = Promise.resolve();  // the latest check of the code, which a roll waits for
 
   function forgetCode() {
     codeAsked = 0;
@@ -361,7 +414,12 @@
     $('code-note').textContent = '';
   }
 
-  async function openCode() {
+  function openCode() {
+    codeOpened = checkCode();
+    return codeOpened;
+  }
+
+  async function checkCode() {
     const text = $('code').value.trim();
     showFieldError('code', '');
     $('code-note').textContent = '';
@@ -487,8 +545,11 @@
     $('tools-command').textContent = made ? roll.repeat : '';
     // A stop offers nothing to repeat: the same files stop every roll.
     $('rolled').hidden = !made;
-    $('console').textContent = roll.console;
+    showText($('console'), roll.console);
     $('stopped').hidden = made;
+    // What to do about a stop, in Korvane's words for the page.
+    $('advice').textContent = made ? '' : roll.advice;
+    $('advice').hidden = made || roll.advice === '';
     $('made').hidden = !made;
     $('hash-line').hidden = answer.hash === null;
     $('hash').textContent = answer.hash === null ? '' : answer.hash.slice(0, 12);
@@ -499,22 +560,23 @@
       $('download').href = objectUrl(roll.output, 'application/octet-stream');
       writeAddress(roll.seed, args, answer.code);
     }
+    $('result').hidden = false;  // before the map is drawn: it is drawn to the size it is shown at
     const report = answer.report;
     $('spoilers-part').hidden = report === null;
     if (report !== null) {
-      $('summary').textContent = report.summary;
-      $('log').textContent = report.log;
+      showText($('summary'), report.summary);
+      showText($('log'), report.log);
       $('log-download').href = objectUrl(report.log, 'text/plain');
       $('map-download').href = objectUrl(report.map, 'image/svg+xml');
       map.set(report.map);
       showSpoilers(spoilersWanted());
     }
-    $('result').hidden = false;
   }
 
   async function roll() {
     clearRoll();
     if (limits === null) return setStatus('Korvane is still loading; try again in a moment.');
+    await codeOpened;  // a code just typed or pasted chooses the seed and the letters first
     if (files.game === null) {
       setStatus('Choose a saved game (save5.gam) first.');
       $('game').focus();
@@ -565,7 +627,8 @@
 
   const map = window.korvaneMap($('map-view'), $('map-tip'), {
     zoomIn: $('map-zoom-in'), zoomOut: $('map-zoom-out'), reset: $('map-reset'),
-  });
+  }, { box: $('map-key'), heading: $('map-key-heading'), players: $('map-key-players'), marks: $('map-key-marks'),
+       about: $('map-about') });
 
   async function downloadPng() {
     try {
@@ -583,11 +646,16 @@
 
   // ---- Every roll: the tools' rows, as a table with a button to roll each --------------
 
-  const shownColumns = ['seed', 'players', 'slots', 'imposed', 'species', 'orion', 'monsters', 'artifacts',
-                        'gems', 'gold', 'technologies', 'ending'];
+  // Every column of the tools' rows is shown; on a narrow window each row is
+  // a card of the cells that tell a roll apart (`card` below), with the
+  // column sorted by. Sort by offers each column but the hash, which the
+  // page cannot sort by; seed order is the order of no sort.
+  let shownColumns = [];
+  const cardColumns = ['seed', 'players', 'nearest_rival', 'rivals_near'];
 
   function fillColumns(columns) {
     const list = $('rolls-columns');
+    shownColumns = columns.map((column) => column.name);
     for (const column of columns) {
       if (column.name !== 'hash') $('rolls-sort').add(new Option(column.name, column.name));
       const term = document.createElement('dt');
@@ -612,12 +680,15 @@
     $('rolls-download').removeAttribute('href');
   }
 
-  function showRolls(rows, count) {
+  function showRolls(rows, count, sort) {
+    const sorted = sort.replace(/^-/, '') || 'seed';
     const head = document.createElement('tr');
     for (const name of shownColumns.concat([''])) {
       const th = document.createElement('th');
       th.scope = 'col';
-      th.textContent = name === '' ? 'Roll it' : name;
+      // A column's name may break after its underscores: a narrow column for a long name.
+      th.replaceChildren(...(name === '' ? 'Roll it' : name).split(/(?<=_)/).flatMap((part, i) =>
+        i === 0 ? [part] : [document.createElement('wbr'), part]));
       head.append(th);
     }
     $('rolls-table').tHead.replaceChildren(head);
@@ -625,7 +696,11 @@
       const tr = document.createElement('tr');
       for (const name of shownColumns) {
         const td = document.createElement('td');
-        td.textContent = cellText(row[name]);
+        // A text joined by + may break after each +: "renamed+re-rolled".
+        td.replaceChildren(...cellText(row[name]).split(/(?<=\+)(?=[a-z])/).flatMap((part, i) =>
+          i === 0 ? [part] : [document.createElement('wbr'), part]));
+        td.dataset.column = name;
+        if (cardColumns.includes(name) || name === sorted) td.classList.add('card');
         tr.append(td);
       }
       const td = document.createElement('td');
@@ -711,7 +786,9 @@
       return;
     }
     const where = $('rolls-where').value.split(/[\s,]+/).filter((word) => word !== '');
-    const sort = $('rolls-sort').value === '' ? '' : $('rolls-order').value + $('rolls-sort').value;
+    // Seed order, lowest first, is the order of no sort.
+    let sort = $('rolls-order').value + $('rolls-sort').value;
+    if (sort === 'seed') sort = '';
     const args = givenArgs;
     const id = ++requests;
     rollsShown = id;
@@ -751,7 +828,7 @@
       $('rolls-where').focus();
       return;
     }
-    showRolls(result.table.rows, result.count);
+    showRolls(result.table.rows, result.count, sort);
     rollsUrl = URL.createObjectURL(new Blob([JSON.stringify(result.table)], { type: 'application/json' }));
     $('rolls-download').href = rollsUrl;
     status.textContent = result.count.trim() + ' with ' + result.command + '.';
@@ -785,6 +862,14 @@
     clockChosen();
   });
   $('roll').addEventListener('click', roll);
+  // Enter in a box of the roll rolls, as a form's Enter would.
+  for (const id of ['code', 'seed', 'clock']) {
+    $(id).addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || event.isComposing) return;
+      event.preventDefault();
+      roll();
+    });
+  }
   $('rolls-run').addEventListener('click', explore);
   $('explore').addEventListener('toggle', () => {
     if ($('explore').open) startSharers();
@@ -812,6 +897,6 @@
     giveArgs(argsOfChoices(), false);
     readAddress();
     document.body.dataset.ready = 'true';
-    setStatus('Ready. Choose a saved game, then press Roll.');
+    showReady();
   }, (error) => setStatus('Korvane could not start in this browser: ' + error.message));
 }());
