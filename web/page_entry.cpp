@@ -12,6 +12,7 @@
 #include "page_bytes.h"
 #include "page_roll.h"
 #include "roll/rolls.h"
+#include "run/usage.h"
 #include "savegame/layout.h"
 #include "seeds/repeat.h"
 #include "seeds/roll_code.h"
@@ -202,7 +203,9 @@ val rolls_merge(const val& shares, const val& where, const std::string& sort, do
 // The arguments (an array of strings) as korvane reads them: {counted, the
 // letters that change something, upper case; deltas, {S, C, M} each the
 // step its letter sets or null; ignored, for each argument the characters
-// that mean nothing; command, the command line that gives these arguments}.
+// that mean nothing; command, the command line that gives these arguments;
+// answered, "--help" or "--version" when korvane answers that and rolls
+// nothing, else null}.
 val read_letters(const val& args) {
     const auto words = emscripten::vecFromJSArray<std::string>(args);
     const auto reading = korvane::read_letters(words);
@@ -217,6 +220,8 @@ val read_letters(const val& args) {
     for (const auto& characters : reading.ignored) ignored.call<void>("push", characters);
     result.set("ignored", ignored);
     result.set("command", korvane::tools::korvane_command(words));
+    const auto answered = korvane::answered_word(words);
+    result.set("answered", answered ? val(*answered) : val::null());
     return result;
 }
 

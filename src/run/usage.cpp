@@ -26,12 +26,16 @@ constexpr const char* usage =
 
 }  // namespace
 
-std::optional<std::string> usage_or_version(const std::vector<std::string>& args) {
-    for (const std::string& word : args) {
-        if (word == "--help") return std::string(usage);
-        if (word == "--version") return std::string("korvane " KORVANE_VERSION "\n");
-    }
+std::optional<std::string> answered_word(const std::vector<std::string>& args) {
+    for (const std::string& word : args)
+        if (word == "--help" || word == "--version") return word;
     return std::nullopt;
+}
+
+std::optional<std::string> usage_or_version(const std::vector<std::string>& args) {
+    const auto word = answered_word(args);
+    if (!word) return std::nullopt;
+    return *word == "--help" ? std::string(usage) : std::string("korvane " KORVANE_VERSION "\n");
 }
 
 }  // namespace korvane

@@ -12,4 +12,7 @@ namespace korvane {
 // version line. Any other argument, "-h" or "help" among them, is letters.
 std::optional<std::string> usage_or_version(const std::vector<std::string>& args);
 
+// That argument, "--help" or "--version"; nothing when korvane runs.
+std::optional<std::string> answered_word(const std::vector<std::string>& args);
+
 }  // namespace korvane

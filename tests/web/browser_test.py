@@ -736,6 +736,16 @@ def check_typed_letters(driver, failures, url, games, build, work, downloads):
     failures.check("typed letters", "a choice ticked makes the choices' letters the arguments", comes_true(
         driver, lambda d: text_of(d, "command") == "korvane d z -s") and field.get_attribute("value") == "d z -s"
         and not visible(driver, "letters-note") and not visible(driver, "result"), text_of(driver, "command"))
+    # A word korvane answers instead of rolling is told as such, and the roll makes nothing.
+    field.clear()
+    field.send_keys("d --version")
+    failures.check("typed letters", "--version told as korvane's answer", comes_true(
+        driver, lambda d: text_of(d, "letters-note") == "korvane answers --version instead of rolling: it makes no game."),
+        text_of(driver, "letters-note"))
+    driver.find_element(By.ID, "roll").click()
+    wait_rolled(driver, 2)
+    failures.check("typed letters", "--version makes no game", text_of(driver, "console").startswith("korvane ")
+                   and visible(driver, "stopped") and not visible(driver, "made"), text_of(driver, "console"))
 
 
 def check_code(driver, failures, url, games, build, work, downloads):

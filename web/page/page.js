@@ -137,7 +137,8 @@
       list.value = step === null ? '' : (step < 0 ? '-' : step > 0 ? '+' : '') + list.dataset.delta;
     });
     $('command').textContent = reading.command;
-    const note = nothingNote(reading.ignored);
+    const note = reading.answered !== null ? 'korvane answers ' + reading.answered + ' instead of rolling: it ' +
+      'makes no game.' : nothingNote(reading.ignored);
     $('letters-note').textContent = note;
     $('letters-note').hidden = note === '';
   }
