@@ -1,11 +1,14 @@
 // The bundled catalogue and `sample`: twenty distinct species on the scales
 // the rewrite works with, and a sample directory that Korvane can run in.
+#include "catalogue/bundled_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "catalogue/species_json.h"
 #include "files/files.h"
 #include "sample/generate.h"
 #include "savegame/text.h"
@@ -33,6 +36,22 @@ TEST(BundledCatalogue, HoldsTwentyDistinctSpeciesWhoseNamesFitTheirFields) {
     }
     EXPECT_EQ(names.size(), species_count);
     EXPECT_EQ(races.size(), species_count);
+}
+
+// The tools read the bytes the build packed: the packer makes the same of
+// the readable catalogue they carry, and a player's catalogue of those bytes
+// is told as the bundled one, another as not.
+TEST(BundledCatalogue, TheBytesPackedAtBuildTimeAreTheReadableCatalogues) {
+    const auto packed = catalogue_from_text(bundled_catalogue_json());
+    ASSERT_TRUE(packed.catalogue.has_value());
+    const auto bytes = to_bytes(*packed.catalogue);
+    const auto bundled = bundled_catalogue_bytes();
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), bundled.begin(), bundled.end()));
+    EXPECT_TRUE(is_bundled_catalogue(bytes));
+    auto other = bytes;
+    other[5] ^= std::byte{1};
+    EXPECT_FALSE(is_bundled_catalogue(other));
+    EXPECT_FALSE(is_bundled_catalogue(std::span(bytes).first(bytes.size() - 1)));
 }
 
 TEST(BundledCatalogue, KeepsEveryProfileOnTheScalesOfTheRewrite) {

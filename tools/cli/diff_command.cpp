@@ -29,8 +29,7 @@ int run_diff(const DiffOptions& o) {
     // The roll is traced on the catalogue given, else on the bundled one.
     const Catalogue species = o.species.empty() ? bundled_catalogue() : load_catalogue(o.species);
     const FileBytes species_bytes = to_bytes(species);
-    const TraceCatalogue catalogue{species_bytes, sha256_hex(species_bytes),
-                                   species_bytes == to_bytes(bundled_catalogue())};
+    const TraceCatalogue catalogue{species_bytes, sha256_hex(species_bytes), is_bundled_catalogue(species_bytes)};
     RollLabel roll{o.letters, o.seed, o.clock};
     if (o.clock && !o.seed) roll.seed = seed_of_clock(*o.clock);
     const SpoilerLog log = traced_spoiler_log(before, after, species, catalogue, game_file(o.before, before),

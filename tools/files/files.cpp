@@ -301,9 +301,9 @@ Catalogue load_catalogue(const fs::path& path, std::size_t* extra) {
 }
 
 Catalogue bundled_catalogue() {
-    auto result = catalogue_from_text(bundled_catalogue_json());
-    if (!result.catalogue) throw ToolError("the bundled catalogue does not pack: " + result.errors.front());
-    return *result.catalogue;
+    auto catalogue = catalogue_from_bytes(bundled_catalogue_bytes());
+    if (!catalogue) throw ToolError("the bundled catalogue was not packed whole");
+    return *catalogue;
 }
 
 namespace {

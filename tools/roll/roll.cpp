@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "catalogue/bundled_catalogue.h"
 #include "files/files.h"
 #include "hash/game_hash.h"
 #include "log/spoiler_log.h"
@@ -165,9 +166,9 @@ void write_log(const fs::path& dir, const RunNames& found, const GameFile& writt
     const SaveGame before = load_game(dir / found.game), after = load_game(dir / written.name);
     const Catalogue species = load_catalogue(dir / found.species);
     const FileBytes species_bytes = to_bytes(species);
-    const SpoilerLog log = traced_spoiler_log(
-        before, after, species, {species_bytes, hashes.species, species_bytes == to_bytes(bundled_catalogue())},
-        {found.game, hashes.game}, written, {letters_read(letters), seed_of_clock(clock), clock});
+    const SpoilerLog log =
+        traced_spoiler_log(before, after, species, {species_bytes, hashes.species, is_bundled_catalogue(species_bytes)},
+                           {found.game, hashes.game}, written, {letters_read(letters), seed_of_clock(clock), clock});
     write_text(dir / log_name, spoiler_text(log, false));
     print("Spoiler log: " + log_name + "\n");
 }
