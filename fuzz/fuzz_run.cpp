@@ -228,10 +228,6 @@ Scene build_scene(InputReader& in) {
     return scene;
 }
 
-bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 bool same_range(const Bytes& a, const Bytes& b, std::size_t from, std::size_t to) {
     return to <= from || std::memcmp(a.data() + from, b.data() + from, to - from) == 0;
 }
@@ -252,7 +248,7 @@ bool holds(const MemoryDisk& disk, std::string_view name, const std::optional<By
 }
 
 void check_complete(const Scene& scene, const MemoryDisk& disk, const TranscriptConsole& console) {
-    require(ends_with(console.transcript, std::string(banner) + "[wait]"), "a complete run ends with the banner",
+    require(console.transcript.ends_with(std::string(banner) + "[wait]"), "a complete run ends with the banner",
             console.transcript);
     const auto out = disk.files.find(std::string(output_file));
     require(out != disk.files.end(), "a complete run leaves save6.gam");
@@ -288,12 +284,12 @@ void check_stopped(const Scene& scene, const MemoryDisk& disk, const TranscriptC
         const auto out = disk.files.find(std::string(output_file));
         require(out != disk.files.end() && out->second.size() == save_file_size,
                 "a failed sync of the directory leaves the new save6.gam whole");
-        require(ends_with(console.transcript, written_not_durable(output_file) + "[wait]"),
+        require(console.transcript.ends_with(written_not_durable(output_file) + "[wait]"),
                 "a failed sync of the directory ends by saying the game is written", console.transcript);
         return;
     }
-    require(ends_with(console.transcript, std::string(fatal_text) + "[wait]") ||
-                ends_with(console.transcript, std::string(fatal_text_no_newline) + "[wait]"),
+    require(console.transcript.ends_with(std::string(fatal_text) + "[wait]") ||
+                console.transcript.ends_with(std::string(fatal_text_no_newline) + "[wait]"),
             "a stopped run ends with a fatal text", console.transcript);
     require(holds(disk, output_file, scene.old_output),
             scene.old_output ? "a stop leaves the old save6.gam whole" : "a stop creates no save6.gam");

@@ -82,10 +82,6 @@ RunResult run_edited(const std::vector<std::string>& args, const std::function<v
     return r;
 }
 
-bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // ---- Files -------------------------------------------------------------------
 
 // Whatever an existing save6.gam holds, and however long it is, a complete
@@ -140,7 +136,7 @@ void run_count_cases(const std::vector<CountCase>& cases, const std::function<vo
             if (c.check) c.check(r);
         } else {
             EXPECT_EQ(r.status, exit_stopped) << what;
-            EXPECT_TRUE(ends_with(r.transcript, c.stop + fatal_wait)) << what << "\n" << r.transcript;
+            EXPECT_TRUE(r.transcript.ends_with(c.stop + fatal_wait)) << what << "\n" << r.transcript;
             EXPECT_FALSE(r.out) << what;
         }
     }
@@ -262,10 +258,10 @@ TEST(BadInput, ColonyOwners) {
             EXPECT_EQ(home.status, exit_complete) << v;
         } else {
             EXPECT_EQ(home.status, exit_stopped) << v;
-            EXPECT_TRUE(ends_with(home.transcript,
-                                  " home colony 3 has no owner \n This utility is meant for games with 8 "
-                                  "players; use the p parameter for fewer. \n" +
-                                      fatal_wait))
+            EXPECT_TRUE(
+                home.transcript.ends_with(" home colony 3 has no owner \n This utility is meant for games with 8 "
+                                          "players; use the p parameter for fewer. \n" +
+                                          fatal_wait))
                 << v << home.transcript;
         }
 
@@ -285,10 +281,10 @@ TEST(BadInput, ColonyOwners) {
                 continue;
             }
             EXPECT_EQ(spare.status, exit_stopped) << position << " " << v;
-            EXPECT_TRUE(ends_with(spare.transcript, " more than 8 colonies ! found colony " + std::to_string(position) +
-                                                        " on planet 77 \n At the start of a game there should be no "
-                                                        "more than 8\n!!!" +
-                                                        fatal_wait))
+            EXPECT_TRUE(spare.transcript.ends_with(" more than 8 colonies ! found colony " + std::to_string(position) +
+                                                   " on planet 77 \n At the start of a game there should be no "
+                                                   "more than 8\n!!!" +
+                                                   fatal_wait))
                 << spare.transcript;
         }
     }

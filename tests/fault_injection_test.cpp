@@ -76,10 +76,6 @@ std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
     return out;
 }
 
-bool ends_with(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The calls a complete run makes, so the test notices when it makes other ones.
 TEST(FaultInjection, ACompleteRunMakesTheseCalls) {
     for (const bool had_output : {false, true}) {
@@ -143,7 +139,7 @@ TEST(FaultInjection, EveryFailingCallStopsTheRunAndChangesNoFile) {
             EXPECT_EQ(status, exit_stopped) << what;
             EXPECT_EQ(f.disk.files, after) << what << ": the files are not as they should be";
             const std::string shown = "[stderr " + e.prefix + ": " + reason + "]" + e.line + e.fatal;
-            EXPECT_TRUE(ends_with(f.console.transcript, shown))
+            EXPECT_TRUE(f.console.transcript.ends_with(shown))
                 << what << "\nshown: " << f.console.transcript << "\nexpected the end: " << shown;
             EXPECT_EQ(f.console.err, e.prefix + ": " + reason + "\n") << what;
             EXPECT_EQ(f.console.transcript.find(banner), std::string::npos) << what;

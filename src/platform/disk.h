@@ -16,7 +16,7 @@
 //                          EEXIST when the name is taken, and never follows a
 //                          link. Until it is renamed or removed, an
 //                          interruption of the process removes it
-//                          (platform/process.h).
+//                          (platform/process_guard.h).
 //   status(file)           kind, length, identity and permissions of an open
 //                          file, told by the system without reading the file.
 //   status_of(name)        the same for a name, following links; ENOENT when

@@ -111,7 +111,7 @@ void reset_orion_planet(s_planet_data& planet, const RunState& state) {
 
 // A draw of one in special_odds, made whenever the flag is on, so the
 // sequence of draws does not depend on the specials already there.
-bool wins_special(std::int8_t flag, Random& random) { return flag != 0 && random.draw(special_odds) == 0; }
+bool wins_special(bool wanted, Random& random) { return wanted && random.draw(special_odds) == 0; }
 
 // A free planet: monsters, the deltas, then artifacts, gems and gold.
 void shift_free_planet(s_planet_data& planet, s_star_data* star, const RunState& state, Random& random) {

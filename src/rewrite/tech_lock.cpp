@@ -24,15 +24,18 @@ constexpr std::array<Pick, 66> picks = {{
     {0, 15, 55},   {53, 93, 177},   {95, 118, 139},  {0, 2, 184},     {170, 174, 185}, {37, 126, 129},
 }};
 
+// Taken out of every galaxy after the picks, in this order: 109, which no
+// pick names, and 8, whichever of 6, 7 and 8 its pick took.
+constexpr std::array<int, 2> always_taken_out = {109, 8};
+
 }  // namespace
 
 TechTable build_tech_table(Random& random) {
     TechTable tech;
-    tech.fill(1);
+    tech.fill(application_kept);
     tech[0] = 0;
     for (const Pick& p : picks) remove_application(tech, pick_one_of(random, p.a, p.b, p.c));
-    tech[109] = 0;
-    tech[8] = 0;
+    for (const int application : always_taken_out) remove_application(tech, application);
     return tech;
 }
 

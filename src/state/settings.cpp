@@ -33,7 +33,8 @@ std::int8_t delta_from(std::string_view arg) {
     return d;
 }
 
-bool chance_in_ten(Random& random) { return random.draw(10) <= 1; }
+// Two of the ten values a draw of 10 gives, 0 and 1.
+bool chance_of_two_in_ten(Random& random) { return random.draw(10) <= 1; }
 
 }  // namespace
 
@@ -41,9 +42,9 @@ void draw_settings(Settings& s, Random& random) {
     s.adjust_homes = random.coin() == 1;
     s.remove_monsters = random.coin() == 1;
     if (random.draw(3) == 0) s.remove_xenon_raids = true;
-    if (chance_in_ten(random)) s.add_artifacts = true;
-    if (chance_in_ten(random)) s.add_gold = true;
-    if (chance_in_ten(random)) s.add_gems = true;
+    if (chance_of_two_in_ten(random)) s.add_artifacts = true;
+    if (chance_of_two_in_ten(random)) s.add_gold = true;
+    if (chance_of_two_in_ten(random)) s.add_gems = true;
     s.size_delta = size_deltas[static_cast<std::size_t>(random.draw(10))];
     s.climate_delta = climate_deltas[static_cast<std::size_t>(random.draw(10))];
     s.mineral_delta = mineral_deltas[static_cast<std::size_t>(random.draw(10))];

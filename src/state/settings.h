@@ -19,7 +19,7 @@ struct RunState;
 // What a run changes. A flag is a bool; the deltas and Orion's planet are
 // the values the passes use.
 struct Settings {
-    bool all_features_off = false;    // L: every random feature off, both locks on
+    bool all_features_off = false;    // L: every random feature off, no species imposed, no technology lock
     bool impose_species = true;       // give computer players the matched species
     bool apply_tech_lock = true;      // take the technology lock table's applications out
     bool adjust_homes = true;         // adjust home colonies and planets
