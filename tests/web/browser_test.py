@@ -384,20 +384,23 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     driver.find_element(By.ID, "explore-toggle").click()
     where = driver.find_element(By.ID, "rolls-where")
 
-    def explore(condition, sort, order, limit):
-        where.clear()
-        where.send_keys(condition)
+    def explore(condition, sort, order, limit, enter=False):
         Select(driver.find_element(By.ID, "rolls-sort")).select_by_value(sort or "seed")  # seed order: no sort
         Select(driver.find_element(By.ID, "rolls-order")).select_by_value(order)
         field = driver.find_element(By.ID, "rolls-limit")
         field.clear()
         field.send_keys(limit)
+        where.clear()
+        where.send_keys(condition)
         done = driver.execute_script("return document.body.dataset.explored || '0';")
-        driver.find_element(By.ID, "rolls-run").click()
+        if enter:
+            where.send_keys(Keys.ENTER)  # Enter in the box shows the rolls, as the button does
+        else:
+            driver.find_element(By.ID, "rolls-run").click()
         WebDriverWait(driver, 60).until(lambda d: text_of(d, "rolls-status") != "Making all 1,999 galaxies…")
         return done
 
-    explore("colour=red", "", "", "5")
+    explore("colour=red", "", "", "5", enter=True)
     failures.check("rolls", "a condition on no column is refused, with the page's advice",
                    text_of(driver, "rolls-status") == "Only the rolls where: 'colour' is not a column (Sort by lists them).",
                    text_of(driver, "rolls-status"))
@@ -422,7 +425,7 @@ def check_explore(driver, failures, url, build, work, games, downloads):
     # With nothing to pick or order the rows by, the first rows are the only rolls made.
     for condition, sort, order, limit in (("players>=7", "artifacts", "-", ""), ("", "gold", "", "40"),
                                           ("imposed>=1", "orion", "-", "3"), ("", "", "", "12")):
-        done = explore(condition, sort, order, limit)
+        done = explore(condition, sort, order, limit, enter=condition != "")
         WebDriverWait(driver, 60).until(
             lambda d: d.execute_script("return document.body.dataset.explored || '0';") != done)
         driver.find_element(By.ID, "rolls-download").click()

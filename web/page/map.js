@@ -100,19 +100,27 @@ window.korvaneMap = function (view, tip, buttons, key) {
     grown = 1;
     showBox();
     // Words drawn larger reach past the panels' frames: the whole map takes
-    // in what they reach, up to a little beyond the frames on each side.
-    const drawn = svg.getBoundingClientRect();
-    const scale = box.width / drawn.width;
-    const reach = panels.map((p) => p.element.getBoundingClientRect());
-    const beyond = (side, frames) => Math.min(Math.max(0, side), frames * reachBeyond);
-    const left = beyond((drawn.left - Math.min(...reach.map((r) => r.left))) * scale, whole.width);
-    const right = beyond((Math.max(...reach.map((r) => r.right)) - drawn.right) * scale, whole.width);
-    const top = beyond((drawn.top - Math.min(...reach.map((r) => r.top))) * scale, whole.height);
-    const bottom = beyond((Math.max(...reach.map((r) => r.bottom)) - drawn.bottom) * scale, whole.height);
-    whole = { x: whole.x - left, y: whole.y - top, width: whole.width + left + right,
-              height: whole.height + top + bottom };
-    box = Object.assign({}, whole);
-    showBox();
+    // in what they reach, up to a little beyond the frames on each side;
+    // measured again once, for the words grown a little more at the scale
+    // that gives.
+    const frames = whole;
+    const beyond = (side, size) => Math.min(Math.max(0, side), size * reachBeyond);
+    for (let pass = 0; pass < 2; pass++) {
+      const drawn = svg.getBoundingClientRect();
+      const scale = box.width / drawn.width;
+      const reach = panels.map((p) => p.element.getBoundingClientRect());
+      const at = (screen, start, origin) => origin + (screen - start) * scale;  // a screen place in the map's units
+      const left = beyond(frames.x - at(Math.min(...reach.map((r) => r.left)), drawn.left, box.x), frames.width);
+      const right = beyond(at(Math.max(...reach.map((r) => r.right)), drawn.left, box.x) - frames.x - frames.width,
+                           frames.width);
+      const top = beyond(frames.y - at(Math.min(...reach.map((r) => r.top)), drawn.top, box.y), frames.height);
+      const bottom = beyond(at(Math.max(...reach.map((r) => r.bottom)), drawn.top, box.y) - frames.y - frames.height,
+                            frames.height);
+      whole = { x: frames.x - left, y: frames.y - top, width: frames.width + left + right,
+                height: frames.height + top + bottom };
+      box = Object.assign({}, whole);
+      showBox();
+    }
   }
 
   // Keeps the view inside the map and no wider than it.

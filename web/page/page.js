@@ -863,13 +863,16 @@
     clockChosen();
   });
   $('roll').addEventListener('click', roll);
-  // Enter in a box of the roll rolls, as a form's Enter would.
-  for (const id of ['code', 'seed', 'clock']) {
-    $(id).addEventListener('keydown', (event) => {
-      if (event.key !== 'Enter' || event.isComposing) return;
-      event.preventDefault();
-      roll();
-    });
+  // Enter in a box of the roll rolls, and in a box of the rolls' query shows
+  // the rolls, as a form's Enter would.
+  for (const [ids, act] of [[['code', 'seed', 'clock'], roll], [['rolls-where', 'rolls-limit'], explore]]) {
+    for (const id of ids) {
+      $(id).addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter' || event.isComposing) return;
+        event.preventDefault();
+        act();
+      });
+    }
   }
   $('rolls-run').addEventListener('click', explore);
   $('explore').addEventListener('toggle', () => {
