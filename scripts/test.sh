@@ -94,13 +94,16 @@ stage_windows() {
     # The cross-check against the native build is one of the build's tests.
     cmake --preset windows
     cmake --build build-win -j"$jobs"
+    rm -f build-win/wine-restarts
     run_ctest build-win 1
     grep -q 'windows\.cross_check .*Passed' build-win/ctest.log || { echo "the cross-check did not run" >&2; return 1; }
-    local restarts
-    # The cross-check's last line counts the Wine starts it made again.
+    local restarts suite_restarts=0
+    # The Wine starts made again: the cross-check's last line counts its own,
+    # build-win/wine-restarts lists the suite's.
     restarts=$(sed -n 's/^windows cross-check: passed, \([0-9]*\) Wine restarts$/\1/p' build-win/Testing/Temporary/LastTest.log | tail -n 1)
     [ -n "$restarts" ] || { echo "the cross-check did not say how many Wine starts it made again" >&2; return 1; }
-    note "$tests_passed tests passed under Wine, cross-checked, $restarts Wine restarts"
+    [ ! -f build-win/wine-restarts ] || { cat build-win/wine-restarts; suite_restarts=$(wc -l <build-win/wine-restarts); }
+    note "$tests_passed tests passed under Wine, cross-checked, $((restarts + suite_restarts)) Wine restarts"
 }
 
 stage_packages() {

@@ -2,9 +2,10 @@
 # at once with a failing status, having printed nothing and touched nothing.
 # That is told apart from a wrong answer and started once more; any output,
 # a change to the files or a run that went on past its first moments is the
-# program's answer and is kept. Sourced; $work is the cases' folder.
+# program's answer and is kept. Sourced, with $restarts_log (or $work, the
+# cases' folder, for $work/restarts) set:
 #   once_more PROGRAM...   runs it in the current folder; its output, its
-#                          status; each restart is a line of $work/restarts
+#                          status; each restart is a line of the log
 #   restarts               how many starts were made again
 # A start's first moments are its first 5 seconds (START_MOMENTS_MS).
 
@@ -21,7 +22,7 @@ once_more() {
     "$@" >"$out" 2>"$err" || status=$?
     if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ] && [ $(($(now_ms) - began)) -lt "${START_MOMENTS_MS:-5000}" ] &&
         [ "$(folder_state)" = "$before" ]; then
-        echo "$PWD: status $status, nothing printed: started once more" >>"$work/restarts"
+        echo "$PWD: status $status, nothing printed: started once more" >>"${restarts_log:-$work/restarts}"
         status=0
         "$@" >"$out" 2>"$err" || status=$?
     fi
@@ -31,4 +32,7 @@ once_more() {
     return "$status"
 }
 
-restarts() { if [ -f "$work/restarts" ]; then wc -l <"$work/restarts"; else echo 0; fi; }
+restarts() {
+    local log=${restarts_log:-$work/restarts}
+    if [ -f "$log" ]; then wc -l <"$log"; else echo 0; fi
+}
