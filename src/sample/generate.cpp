@@ -170,6 +170,22 @@ void set_leaders(SaveGame& g, Dice& dice) {
     }
 }
 
+// A race as the catalogue's are: each bonus 0 half the time, else within
+// the catalogue's range for it; each trait 0 or 1, granted now and then.
+void draw_race(s_race_profile& profile, Dice& dice) {
+    for (std::size_t k = 0; k < catalogue_bonus_ranges.size(); ++k) {
+        const BonusRange range = catalogue_bonus_ranges[k];
+        set_profile_byte(profile, k + 1,
+                         static_cast<std::int8_t>(dice.chance(50) ? 0 : dice.between(range.least, range.most)));
+    }
+    for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k)
+        set_profile_byte(profile, k, dice.chance(15) ? 1 : 0);
+    // Traits that exclude each other: the first drawn stays.
+    if (profile.low_g_world) profile.heavy_g_world = 0;
+    if (profile.uncreative) profile.creative = 0;
+    if (profile.repulsive) profile.charismatic = 0;
+}
+
 void set_players(SaveGame& g, Dice& dice) {
     g.player_n = static_cast<std::int16_t>(player_count);
     for (std::size_t k = 0; k < player_count; ++k) {
@@ -183,6 +199,7 @@ void set_players(SaveGame& g, Dice& dice) {
         }
         p.profile.current_government = static_cast<std::int8_t>(dice.between(0, 7));
         for (auto& state : p.tech_applications) state = static_cast<std::int8_t>(dice.between(0, 3));
+        draw_race(p.profile, dice);
     }
 }
 

@@ -4,6 +4,7 @@
 // program reads hold what a game saved on its first turn holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "savegame/save_game.h"
@@ -17,6 +18,25 @@ struct SampleShape {
     std::int16_t ship_n = 60;     // ships in use, at most 88
     std::int8_t difficulty = 4;   // game_difficulty
 };
+
+// The least and the most of each bonus (profile bytes 1..9) among the species
+// of the catalogue that comes with Korvane: the sample races draw their
+// bonuses within them, as their traits are 0 or 1, so a sample game's races
+// look like the game's. The tools' tests hold this table to the catalogue.
+struct BonusRange {
+    int least, most;
+};
+inline constexpr std::array<BonusRange, 9> catalogue_bonus_ranges = {{
+    {-50, 100},  // pop growth
+    {-1, 2},     // food
+    {-1, 2},     // production
+    {-1, 2},     // research
+    {0, 1},      // tax
+    {0, 50},     // ship defense
+    {-20, 20},   // ship attack
+    {-10, 20},   // ground combat
+    {-10, 20},   // spying
+}};
 
 // A start-of-game saved game: eight players, each with one home colony, home
 // star and home planet, plus Orion with its Guardian, monsters and ships.

@@ -54,6 +54,36 @@ TEST(BundledCatalogue, TheBytesPackedAtBuildTimeAreTheReadableCatalogues) {
     EXPECT_FALSE(is_bundled_catalogue(std::span(bytes).first(bytes.size() - 1)));
 }
 
+// The sample races are drawn within the bundled catalogue's ranges: the
+// generator's table of them is the catalogue's, and every race keeps to it.
+TEST(SampleGame, DrawsItsRacesWithinTheBundledCataloguesRanges) {
+    const Catalogue c = bundled_catalogue();
+    for (std::size_t k = 0; k < catalogue_bonus_ranges.size(); ++k) {
+        const auto value = [&](const s_species& sp) { return profile_bytes(sp.profile)[k + 1]; };
+        const auto [least, most] =
+            std::minmax_element(c.begin(), c.end(), [&](const auto& a, const auto& b) { return value(a) < value(b); });
+        EXPECT_EQ(catalogue_bonus_ranges[k].least, value(*least)) << profile_field_names[k + 1];
+        EXPECT_EQ(catalogue_bonus_ranges[k].most, value(*most)) << profile_field_names[k + 1];
+    }
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+        const SaveGame g = make_sample_game(seed);
+        for (const auto& player : g.player) {
+            const s_race_profile& r = player.profile;
+            const ProfileBytes bytes = profile_bytes(r);
+            const std::string who = "game " + std::to_string(seed) + " " + std::string(text_of(player.name));
+            for (std::size_t k = 0; k < catalogue_bonus_ranges.size(); ++k) {
+                EXPECT_GE(bytes[k + 1], catalogue_bonus_ranges[k].least) << who << " " << profile_field_names[k + 1];
+                EXPECT_LE(bytes[k + 1], catalogue_bonus_ranges[k].most) << who << " " << profile_field_names[k + 1];
+            }
+            for (std::size_t k = first_trait_byte; k < profile_byte_count; ++k)
+                EXPECT_TRUE(one_of(bytes[k], {0, 1})) << who << " " << profile_field_names[k];
+            EXPECT_FALSE(r.low_g_world && r.heavy_g_world) << who;
+            EXPECT_FALSE(r.creative && r.uncreative) << who;
+            EXPECT_FALSE(r.charismatic && r.repulsive) << who;
+        }
+    }
+}
+
 TEST(BundledCatalogue, KeepsEveryProfileOnTheScalesOfTheRewrite) {
     for (const auto& sp : bundled_catalogue()) {
         const s_race_profile& r = sp.profile;

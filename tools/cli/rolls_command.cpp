@@ -81,7 +81,7 @@ Subcommand add_rolls(CLI::App& app) {
     cmd->add_option("-C", o->dir, "The directory of save5.gam and species.new (default: the current one)");
     cmd->add_option("--where", o->where,
                     "COLUMN=VALUE, or !=, <, <=, >, >= on numbers, ~ (contains) on texts, hash=DIGITS (its start); "
-                    "given again, all must hold (players>=6 orion=kept species~drift)")
+                    "given again, all must hold (players>=6 orion=none species~drift)")
         ->allow_extra_args(false)
         ->check(usage_check(cmd, query_problem("--where", [](const std::string& text, std::string* error) {
                                 return parse_condition(text, error).has_value();

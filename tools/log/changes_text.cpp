@@ -65,21 +65,7 @@ std::string quoted(const std::string& s) { return "\"" + printable(s) + "\""; }
 // Items joined by ", " after a lead, broken into lines within the width,
 // later lines indented under the first item.
 std::string wrapped(const std::string& lead, const std::vector<std::string>& items, std::string_view separator = ",") {
-    std::string out = lead, line = lead;
-    const std::string indent(std::min<std::size_t>(lead.size(), 12), ' ');
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string piece = items[i] + (i + 1 < items.size() ? std::string(separator) : "");
-        if (line.size() + piece.size() + 1 > width && line.size() > indent.size()) {
-            out += "\n" + indent;
-            line = indent;
-        } else if (i > 0) {
-            out += ' ';
-            line += ' ';
-        }
-        out += piece;
-        line += piece;
-    }
-    return out;
+    return wrap_items(lead, items, std::min<std::size_t>(lead.size(), 12), separator, width);
 }
 
 std::vector<std::string> changes_words(const std::vector<FieldChange>& fields) {
@@ -267,7 +253,10 @@ struct Group {
 constexpr std::array<Group, 10> planet_groups = {{
     {PlanetKind::home_world, "home worlds changed", "fitted to the species imposed on their players, and shifted",
      true},
-    {PlanetKind::orion, "Orion's planet", "reset by the Orion plan, then shifted when free", true},
+    {PlanetKind::orion, "Orion's planet",
+     "reset by the rule of every run (climate 9, size 4, minerals 4, no special) unless an Orion plan gives other "
+     "values, then shifted when free",
+     true},
     {PlanetKind::asteroid, "became asteroids after their colony was removed", "", false},
     {PlanetKind::second_kind, "became the second kind of body after their colony was removed", "", false},
     {PlanetKind::rerolled, "re-rolled after their colony was removed", "drawn anew, their specials cleared", false},
@@ -298,7 +287,7 @@ void specials_gained_text(std::ostream& out, const std::vector<const PlanetDiff*
         out << wrapped("    " + special + " on " + std::to_string(places.size()) + ": ", places) << "\n";
 }
 
-void planets_text(std::ostream& out, const GameDiff& d, bool verbose) {
+void planets_text(std::ostream& out, const GameDiff& d, bool verbose, std::string_view orion_why) {
     out << "\nPlanets (" << d.planets.size() << " changed)\n";
     for (const auto& g : planet_groups) {
         std::vector<const PlanetDiff*> members;
@@ -306,7 +295,8 @@ void planets_text(std::ostream& out, const GameDiff& d, bool verbose) {
             if (p.has(g.kind)) members.push_back(&p);
         if (members.empty()) continue;
         const std::string title = "  " + std::string(g.title) + " (" + std::to_string(members.size()) + ")";
-        const std::string why = g.rule.empty() ? std::string() : "    why: " + std::string(g.rule) + "\n";
+        const std::string_view rule = g.kind == PlanetKind::orion && !orion_why.empty() ? orion_why : g.rule;
+        const std::string why = rule.empty() ? std::string() : wrapped("    why: ", {std::string(rule)}) + "\n";
         if (!g.list_each && !verbose) {
             std::map<std::string, int> by_field;
             for (const auto* p : members)
@@ -463,7 +453,7 @@ void leaders_text(std::ostream& out, const GameDiff& d, bool verbose) {
 
 }  // namespace
 
-std::string diff_text(const GameDiff& d, bool verbose) {
+std::string diff_text(const GameDiff& d, bool verbose, std::string_view orion_why) {
     std::ostringstream out;
     out << "Header\n";
     if (d.header.description_before != d.header.description_after)
@@ -476,7 +466,7 @@ std::string diff_text(const GameDiff& d, bool verbose) {
     relations_text(out, d);
     tech_text(out, d, verbose);
     colonies_text(out, d);
-    planets_text(out, d, verbose);
+    planets_text(out, d, verbose, orion_why);
     stars_text(out, d, verbose);
     ships_text(out, d);
     leaders_text(out, d, verbose);

@@ -14,47 +14,12 @@ namespace korvane::tools {
 namespace {
 
 constexpr std::size_t width = 100;
+constexpr std::string_view government_code_words = "the game's own code, unnamed";
 
-// Items joined by ", " after a lead, in lines within the width, later lines
-// indented by `indent`.
+// Items after a lead, wrapped within the width, as whole lines.
 std::string lines_of(const std::string& lead, const std::vector<std::string>& items, std::size_t indent,
                      std::string_view separator = ",") {
-    std::string out = lead, line = lead;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string piece = items[i] + (i + 1 < items.size() ? std::string(separator) : "");
-        if (line.size() + piece.size() + 1 > width && line.size() > indent) {
-            out += "\n" + std::string(indent, ' ');
-            line = std::string(indent, ' ');
-        } else if (i > 0) {
-            out += ' ';
-            line += ' ';
-        }
-        out += piece;
-        line += piece;
-    }
-    return out + "\n";
-}
-
-// A line cut to the width, with "..." where it was cut: the summary keeps to one screen.
-std::string one_line(std::string line) {
-    if (line.size() <= width) return line;
-    line.resize(width - 3);
-    if (const auto space = line.rfind(' '); space != std::string::npos && space > width / 2) line.resize(space);
-    return line + "...";
-}
-
-// The first `n` lines of a text, the last of them marked "..." when more were
-// left out: the summary keeps to one screen.
-std::string at_most_lines(const std::string& text, std::size_t n) {
-    std::size_t end = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        end = text.find('\n', end);
-        if (end == std::string::npos || end + 1 == text.size()) return text;
-        ++end;
-    }
-    const std::string kept = text.substr(0, end - 1);
-    const std::size_t last = kept.rfind('\n') + 1;  // 0 when one line is kept
-    return kept.substr(0, last) + one_line(kept.substr(last) + " ...") + "\n";
+    return wrap_items(lead, items, indent, separator, width) + "\n";
 }
 
 // "a, b; c" as the items "a", "b;" and "c", for lines_of to join again.
@@ -73,21 +38,7 @@ std::string delta_text(std::optional<int> d) {
 }
 
 std::string orion_text(const OrionFacts& o) {
-    std::vector<std::string> parts;
-    switch (o.planet) {
-        case OrionPlanet::kept:
-            parts.emplace_back("planet kept");
-            break;
-        case OrionPlanet::rerolled:
-            parts.emplace_back("planet re-rolled");
-            break;
-        case OrionPlanet::asteroid:
-            parts.emplace_back("planet turned into an asteroid");
-            break;
-        case OrionPlanet::missing:
-            parts.emplace_back("no Orion planet");
-            break;
-    }
+    std::vector<std::string> parts = {o.planet_words()};
     parts.push_back(o.renamed ? "star renamed " + printable(o.name_after) : "star keeps its name");
     if (o.guardian_removed) parts.emplace_back("Guardian removed");
     return join(parts, "; ");
@@ -109,14 +60,32 @@ std::string names_line(const std::string& lead, const std::vector<std::string>& 
     return line;
 }
 
+// The race, its government with its legend, bonuses and traits.
 std::string race_text(const PlayerFacts& p) {
     std::vector<std::string> bonuses, traits;
     for (const auto& [name, value] : p.bonuses()) bonuses.push_back(bonus_words(name, value));
     for (const auto& [name, value] : p.traits())
         traits.push_back(profile_field_words(name) + (value == 1 ? "" : " (" + std::to_string(value) + ")"));
-    return printable(p.race) + "; government code " + std::to_string(p.government) + "; " +
-           (bonuses.empty() ? std::string("no bonuses") : join(bonuses)) + "; " +
+    return printable(p.race) + "; " + government_words(p.government) + " (" + std::string(government_code_words) +
+           "); " + (bonuses.empty() ? std::string("no bonuses") : join(bonuses)) + "; " +
            (traits.empty() ? std::string("no traits") : join(traits));
+}
+
+// A text after a lead, broken at blanks into lines within the width: the
+// summary cuts nothing.
+std::string wrap_text(const std::string& lead, const std::string& text, std::size_t indent) {
+    return lines_of(lead, {text}, indent);
+}
+
+// What the lock took out and what the government rules reset; the
+// Technology section lists their numbers, with their legend.
+std::string technology_text(const RollFacts& f) {
+    std::string text =
+        count_of(f.technologies_removed, "application", "applications") + " taken out by the technology lock";
+    if (!f.applications_reset.empty())
+        text += ", " + std::to_string(f.applications_reset.size()) +
+                " more reset to 0 by the government rules of imposed races";
+    return text;
 }
 
 std::string rival_text(const PlayerFacts& p) {
@@ -258,7 +227,9 @@ bool roll_makes_game(const RollLabel& roll, const SaveGame& before, const Catalo
 SpoilerLog traced_spoiler_log(const SaveGame& before, const SaveGame& after, const Catalogue& species,
                               const TraceCatalogue& catalogue, GameFile before_file, GameFile after_file,
                               RollLabel roll) {
-    RollTrace trace = trace_roll(roll, to_bytes(before), before_file.sha256, to_bytes(after), catalogue);
+    // The settings tell the lock's size beside what the games show it took out.
+    const int held = roll_facts(before, after, nullptr).technologies_removed;
+    RollTrace trace = trace_roll(roll, to_bytes(before), before_file.sha256, to_bytes(after), catalogue, held);
     // The bundled catalogue names the species a run imposed only when it is
     // the one the run read.
     const Catalogue* names = catalogue.bundled && !trace.seed ? nullptr : &species;
@@ -293,25 +264,26 @@ std::string summary_text(const RollFacts& f) {
         line += " home " + (p.home_star.empty() ? std::string("none") : printable(p.home_star));
         if (p.slot == 0) line += " (you)";
         out << line << "\n";
-        if (p.imposed && !p.standout.empty()) out << one_line("            " + join(p.standout)) << "\n";
+        if (p.imposed && !p.standout.empty()) out << wrap_text("            ", join(p.standout), 12);
     }
     if (!f.players.empty() && f.players.front().slot == 0) {
         const PlayerFacts& you = f.players.front();
-        out << at_most_lines(lines_of("  your race: ", split_items(race_text(you)), 13), 3);
-        out << one_line("  your start: " + (you.home_star.empty() ? std::string("no home") : printable(you.home_star)) +
-                        ", " + rival_text(you))
-            << "\n";
-        out << one_line(
-                   "    near it: " + count_of(f.start.planets_near, "planet", "planets") + " at " +
-                   count_of(static_cast<int>(f.start.stars_near.size()) + 1, "star", "stars") + "; " +
-                   count_of(static_cast<int>(f.start.artifacts_near.size()), "star", "stars") + " with artifacts; " +
-                   count_of(static_cast<int>(f.start.monsters_near.size()), "star", "stars") + " with space monsters")
-            << "\n";
+        out << wrap_text("  your race: ", race_text(you), 13);
+        out << wrap_text(
+            "  your start: ",
+            (you.home_star.empty() ? std::string("no home") : printable(you.home_star)) + ", " + rival_text(you), 14);
+        out << wrap_text(
+            "    near it: ",
+            count_of(f.start.planets_near, "planet", "planets") + " at " +
+                count_of(static_cast<int>(f.start.stars_near.size()) + 1, "star", "stars") + "; " +
+                count_of(static_cast<int>(f.start.artifacts_near.size()), "star", "stars") + " with artifacts; " +
+                count_of(static_cast<int>(f.start.monsters_near.size()), "star", "stars") + " with space monsters",
+            13);
     }
     std::vector<std::string> left;
     for (const auto& l : f.left) left.push_back(printable(l.name) + " (was slot " + std::to_string(l.from_slot) + ")");
     out << (left.empty() ? std::string("  left play: nobody\n") : lines_of("  left play: ", left, 13));
-    out << "  Orion: " << orion_text(f.orion) << "\n";
+    out << wrap_text("  Orion: ", orion_text(f.orion), 9);
     out << "  space monsters: "
         << (f.monsters_removed == 0 && f.monster_stars_cleared == 0
                 ? std::string("none removed")
@@ -333,10 +305,7 @@ std::string summary_text(const RollFacts& f) {
     }
     out << "  planets shifted: size " << delta_text(f.deltas.size) << ", climate " << delta_text(f.deltas.climate)
         << ", minerals " << delta_text(f.deltas.mineral) << "\n";
-    out << "  technologies taken out: " << count_of(f.technologies_removed, "application", "applications");
-    if (!f.applications_reset.empty())
-        out << " (and " << f.applications_reset.size() << " reset by the government rules of imposed races)";
-    out << "\n";
+    out << wrap_text("  technologies: ", technology_text(f), 16);
     return out.str();
 }
 
@@ -344,8 +313,6 @@ std::string spoiler_summary_text(const SpoilerLog& log) {
     std::ostringstream out;
     header_text(out, log);
     out << "\n" << summary_text(log.facts);
-    out << "  bytes changed: " << with_commas(log.differing) << ", " << with_commas(log.ledger.unexplained())
-        << " of them unexplained\n";
     return out.str();
 }
 
@@ -353,7 +320,7 @@ std::string spoiler_text(const SpoilerLog& log, bool verbose) {
     std::ostringstream out;
     out << spoiler_summary_text(log);
     start_text(out, log.facts);
-    out << "\n" << diff_text(log.diff, verbose);
+    out << "\n" << diff_text(log.diff, verbose, log.facts.orion.planet_words());
     ledger_text(out, log, verbose);
     return out.str();
 }

@@ -17,7 +17,7 @@
 namespace korvane::tools {
 
 // The version of the JSON schema of the spoiler log (docs/spoiler-log.md).
-inline constexpr int spoiler_schema_version = 2;
+inline constexpr int spoiler_schema_version = 3;
 
 // The roll told, run again in memory on the before game and the catalogue:
 // true when it makes exactly the after game. The letters are split at blanks

@@ -1,5 +1,6 @@
-// The spoiler log over many real rolls: every count of its summary is the
-// number of entries its section lists and the JSON carries, the map's legend
+// The spoiler log over many real rolls: every count of its summary and its
+// settings is the number of entries its section lists and the JSON carries,
+// what it says of Orion is what the planet's bytes show, no line is cut, the map's legend
 // counts are the log's, every change the map marks at a star is named in the
 // log, and the text speaks in words: no record field name outside the
 // verbose byte ledger.
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -69,6 +72,10 @@ int number_after(const std::string& text, const std::string& pattern) {
     EXPECT_TRUE(std::regex_search(text, m, std::regex(pattern))) << pattern << "\n" << text;
     return m.empty() ? -1 : std::stoi(m[1]);
 }
+
+// A text with its line breaks and indents as single blanks: a sentence
+// wrapped over lines reads as one.
+std::string flattened(const std::string& text) { return std::regex_replace(text, std::regex(R"(\s*\n\s*)"), " "); }
 
 std::string before_ledger(const std::string& text) { return text.substr(0, text.find("\nBytes (")); }
 
@@ -151,9 +158,10 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     const Json& s = j["summary"];
     const Json& c = j["changes"];
     const std::string summary = text.substr(0, text.find("\nWhere you start"));
+    const std::string flat = flattened(summary);
 
     // Players in play and out of it.
-    const int in_play = number_after(summary, R"(players in play: (\d+) of)");
+    const int in_play = number_after(flat, R"(players in play: (\d+) of)");
     EXPECT_EQ(in_play, static_cast<int>(s["players"].size()));
     EXPECT_EQ(in_play, number_after(text, R"(\nPlayers \((\d+) of 8 slots in play\))"));
     const auto left_summary = entry(summary, "left play: ");
@@ -162,9 +170,9 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     EXPECT_EQ(left.size(), s["left_play"].size());
 
     // Space monsters: ships removed, stars cleared, stars where they stay.
-    const int ships = summary.find("space monsters: none removed") != std::string::npos
+    const int ships = flat.find("space monsters: none removed") != std::string::npos
                           ? 0
-                          : number_after(summary, R"(space monsters: (\d+) ships? removed)");
+                          : number_after(flat, R"(space monsters: (\d+) ships? removed)");
     EXPECT_EQ(ships, s["monsters_removed"].get<int>());
     EXPECT_EQ(ships, number_after(text, R"(Guardian\(s\), (\d+) space monster\(s\))"));
     int monster_ships_in_json = 0;
@@ -173,9 +181,9 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     EXPECT_EQ(ships, monster_ships_in_json);
 
     const auto cleared = *entry(text, "cleared of space monsters (");
-    const int cleared_count = ships == 0 && summary.find("none removed") != std::string::npos
+    const int cleared_count = ships == 0 && flat.find("none removed") != std::string::npos
                                   ? 0
-                                  : number_after(summary, R"(removed, (\d+) stars? cleared)");
+                                  : number_after(flat, R"(removed, (\d+) stars? cleared)");
     EXPECT_EQ(cleared_count, count_in(cleared));
     EXPECT_EQ(cleared_count, static_cast<int>(s["monster_stars_cleared_at"].size()));
     EXPECT_EQ(cleared_count, s["monster_stars_cleared"].get<int>());
@@ -184,7 +192,7 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     }
 
     const int left_at =
-        summary.find("left at no star") != std::string::npos ? 0 : number_after(summary, R"(left at (\d+) stars?)");
+        flat.find("left at no star") != std::string::npos ? 0 : number_after(flat, R"(left at (\d+) stars?)");
     const auto monsters_left = *entry(text, "space monsters left (");
     EXPECT_EQ(left_at, count_in(monsters_left));
     EXPECT_EQ(left_at, static_cast<int>(s["monster_stars_left"].size()));
@@ -197,7 +205,7 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     std::map<std::string, int> on_planets;
     for (const char* special : {"artifacts", "gems", "gold"}) {
         std::smatch m;
-        const std::string placed = summary.substr(summary.find("  placed: "));
+        const std::string placed = flat.substr(flat.find(" placed: "));
         on_planets[special] = std::regex_search(placed, m, std::regex(std::string(special) + R"( on (\d+) planets?)"))
                                   ? std::stoi(m[1])
                                   : 0;
@@ -224,21 +232,21 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
 
     std::smatch m;
     const int artifact_stars =
-        std::regex_search(summary, m, std::regex(R"(and (\d+) stars?, gems)")) ? std::stoi(m[1]) : 0;
+        std::regex_search(flat, m, std::regex(R"(and (\d+) stars?, gems)")) ? std::stoi(m[1]) : 0;
     const auto by_planet = *entry(text, "marked with artifacts by a free planet's draw");
     const auto by_star = *entry(text, "marked with artifacts by the star's own draw");
     EXPECT_EQ(artifact_stars, count_in(by_planet) + count_in(by_star));
     EXPECT_EQ(count_in(by_star), s["artifact_stars_alone"].get<int>());
-    const int alone = summary.find(" of them by the star's own draw") == std::string::npos
+    const int alone = flat.find(" of them by the star's own draw") == std::string::npos
                           ? 0
-                          : number_after(summary, R"((\d+) stars? of them by the star's own draw)");
+                          : number_after(flat, R"((\d+) stars? of them by the star's own draw)");
     EXPECT_EQ(alone, count_in(by_star));
     EXPECT_EQ(artifact_stars, s["artifact_stars"].get<int>());
     EXPECT_EQ(artifact_stars, static_cast<int>(s["artifact_stars_at"].size()));
     EXPECT_EQ(artifact_stars, number_after(text, R"(, (\d+) marked with artifacts\))"));
 
     // Technologies.
-    const int taken_out = number_after(summary, R"(technologies taken out: (\d+) applications?)");
+    const int taken_out = number_after(flat, R"(technologies: (\d+) applications? taken out by the technology lock)");
     const auto lock = *entry(text, "taken out by the lock (");
     EXPECT_EQ(taken_out, count_in(lock));
     EXPECT_EQ(taken_out, s["technologies_removed"].get<int>());
@@ -247,9 +255,9 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     if (taken_out > 0) {
         EXPECT_EQ(static_cast<int>(names_in(lock).size()), taken_out);
     }
-    const int reset = summary.find(" reset by the government") == std::string::npos
+    const int reset = flat.find(" more reset to 0 by the government") == std::string::npos
                           ? 0
-                          : number_after(summary, R"(\(and (\d+) reset by the government)");
+                          : number_after(flat, R"(, (\d+) more reset to 0 by the government)");
     EXPECT_EQ(reset, static_cast<int>(s["applications_reset"].size()));
     EXPECT_EQ(taken_out + reset, number_after(text, R"(\nTechnology \((\d+) applications cleared)"));
     EXPECT_EQ(taken_out + reset, static_cast<int>(c["applications_cleared"].size()));
@@ -259,18 +267,18 @@ void expect_counts_agree(const std::string& text, const Json& j, const SaveGame&
     const auto row = entry(text, "0     ");
     ASSERT_TRUE(row);
     if (you["nearest_rival"].is_null()) {
-        EXPECT_NE(summary.find("no rival home in play"), std::string::npos);
+        EXPECT_NE(flat.find("no rival home in play"), std::string::npos);
     } else {
         const int nearest = you["nearest_rival"].get<int>();
-        EXPECT_EQ(nearest, number_after(summary, R"(nearest rival home (\d+) away)"));
+        EXPECT_EQ(nearest, number_after(flat, R"(nearest rival home (\d+) away)"));
         EXPECT_NE(row->find(" " + std::to_string(nearest) + " ("), std::string::npos) << *row;
-        EXPECT_EQ(you["rivals_near"].get<int>(), number_after(summary, R"((\d+) rival homes? within)"));
+        EXPECT_EQ(you["rivals_near"].get<int>(), number_after(flat, R"((\d+) rival homes? within)"));
     }
     const Json& start = s["start"];
     if (!start["home_star"].get<std::string>().empty()) {
-        EXPECT_EQ(start["planets_near"].get<int>(), number_after(summary, R"(near it: (\d+) planets?)"));
+        EXPECT_EQ(start["planets_near"].get<int>(), number_after(flat, R"(near it: (\d+) planets?)"));
         EXPECT_EQ(static_cast<int>(start["stars_near"].size()) + 1,
-                  number_after(summary, R"(near it: \d+ planets? at (\d+) stars?)"));
+                  number_after(flat, R"(near it: \d+ planets? at (\d+) stars?)"));
         EXPECT_EQ(static_cast<int>(start["artifacts_near"].size()), count_in(*entry(text, "artifacts at (")));
         EXPECT_EQ(static_cast<int>(start["monsters_near"].size()), count_in(*entry(text, "space monsters at (")));
     }
@@ -319,6 +327,150 @@ void expect_the_map_agrees(const std::string& text, const Json& j, const SaveGam
     }
 }
 
+// ---- One statement, one fact ----------------------------------------------------
+
+// The roll's settings as the header lists them, one item each.
+std::vector<std::string> settings_items(const std::string& text) {
+    const auto settings = entry(text, "settings  ");
+    std::vector<std::string> out;
+    if (!settings) return out;
+    std::string rest = settings->substr(std::string("settings  ").size());
+    for (std::size_t at; (at = rest.find("; ")) != std::string::npos; rest = rest.substr(at + 2))
+        out.push_back(rest.substr(0, at));
+    out.push_back(rest);
+    return out;
+}
+
+std::optional<std::string> item_starting(const std::vector<std::string>& items, const std::string& start) {
+    for (const auto& item : items)
+        if (item.rfind(start, 0) == 0) return item;
+    return std::nullopt;
+}
+
+// What the summary, the settings and the Planets section say of Orion's
+// planet is what its bytes show.
+void expect_orion_told_as_it_is(const std::string& text, const std::vector<std::string>& settings,
+                                const SaveGame& before, const SaveGame& after) {
+    const std::string flat = flattened(text.substr(0, text.find("\nWhere you start")));
+    std::optional<std::size_t> index;
+    for (int i = 0; i < planets_in_use(before) && !index; ++i)
+        if (is_orion_planet(before.planet[static_cast<std::size_t>(i)])) index = static_cast<std::size_t>(i);
+    ASSERT_TRUE(index);
+    const s_planet_data& b = before.planet[*index];
+    const s_planet_data& a = after.planet[*index];
+    const std::string now = "climate " + std::to_string(a.climate) + ", size " + std::to_string(a.size) +
+                            ", minerals " + std::to_string(a.mineral_class);
+    const std::string drawn = a.planet_special == no_special ? ""
+                                                             : ", then given " + planet_special_name(a.planet_special) +
+                                                                   " by the draws for specials";
+    const std::string rule = "climate 9, size 4, minerals 4, no special (the rule of every run)";
+    std::string said;
+    if (std::memcmp(&a, &b, sizeof a) == 0)
+        said = "planet kept as it was";
+    else if (a.planet_type == asteroid_type)
+        said = "planet made an asteroid by the Orion plan";
+    else if (flat.find("Orion: planet reset to " + rule) != std::string::npos)
+        said =
+            "planet reset to " + rule +
+            (a.climate == 9 && a.size == 4 && a.mineral_class == 4 ? ""
+                                                                   : ", then shifted with the free planets to " + now) +
+            drawn;
+    else
+        said = "planet made anew by the Orion plan: " + now + (drawn.empty() ? ", no special" : drawn);
+    EXPECT_NE(flat.find(" Orion: " + said + "; star "), std::string::npos) << said;
+    EXPECT_TRUE(a.planet_type == asteroid_type || a.planet_type == orion_planet_type);
+    if (a.colony_index != no_colony) {
+        EXPECT_EQ(a.planet_special, no_special);
+    }
+    if (std::memcmp(&a, &b, sizeof a) != 0) {
+        EXPECT_NE(flattened(text).find(" why: " + said + " planet " + std::to_string(*index) + " at "),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_EQ(flat.find("Orion: star renamed") != std::string::npos || flat.find("; star renamed") != std::string::npos,
+              text_of(before.star[orion_star].name) != text_of(after.star[orion_star].name));
+    // The settings: the plan drawn and the deltas give the planet's values.
+    const auto plan = item_starting(settings, "Orion plan: ");
+    const auto none = item_starting(settings, "no Orion plan: ");
+    ASSERT_NE(plan.has_value(), none.has_value());
+    std::smatch d;
+    ASSERT_TRUE(std::regex_match(settings.front(), d,
+                                 std::regex(R"(size ([-+]?\d+), climate ([-+]?\d+), minerals ([-+]?\d+))")))
+        << settings.front();
+    const bool free = a.colony_index == no_colony;
+    const auto moved = [&](int value, int delta, int top) { return free ? std::clamp(value + delta, 0, top) : value; };
+    const auto expect_values = [&](int climate, int size, int mineral) {
+        EXPECT_EQ(a.climate, moved(climate, std::stoi(d[2]), top_climate));
+        EXPECT_EQ(a.size, moved(size, std::stoi(d[1]), top_size));
+        EXPECT_EQ(a.mineral_class, moved(mineral, std::stoi(d[3]), top_mineral));
+    };
+    if (none) {
+        EXPECT_EQ(*none, "no Orion plan: its planet reset to " + rule);
+        EXPECT_NE(a.planet_type, asteroid_type);
+        expect_values(9, 4, 4);
+        return;
+    }
+    EXPECT_EQ(plan->find("planet made an asteroid") != std::string::npos, a.planet_type == asteroid_type) << *plan;
+    std::smatch m;
+    if (std::regex_search(*plan, m, std::regex(R"(new planet: climate (\d), size (\d), minerals (\d))")))
+        expect_values(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]));
+    else if (a.planet_type != asteroid_type)
+        expect_values(9, 4, 4);
+}
+
+// Every count and list of the settings is the summary's, or names the difference.
+void expect_settings_agree(const std::vector<std::string>& settings, const std::string& text, const Json& j) {
+    const Json& s = j["summary"];
+    const std::string flat = flattened(text.substr(0, text.find("\nWhere you start")));
+    const int taken_out = s["technologies_removed"].get<int>();
+    const auto lock = item_starting(settings, "tech lock");
+    ASSERT_TRUE(lock);
+    if (*lock == "tech lock off") {
+        EXPECT_EQ(taken_out, 0);
+    } else {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(
+            *lock, m, std::regex(R"(tech lock: (\d+) applications? locked, (\d+) of them held and taken out)")))
+            << *lock;
+        EXPECT_EQ(std::stoi(m[2]), taken_out);
+        EXPECT_LE(std::stoi(m[2]), std::stoi(m[1]));
+    }
+    const int in_play = static_cast<int>(s["players"].size());
+    if (item_starting(settings, "all 8 players in their slots")) {
+        EXPECT_EQ(in_play, 8);
+        EXPECT_TRUE(s["left_play"].empty());
+    } else {
+        EXPECT_TRUE(item_starting(settings, std::to_string(in_play) + " of 8 players, new slots"));
+    }
+    std::vector<std::string> imposed;
+    for (const auto& p : s["players"])
+        if (p["imposed"].get<bool>())
+            imposed.push_back(p["species"].get<std::string>() + " (slot " + std::to_string(p["slot"].get<int>()) + ")");
+    EXPECT_TRUE(item_starting(settings, imposed.empty() ? "no species imposed" : "imposed " + join(imposed)))
+        << join(imposed);
+    for (const char* delta : {"size", "climate", "minerals"}) {
+        std::smatch said, shown;
+        ASSERT_TRUE(std::regex_search(settings.front(), said, std::regex(std::string(delta) + R"( ([-+]?\d+))")));
+        ASSERT_TRUE(std::regex_search(flat, shown,
+                                      std::regex("planets shifted: .*" + std::string(delta) + R"( ([-+]?\d+|\?))")));
+        if (shown[1] != "?") {
+            EXPECT_EQ(said[1], shown[1]) << delta;
+        }
+    }
+    if (item_starting(settings, "monsters kept")) {
+        EXPECT_NE(flat.find("space monsters: none removed"), std::string::npos);
+    }
+}
+
+// No line is cut or longer than the width, and no slot is written SPECIES@SLOT.
+void expect_whole_lines(const std::string& text) {
+    const std::string head = text.substr(0, text.find("\nWhere you start"));
+    EXPECT_EQ(head.find("..."), std::string::npos) << head;
+    EXPECT_EQ(before_ledger(text).find('@'), std::string::npos);
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
 TEST(SpoilerLogOverRolls, CountsAgreeAcrossSummarySectionsJsonAndMapInWords) {
     const Catalogue catalogue = bundled_catalogue();
     int checked = 0;
@@ -328,11 +480,18 @@ TEST(SpoilerLogOverRolls, CountsAgreeAcrossSummarySectionsJsonAndMapInWords) {
         const auto result = run_in_memory(r.letters, r.clock, {to_bytes(before), to_bytes(catalogue), std::nullopt});
         if (result.status != exit_complete) continue;
         const SaveGame after = *game_from_bytes(*result.output);
-        const SpoilerLog log = spoiler_log(before, after, &catalogue, {"save5.gam", std::string(64, 'a')},
-                                           {"save6.gam", std::string(64, 'b')});
+        const SpoilerLog log =
+            traced_spoiler_log(before, after, catalogue, {to_bytes(catalogue), std::string(64, 'c'), true},
+                               {"save5.gam", std::string(64, 'a')}, {"save6.gam", std::string(64, 'b')},
+                               {join(r.letters, " "), std::nullopt, r.clock});
         const std::string text = spoiler_text(log, false);
         const Json json = spoiler_json(log);
+        const auto settings = settings_items(text);
+        ASSERT_FALSE(settings.empty()) << text;
         expect_counts_agree(text, json, after);
+        expect_orion_told_as_it_is(text, settings, before, after);
+        expect_settings_agree(settings, text, json);
+        expect_whole_lines(text);
         expect_the_map_agrees(text, json, after, read_map(galaxy_svg(before, after, {}, &catalogue)));
         std::smatch field;
         for (const std::string& words : {text, before_ledger(spoiler_text(log, true))})

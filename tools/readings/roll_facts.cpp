@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "savegame/codes.h"
 #include "state/settings.h"
@@ -170,19 +171,34 @@ std::optional<int> orion_planet(const SaveGame& game) {
 
 int moved(int value, std::optional<int> delta, int top) { return std::clamp(value + delta.value_or(0), 0, top); }
 
-// Kept: the values the default plan gives, moved by the deltas as any free planet is.
-OrionPlanet orion_planet_fate(const SaveGame& before, const SaveGame& after, const PlanetDeltas& deltas) {
+// The planet's values after the run and what made them: unchanged bytes,
+// the Orion rule's values (moved by the deltas when free), a plan's other
+// values, or an asteroid.
+void orion_planet_fate(OrionFacts& o, const SaveGame& before, const SaveGame& after, const PlanetDeltas& deltas) {
     const auto index = orion_planet(before);
-    if (!index) return OrionPlanet::missing;
+    if (!index) return;
+    const auto& b = before.planet[static_cast<std::size_t>(*index)];
     const auto& p = after.planet[static_cast<std::size_t>(*index)];
-    if (p.planet_type == asteroid_type) return OrionPlanet::asteroid;
-    const Settings plan;
+    o.climate = p.climate;
+    o.size = p.size;
+    o.mineral = p.mineral_class;
+    o.special = p.planet_special;
+    if (std::memcmp(&b, &p, sizeof b) == 0) {
+        o.planet = OrionPlanet::kept;
+        return;
+    }
+    if (p.planet_type == asteroid_type) {
+        o.planet = OrionPlanet::asteroid;
+        return;
+    }
+    const Settings rule;
     const bool free = p.colony_index == no_colony;
-    const bool kept =
-        p.climate == (free ? moved(plan.orion_climate, deltas.climate, top_climate) : plan.orion_climate) &&
-        p.size == (free ? moved(plan.orion_size, deltas.size, top_size) : plan.orion_size) &&
-        p.mineral_class == (free ? moved(plan.orion_mineral, deltas.mineral, top_mineral) : plan.orion_mineral);
-    return kept ? OrionPlanet::kept : OrionPlanet::rerolled;
+    const int climate = free ? moved(rule.orion_climate, deltas.climate, top_climate) : rule.orion_climate;
+    const int size = free ? moved(rule.orion_size, deltas.size, top_size) : rule.orion_size;
+    const int mineral = free ? moved(rule.orion_mineral, deltas.mineral, top_mineral) : rule.orion_mineral;
+    const bool reset = p.climate == climate && p.size == size && p.mineral_class == mineral;
+    o.planet = reset ? OrionPlanet::reset : OrionPlanet::rerolled;
+    o.shifted = reset && (climate != rule.orion_climate || size != rule.orion_size || mineral != rule.orion_mineral);
 }
 
 // The one delta in dmin..dmax that takes every before value to its after
@@ -285,6 +301,8 @@ std::string_view orion_planet_name(OrionPlanet planet) {
     switch (planet) {
         case OrionPlanet::kept:
             return "kept";
+        case OrionPlanet::reset:
+            return "reset";
         case OrionPlanet::rerolled:
             return "re-rolled";
         case OrionPlanet::asteroid:
@@ -307,8 +325,30 @@ std::vector<NamedValue> PlayerFacts::bonuses() const {
 std::string OrionFacts::plan() const {
     std::vector<std::string> parts;
     if (renamed) parts.emplace_back("renamed");
-    if (planet != OrionPlanet::kept) parts.emplace_back(orion_planet_name(planet));
-    return parts.empty() ? std::string("kept") : join(parts, "+");
+    if (planet == OrionPlanet::rerolled) parts.emplace_back("new planet");
+    if (planet == OrionPlanet::asteroid) parts.emplace_back("asteroid");
+    return parts.empty() ? std::string("none") : join(parts, "+");
+}
+
+std::string OrionFacts::planet_words() const {
+    const std::string now = "climate " + std::to_string(climate) + ", size " + std::to_string(size) + ", minerals " +
+                            std::to_string(mineral);
+    const std::string drawn =
+        special == no_special ? "" : ", then given " + planet_special_name(special) + " by the draws for specials";
+    switch (planet) {
+        case OrionPlanet::kept:
+            return "planet kept as it was";
+        case OrionPlanet::reset:
+            return "planet reset to " + std::string(orion_rule_words) +
+                   (shifted ? ", then shifted with the free planets to " + now : "") + drawn;
+        case OrionPlanet::rerolled:
+            return "planet made anew by the Orion plan: " + now + (drawn.empty() ? ", no special" : drawn);
+        case OrionPlanet::asteroid:
+            return "planet made an asteroid by the Orion plan";
+        case OrionPlanet::missing:
+            break;
+    }
+    return "no Orion planet";
 }
 
 int RollFacts::imposed_count() const {
@@ -321,7 +361,7 @@ RollFacts roll_facts(const SaveGame& before, const SaveGame& after, const Catalo
     ApplicationSet by_players;
     add_players(f, by_players, before, after, species);
     f.deltas = planet_deltas(before, after);
-    f.orion.planet = orion_planet_fate(before, after, f.deltas);
+    orion_planet_fate(f.orion, before, after, f.deltas);
     f.orion.renamed = text_of(before.star[orion_star].name) != text_of(after.star[orion_star].name);
     f.orion.name_after = text(after.star[orion_star].name);
     count_ships_removed(f, before, after);
@@ -348,6 +388,13 @@ std::string imposed_text(const RollFacts& facts) {
     for (const auto& p : facts.players)
         if (p.imposed) parts.push_back(p.species + "@" + std::to_string(p.slot));
     return parts.empty() ? std::string("none") : join(parts, " ");
+}
+
+std::string imposed_words(const RollFacts& facts) {
+    std::vector<std::string> parts;
+    for (const auto& p : facts.players)
+        if (p.imposed) parts.push_back(p.species + " (slot " + std::to_string(p.slot) + ")");
+    return parts.empty() ? std::string("none") : join(parts);
 }
 
 std::string standout_text(const RollFacts& facts) {

@@ -55,18 +55,30 @@ struct LeftPlayFacts {
     std::string home_star;  // its star's name before the run
 };
 
-// What became of Orion: its planet kept as it was reset (the default plan),
-// re-rolled, or turned into an asteroid; its star renamed; its Guardian gone.
-enum class OrionPlanet { kept, rerolled, asteroid, missing };
+// What became of Orion's planet. Every run resets it to the values of the
+// Orion rule (climate 9, size 4, minerals 4, no special) unless a plan drawn
+// gives others or makes it an asteroid; a free planet is then shifted like
+// the others. Kept only when its bytes are unchanged.
+enum class OrionPlanet { kept, reset, rerolled, asteroid, missing };
+// "kept", "reset", "re-rolled", "asteroid", "missing".
 std::string_view orion_planet_name(OrionPlanet planet);
+inline constexpr std::string_view orion_rule_words =
+    "climate 9, size 4, minerals 4, no special (the rule of every run)";
 
 struct OrionFacts {
     OrionPlanet planet = OrionPlanet::missing;
+    int climate = 0, size = 0, mineral = 0;  // the planet's values after the run
+    int special = 0;                         // its special after the run: a free planet's draws may give one
+    bool shifted = false;                    // reset, then moved by the free planets' shifts
     bool renamed = false;
     std::string name_after;
     bool guardian_removed = false;
-    // "kept", or what changed, joined by "+": "renamed+asteroid", "re-rolled".
+    // The plan the games show: "none", or what it did, joined by "+":
+    // "renamed", "new planet", "asteroid".
     std::string plan() const;
+    // What became of the planet, in the words the summary and the Planets
+    // section share: "planet reset to climate 9, ...".
+    std::string planet_words() const;
 };
 
 // The size, climate and mineral deltas the free planets show, when they
@@ -101,8 +113,10 @@ struct RollFacts {
 RollFacts roll_facts(const SaveGame& before, const SaveGame& after, const Catalogue* species);
 
 // The one-word forms the rows of `rolls` and the summary share.
-std::string slots_text(const RollFacts& facts);     // "0 1 2 5"
-std::string imposed_text(const RollFacts& facts);   // "Ruethka@2 Osru@5" or "none"
+std::string slots_text(const RollFacts& facts);    // "0 1 2 5"
+std::string imposed_text(const RollFacts& facts);  // "Ruethka@2 Osru@5" or "none": the cells of CSV and JSON
+// "Ruethka (slot 2), Osru (slot 5)" or "none": the same in text.
+std::string imposed_words(const RollFacts& facts);
 std::string standout_text(const RollFacts& facts);  // "2: telepathic, research +2; 5: ..." or "none"
 
 }  // namespace korvane::tools

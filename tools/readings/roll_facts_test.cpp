@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -84,12 +85,19 @@ void expect_facts_follow_the_state(const Roll& roll, const RollFacts& f) {
             expected_left.insert(old);
     EXPECT_EQ(left, expected_left);
 
-    const Settings defaults;
+    // A plan's values other than the rule's, or an asteroid; else the rule's
+    // reset, which leaves a planet already holding its values as it was.
+    const Settings rule;
+    const bool other_values = s.orion_climate != rule.orion_climate || s.orion_size != rule.orion_size ||
+                              s.orion_mineral != rule.orion_mineral;
+    const auto& orion_before = roll.before.planet[0];
+    const auto& orion_after = roll.after.planet[0];
+    ASSERT_TRUE(is_orion_planet(orion_before));
+    const bool unchanged = std::memcmp(&orion_before, &orion_after, sizeof orion_before) == 0;
     const OrionPlanet planet = s.orion_type == asteroid_type ? OrionPlanet::asteroid
-                               : s.orion_climate == defaults.orion_climate && s.orion_size == defaults.orion_size &&
-                                       s.orion_mineral == defaults.orion_mineral
-                                   ? OrionPlanet::kept
-                                   : OrionPlanet::rerolled;
+                               : other_values                ? OrionPlanet::rerolled
+                               : unchanged                   ? OrionPlanet::kept
+                                                             : OrionPlanet::reset;
     EXPECT_EQ(f.orion.planet, planet);
     EXPECT_EQ(f.orion.renamed, s.rename_orion);
     EXPECT_EQ(f.orion.guardian_removed, s.rename_orion);
@@ -224,7 +232,8 @@ TEST(ByteLedger, AccountsForEveryByteThatDiffersAndExplainsEachRecord) {
     EXPECT_GE(rolls, 100);
 }
 
-// The log is for people: its lines fit 100 columns, its summary one screen.
+// The log is for people: its lines fit 100 columns, and its summary, which
+// wraps what it has to say rather than cutting it, a tall screen.
 TEST(SpoilerLog, LinesFitTheWidthAndTheSummaryOneScreen) {
     for (const std::uint32_t game : {3u, 21u})
         for (const auto clock : clocks) {
@@ -240,7 +249,7 @@ TEST(SpoilerLog, LinesFitTheWidthAndTheSummaryOneScreen) {
                     EXPECT_LE(line.size(), 100u) << "game " << game << ", clock " << clock << ": " << line;
             }
             const std::string summary = spoiler_summary_text(log);
-            EXPECT_LE(std::count(summary.begin(), summary.end(), '\n'), 40) << summary;
+            EXPECT_LE(std::count(summary.begin(), summary.end(), '\n'), 50) << summary;
             EXPECT_NE(summary.find("  code      K1." + seed + ".aaaaaaaa.cccccccc.Z.A\n"), std::string::npos)
                 << summary;
             EXPECT_NE(summary.find("  roll      seed " + seed + ", clock " + std::to_string(clock) +

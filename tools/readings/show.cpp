@@ -135,7 +135,8 @@ void header_text(std::ostream& out, const HeaderSummary& h) {
                                                   : " (they differ: not saved at the start)")
         << "\n"
         << "  in use: " << h.planets_in_use << " planets, " << h.stars_in_use << " stars, " << h.ships_in_use
-        << " ships; xenons_exist_flag " << h.xenons_exist_flag << "\n";
+        << " ships; " << field_words("xenons_exist_flag") << " " << h.xenons_exist_flag << " (" << xenon_legend
+        << ")\n";
 }
 
 void players_text(std::ostream& out, const std::vector<PlayerSummary>& players) {
@@ -154,14 +155,15 @@ void players_text(std::ostream& out, const std::vector<PlayerSummary>& players) 
         out << "          traits: " << (traits.empty() ? std::string("none") : join(traits)) << "\n";
         out << "          in contact with slots: " << numbers(p.contacts) << "\n";
     }
+    out << "  " << government_legend << "\n";
 }
 
 void colonies_text(std::ostream& out, const std::vector<ColonySummary>& colonies) {
     out << "\nColonies (" << colonies.size() << ")\n";
     for (const auto& c : colonies) {
         out << "  colony " << c.position << "  " << owner_text(c.owner, printable(c.owner_name)) << ": climate "
-            << climate_words(c.climate) << ", food2_per_farmer " << c.food2_per_farmer << ", industry_per_worker "
-            << c.industry_per_worker << "\n";
+            << climate_words(c.climate) << ", " << field_words("food2_per_farmer") << " " << c.food2_per_farmer << ", "
+            << field_words("industry_per_worker") << " " << c.industry_per_worker << "\n";
         if (!c.planet) {
             out << "          on a planet outside the table\n";
             continue;

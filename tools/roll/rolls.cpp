@@ -44,9 +44,9 @@ const std::vector<Column> columns = {
     {"players", "players in play", true},
     {"slots", "their slots", false},
     {"imposed", "how many of them have a species imposed", true},
-    {"species", "the species imposed, SPECIES@SLOT", false},
+    {"species", "the species imposed, SPECIES@SLOT (in the text table: SPECIES (slot N))", false},
     {"standout", "what stands out in the imposed races, by slot", false},
-    {"orion", "kept, or what changed: renamed, re-rolled, asteroid, joined by +", false},
+    {"orion", "the Orion plan the game shows: none, or renamed, new planet, asteroid, joined by +", false},
     {"monsters", "space monster ships removed", true},
     {"artifacts", "planets that gained artifacts", true},
     {"gems", "planets that gained gems", true},
@@ -57,7 +57,7 @@ const std::vector<Column> columns = {
     {"hash", "the first 12 digits of the SHA-256 of its save6.gam", false},
 };
 
-// A row of the table cut to 100 columns, "..." where the species were cut:
+// A stopped roll's row cut to 100 columns, "..." where its words were cut:
 // --csv and --json give them whole.
 std::string within_width(std::string line) {
     constexpr std::size_t width = 100;
@@ -236,9 +236,9 @@ std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total) {
         out << lead << n("players", 9) << n("imposed", 9) << "  " << padded(cell(*r, "orion").text, 17)
             << n("monsters", 10) << n("artifacts", 5) << n("gems", 6) << n("gold", 6) << n("technologies", 6)
             << n("nearest_rival", 7) << n("rivals_near", 6) << "  " << r->hash << "\n";
-        // The species imposed, by name, on a line of their own.
+        // The species imposed, by name and slot, on lines of their own.
         if (r->facts->imposed_count() > 0)
-            out << within_width("              " + printable(cell(*r, "species").text)) << "\n";
+            out << wrap_items("              ", {printable(imposed_words(*r->facts))}, 14) << "\n";
     }
     out << count_line(rows.size(), total);
     return out.str();

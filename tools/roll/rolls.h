@@ -19,7 +19,7 @@
 
 namespace korvane::tools {
 
-inline constexpr int rolls_schema_version = 1;
+inline constexpr int rolls_schema_version = 2;
 // One roll a seed.
 inline constexpr std::size_t roll_count = highest_seed - lowest_seed + 1;
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/memory_disk.h"
+#include "readings/roll_facts.h"
 #include "run/startup.h"
 #include "savegame/layout.h"
 #include "seeds/repeat.h"
@@ -50,7 +51,27 @@ std::string signed_number(int n) { return (n > 0 ? "+" : "") + std::to_string(n)
 std::string on_off(bool on, std::string_view yes, std::string_view no) { return std::string(on ? yes : no); }
 
 // Short, for the log's header to keep to its screen: the summary follows.
-std::vector<std::string> settings_words(const RunState& state, int applications_out) {
+// The Orion plan drawn, and what it gives the planet: the rule of every run
+// resets it when no plan gives other values.
+std::string orion_words(const Settings& s) {
+    const Settings rule;
+    std::vector<std::string> plan;
+    if (s.rename_orion) plan.emplace_back("star renamed, Guardian removed");
+    const bool other_values = s.orion_climate != rule.orion_climate || s.orion_size != rule.orion_size ||
+                              s.orion_mineral != rule.orion_mineral;
+    if (s.orion_type == asteroid_type)
+        plan.emplace_back("planet made an asteroid");
+    else if (other_values)
+        plan.push_back("new planet: climate " + std::to_string(s.orion_climate) + ", size " +
+                       std::to_string(s.orion_size) + ", minerals " + std::to_string(s.orion_mineral) + ", no special");
+    const std::string reset = "planet reset to " + std::string(orion_rule_words);
+    if (plan.empty()) return "no Orion plan: its " + reset;
+    if (s.orion_type != asteroid_type && !other_values) plan.push_back(reset);
+    return "Orion plan: " + join(plan);
+}
+
+std::vector<std::string> settings_words(const RunState& state, int applications_out,
+                                        std::optional<int> applications_held) {
     const Settings& s = state.settings;
     std::vector<std::string> words = {
         "size " + signed_number(s.size_delta) + ", climate " + signed_number(s.climate_delta) + ", minerals " +
@@ -63,28 +84,32 @@ std::vector<std::string> settings_words(const RunState& state, int applications_
     if (s.add_gold) added.emplace_back("gold");
     if (s.add_gems) added.emplace_back("gems");
     words.push_back(added.empty() ? std::string("nothing added") : join(added, " and ") + " added");
-    std::string orion = s.orion_type == asteroid_type
-                            ? "Orion an asteroid"
-                            : "Orion climate " + std::to_string(s.orion_climate) + ", size " +
-                                  std::to_string(s.orion_size) + ", minerals " + std::to_string(s.orion_mineral);
-    if (s.rename_orion) orion += ", renamed, no Guardian";
-    words.push_back(s.plan_orion ? orion : orion + " (no plan)");
+    words.push_back(orion_words(s));
     words.push_back(on_off(s.redraw_relations, "relations redrawn", "relations kept"));
-    words.push_back(s.apply_tech_lock ? "tech lock: " + std::to_string(applications_out) + " applications out"
-                                      : "tech lock off");
+    std::string lock = "tech lock: " + count_of(applications_out, "application", "applications") + " locked";
+    if (applications_held) lock += ", " + std::to_string(*applications_held) + " of them held and taken out";
+    words.push_back(s.apply_tech_lock ? lock : "tech lock off");
     words.push_back(s.reduce_players ? std::to_string(state.players_in_play) + " of 8 players, new slots"
                                      : "all 8 players in their slots");
     std::vector<std::string> imposed;
     for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
         if (const s_species* species = imposed_species(state, slot))
-            imposed.push_back(printable(text(species->name)) + "@" + std::to_string(slot));
-    words.push_back(imposed.empty() ? std::string("no species imposed") : "imposed " + join(imposed, " "));
+            imposed.push_back(printable(text(species->name)) + " (slot " + std::to_string(slot) + ")");
+    words.push_back(imposed.empty() ? std::string("no species imposed") : "imposed " + join(imposed));
     words.push_back(on_off(s.reroll_leaders, "leaders re-rolled", "leaders kept"));
-    words.push_back(on_off(s.remove_xenon_raids, "xenon raids off", "xenon raids on"));
+    words.push_back(on_off(s.remove_xenon_raids,
+                           "xenon raids switched off (the game's xenon flag and application 52 cleared)",
+                           "xenon raids as the game has them"));
     return words;
 }
 
-Json settings_values(const RunState& state, int applications_out) {
+Json held_json(const std::optional<int>& held) {
+    Json out = nullptr;
+    if (held.has_value()) out = held.value();
+    return out;
+}
+
+Json settings_values(const RunState& state, int applications_out, std::optional<int> applications_held) {
     const Settings& s = state.settings;
     Json imposed = Json::array();
     for (int slot = 0; slot < static_cast<int>(player_count); ++slot)
@@ -111,6 +136,8 @@ Json settings_values(const RunState& state, int applications_out) {
         {"redraw_relations", s.redraw_relations},
         {"apply_tech_lock", s.apply_tech_lock},
         {"applications_taken_out", applications_out},
+        {"applications_locked", applications_out},
+        {"applications_held", held_json(applications_held)},
         {"reduce_players", s.reduce_players},
         {"players_in_play", state.players_in_play},
         {"species_imposed", imposed},
@@ -148,7 +175,7 @@ std::string_view known_name(RollKnown known) {
 }
 
 std::optional<RollSettings> roll_settings(const std::vector<std::string>& args, std::int64_t clock,
-                                          const FileBytes& species) {
+                                          const FileBytes& species, std::optional<int> applications_held) {
     MemoryDisk disk;
     disk.files[std::string(species_file)] = species;
     Random random(seed_from_time(clock));
@@ -156,11 +183,12 @@ std::optional<RollSettings> roll_settings(const std::vector<std::string>& args, 
     if (build_run_state(state, random, args, disk)) return std::nullopt;
     const int applications_out =
         state.settings.apply_tech_lock ? static_cast<int>(std::count(state.tech.begin(), state.tech.end(), 0)) : 0;
-    return RollSettings{settings_words(state, applications_out), settings_values(state, applications_out)};
+    const std::optional<int> held = state.settings.apply_tech_lock ? applications_held : std::nullopt;
+    return RollSettings{settings_words(state, applications_out, held), settings_values(state, applications_out, held)};
 }
 
 RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string_view before_sha256,
-                     const FileBytes& after, const TraceCatalogue& species) {
+                     const FileBytes& after, const TraceCatalogue& species, std::optional<int> applications_held) {
     RollTrace trace;
     trace.args = label_args(told);
     const MemoryFiles files{before, species.bytes, std::nullopt};
@@ -190,7 +218,7 @@ RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string
     } else {
         trace.command = repeat_command(trace.args, *trace.seed);
     }
-    if (auto settings = roll_settings(trace.args, *trace.clock, species.bytes)) {
+    if (auto settings = roll_settings(trace.args, *trace.clock, species.bytes, applications_held)) {
         trace.settings = std::move(settings->words);
         trace.settings_json = std::move(settings->values);
     }

@@ -60,9 +60,11 @@ struct RollTrace {
 // for among the 1,999 seeds under the letters told (none by default): the
 // first seed from -999 that makes exactly the after game. The seeds are not
 // tried for a pair of games no run makes: the same game twice, or games
-// whose trailers differ.
+// whose trailers differ. The applications the games show taken out by the
+// lock, when given, are told beside the lock's size in the settings.
 RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string_view before_sha256,
-                     const FileBytes& after, const TraceCatalogue& species);
+                     const FileBytes& after, const TraceCatalogue& species,
+                     std::optional<int> applications_held = std::nullopt);
 
 // The settings a run at `clock` with these arguments draws and sets, in
 // words and as values; nothing when the run stops before it has them (the
@@ -72,6 +74,7 @@ struct RollSettings {
     Json values;
 };
 std::optional<RollSettings> roll_settings(const std::vector<std::string>& args, std::int64_t clock,
-                                          const FileBytes& species);
+                                          const FileBytes& species,
+                                          std::optional<int> applications_held = std::nullopt);
 
 }  // namespace korvane::tools

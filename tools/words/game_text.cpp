@@ -295,6 +295,47 @@ std::string right_aligned(std::string text, std::size_t width) {
     return text;
 }
 
+namespace {
+
+std::vector<std::string> blank_separated(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(' ', start)) != std::string::npos; start = at + 1)
+        if (at > start) words.push_back(text.substr(start, at - start));
+    if (start < text.size()) words.push_back(text.substr(start));
+    return words;
+}
+
+}  // namespace
+
+std::string wrap_items(const std::string& lead, const std::vector<std::string>& items, std::size_t indent,
+                       std::string_view separator, std::size_t width) {
+    std::string out = lead;
+    std::size_t line = lead.size();  // the length of the line being filled
+    bool first = true;               // of the whole text: no blank before it
+    const auto add = [&](const std::string& piece) {
+        if (!first && line + 1 + piece.size() > width && line > indent) {
+            out += "\n" + std::string(indent, ' ');
+            line = indent;
+        } else if (!first) {
+            out += ' ';
+            ++line;
+        }
+        out += piece;
+        line += piece.size();
+        first = false;
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string piece = items[i] + (i + 1 < items.size() ? std::string(separator) : "");
+        if (indent + piece.size() <= width || piece.find(' ') == std::string::npos) {
+            add(piece);
+            continue;
+        }
+        for (const auto& word : blank_separated(piece)) add(word);
+    }
+    return out;
+}
+
 std::string count_of(int n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }

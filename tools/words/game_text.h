@@ -77,6 +77,7 @@ std::string change_words(std::string_view field, long long before, long long aft
 // the log shows them as numbers and says so once in the section.
 inline constexpr std::string_view government_legend =
     "(governments, personalities and objectives are the game's own codes: the saved game names none)";
+inline constexpr std::string_view xenon_legend = "0: no xenon raids; a run that switches them off writes 0";
 inline constexpr std::string_view application_legend =
     "(applications are the game's technology numbers 0 to 211: the saved game names none of them)";
 inline constexpr std::string_view skill_legend =
@@ -116,6 +117,13 @@ std::string padded(std::string text, std::size_t width);
 // A text with blanks before it up to `width` characters, for numbers in
 // columns; a longer text is left whole.
 std::string right_aligned(std::string text, std::size_t width);
+
+// Items after a lead, each followed by the separator but the last, joined by
+// blanks in lines of at most `width` characters, later lines indented by
+// `indent`. An item too long for a line of its own is broken at its blanks:
+// nothing is cut.
+std::string wrap_items(const std::string& lead, const std::vector<std::string>& items, std::size_t indent,
+                       std::string_view separator = ",", std::size_t width = 100);
 
 // "1 star", "3 stars".
 std::string count_of(int n, std::string_view one, std::string_view many);
