@@ -227,10 +227,12 @@ int run(std::vector<std::string> args, Environment& env, std::optional<std::stri
         }
         return exit_complete;
     }
-    Random random(seed_from_time(env.clock()));
+    const std::int64_t clock = env.clock();
+    Random random(seed_from_time(clock));
     RunState state;
     DirectoryNames names(env.disk);
     GuidedConsole console(env.console);
+    console.roll(seed_of_clock(clock), args);
     std::string target;
     FileRead catalogue;
     Outcome stop = build_run_state(state, random, std::move(args), names, &catalogue);

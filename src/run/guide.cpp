@@ -2,6 +2,7 @@
 
 #include "rewrite/header_pass.h"
 #include "run/driver.h"
+#include "run/repeat.h"
 #include "species/species.h"
 
 namespace korvane {
@@ -18,7 +19,12 @@ void GuidedConsole::print(std::string_view text) {
 std::string GuidedConsole::wait_hint() const {
     if (!stopped_ && written_.empty()) return "(press Enter to go on, Ctrl-C to stop; nothing has been written) ";
     if (written_.empty()) return "(press Enter to close; nothing has been written) ";
-    return "(" + written_ + " is written; press Enter to close) ";
+    if (roll_.empty()) return "(" + written_ + " is written; press Enter to close) ";
+    return "(" + written_ + " is written: " + roll_ + "; press Enter to close) ";
+}
+
+void GuidedConsole::roll(int seed, const std::vector<std::string>& letters) {
+    roll_ = "seed " + std::to_string(seed) + "; " + repeat_command(letters, seed) + " makes it again";
 }
 
 void GuidedConsole::wait() {

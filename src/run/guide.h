@@ -1,12 +1,15 @@
 // What a person at a terminal is told beyond the run's own texts: at each
 // wait, what it waits for and what Ctrl-C does there, truthful for where the
-// run stands; after a stop, one line on what to do about it. A console that
+// run stands, and at the last wait of a run that wrote its game, the seed
+// and the command that make that game again; after a stop, one line on what
+// to do about it. A console that
 // is not attended (a script, a pipe, the tools, the page) shows the run's
 // texts exactly, and nothing more.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/directory_names.h"
@@ -30,6 +33,9 @@ public:
 
     // The new game is in place under `name`.
     void written(std::string name) { written_ = std::move(name); }
+    // The run's seed and letters: the last wait names them, and the command
+    // that makes the same game again.
+    void roll(int seed, const std::vector<std::string>& letters);
     // The run has stopped; `advice` (none when empty) goes with its wait.
     void stopped(std::string advice) {
         stopped_ = true;
@@ -41,6 +47,7 @@ private:
 
     Console& inner_;
     std::string written_;  // empty until the game is in place
+    std::string roll_;     // "seed 212; korvane-tools roll --seed 212 d z makes it again", or empty
     bool stopped_ = false;
     std::string advice_;
     bool line_free_ = true;  // the line holds nothing but blanks so far

@@ -17,6 +17,9 @@ using testing::RunFixture;
 const std::string go_on = "(press Enter to go on, Ctrl-C to stop; nothing has been written) [wait]";
 const std::string nothing_written = "(press Enter to close; nothing has been written) [wait]";
 const std::string check_stop = " Fatal error. Cannot proceed \n";
+// The fixture's clock, 123, is seed 123.
+const std::string written =
+    "(save6.gam is written: seed 123; korvane-tools roll --seed 123 makes it again; press Enter to close) [wait]";
 
 void two_warnings(MemoryDisk& d) {
     auto game = make_sample_game(1);
@@ -34,18 +37,19 @@ TEST(Guide, EachWaitSaysWhatItIsForAndEachStopWhatToDo) {
         std::string shown_end;
     };
     const Case cases[] = {
-        {"a complete run", [](MemoryDisk&) {},
-         std::string(banner) + "(save6.gam is written; press Enter to close) [wait]"},
+        {"a complete run", [](MemoryDisk&) {}, std::string(banner) + written},
         {"two warnings, each on the blanks of its own line", two_warnings,
          " parameter and do not turn on p. \n  " + go_on + " Korvane is built to work on games at \n" +
              " the hard or impossible levels. \n  Odd things could happen.  \n" + go_on + std::string(banner) +
-             "(save6.gam is written; press Enter to close) [wait]"},
+             written},
         {"the game's own capitals",
          [](MemoryDisk& d) {
              d.files["SAVE5.GAM"] = d.files.at("save5.gam");
              d.files.erase("save5.gam");
          },
-         std::string(banner) + "(SAVE6.GAM is written; press Enter to close) [wait]"},
+         std::string(banner) +
+             "(SAVE6.GAM is written: seed 123; korvane-tools roll --seed 123 makes it again; press Enter to close) "
+             "[wait]"},
         {"no catalogue", [](MemoryDisk& d) { d.files.erase("species.new"); },
          "Cannot open species file.\n Fatal error. Cannot proceed \n[advice No species.new here: korvane-tools "
          "catalogue writes the bundled catalogue into this directory.]" +
@@ -97,6 +101,33 @@ TEST(Guide, EachWaitSaysWhatItIsForAndEachStopWhatToDo) {
     }
 }
 
+// The last wait names the roll with the letters as given, in the command
+// that makes the same game again; a negative clock gives a negative seed.
+TEST(Guide, TheLastWaitNamesTheSeedAndTheCommandThatMakesTheGameAgain) {
+    struct Case {
+        std::int64_t clock;
+        std::vector<std::string> letters;
+        std::string roll;
+    };
+    const Case cases[] = {
+        {4242, {"d", "z"}, "seed 242; korvane-tools roll --seed 242 d z makes it again"},
+        {-5, {"z", "-s"}, "seed -5; korvane-tools roll --seed -5 -- z -s makes it again"},
+        {1766577600, {"z a"}, "seed -816; korvane-tools roll --seed -816 'z a' makes it again"},
+    };
+    for (const auto& c : cases) {
+        RunFixture attended, plain;
+        attended.console.person = true;
+        attended.clock = plain.clock = c.clock;
+        ASSERT_EQ(attended.run(c.letters), exit_complete);
+        ASSERT_EQ(plain.run(c.letters), exit_complete);
+        EXPECT_TRUE(attended.console.transcript.ends_with("(save6.gam is written: " + c.roll +
+                                                          "; press Enter to close) [wait]"))
+            << attended.console.transcript;
+        EXPECT_EQ(attended.disk.files, plain.disk.files);
+        EXPECT_EQ(plain.console.transcript.find("seed "), std::string::npos) << plain.console.transcript;
+    }
+}
+
 // The one stop that comes after the rename: the game is in place, and the
 // wait says so rather than that nothing was written.
 TEST(Guide, AStopAfterTheRenameSaysTheGameIsWritten) {
@@ -106,9 +137,8 @@ TEST(Guide, AStopAfterTheRenameSaysTheGameIsWritten) {
     const auto sync = std::find(log.begin(), log.end(), "sync_directory");
     const auto rename = std::find(log.begin(), log.end(), "rename");
     ASSERT_NE(sync, log.end());
-    for (const auto& [call, shown_end] :
-         {std::pair{sync, std::string("power cut \n(save6.gam is written; press Enter to close) [wait]")},
-          std::pair{rename, " Fatal error. Cannot proceed \n" + nothing_written}}) {
+    for (const auto& [call, shown_end] : {std::pair{sync, "power cut \n" + written},
+                                          std::pair{rename, " Fatal error. Cannot proceed \n" + nothing_written}}) {
         RunFixture f;
         f.console.person = true;
         f.disk.fail_call(static_cast<int>(call - log.begin()) + 1, EIO);

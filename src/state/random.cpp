@@ -10,6 +10,8 @@ std::uint16_t seed_from_time(std::int64_t seconds) noexcept {
     return static_cast<std::uint16_t>(remainder);
 }
 
+int seed_of_clock(std::int64_t clock) noexcept { return static_cast<std::int16_t>(seed_from_time(clock)); }
+
 std::int16_t pick_one_of(Random& random, std::int16_t a, std::int16_t b, std::int16_t c) noexcept {
     switch (random.draw(3)) {
         case 0:

@@ -45,6 +45,9 @@ private:
 // The seed from the calendar time: the low 16 bits read as a signed number,
 // its remainder by 1000 with the sign of the time, read back as unsigned.
 std::uint16_t seed_from_time(std::int64_t seconds) noexcept;
+// The same seed as a signed number, -999 .. 999: the one a run at that
+// calendar time is told by, and made again with.
+int seed_of_clock(std::int64_t clock) noexcept;
 
 // Returns a, b or c on one draw modulo 3.
 std::int16_t pick_one_of(Random& random, std::int16_t a, std::int16_t b, std::int16_t c) noexcept;

@@ -142,10 +142,13 @@ printf '\001' | dd of="$dir/save5.gam" bs=1 seek=39 conv=notrunc status=none
 } | script -qfec "exec $(printf '%q ' "${wine_run[@]}" "$windows/korvane.exe")" /dev/null >"$work/prompts.screen") ||
     { echo "korvane.exe on a console: status $?" >&2; exit 1; }
 screen=$(sed -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$work/prompts.screen")
-for prompt in '(press Enter to go on, Ctrl-C to stop; nothing has been written)' \
-    '(save6.gam is written; press Enter to close)'; do
-    grep -qF "$prompt" <<<"$screen" || { echo "korvane.exe on a console did not show $prompt: $screen" >&2; exit 1; }
-done
+grep -qF '(press Enter to go on, Ctrl-C to stop; nothing has been written)' <<<"$screen" ||
+    { echo "korvane.exe on a console did not show the warning's prompt: $screen" >&2; exit 1; }
+# The last wait names the run's seed and the command that makes the game
+# again: a line the console may wrap.
+last='\(save6\.gam is written: seed (-?[0-9]+); korvane-tools roll --seed (-?[0-9]+) makes it again; press Enter to close\)'
+[[ $(tr -d '\n' <<<"$screen") =~ $last ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
+    { echo "korvane.exe on a console did not name its roll at the last wait: $screen" >&2; exit 1; }
 [ "$(stat -c %s "$dir/save6.gam")" -eq 208000 ] || { echo "korvane.exe on a console left no complete save6.gam" >&2; exit 1; }
 echo "korvane.exe: on a console, each wait says what it waits for"
 [ ! -f "$work/restarts" ] || cat "$work/restarts"

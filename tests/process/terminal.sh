@@ -12,7 +12,7 @@ export KORVANE_CLOCK=1766577600
 command -v script >/dev/null || skip_or_fail "script(1) is not installed"
 
 go_on='(press Enter to go on, Ctrl-C to stop; nothing has been written)'
-written='(save6.gam is written; press Enter to close)'
+written='(save6.gam is written: seed -816; korvane-tools roll --seed -816 makes it again; press Enter to close)'
 closed='(press Enter to close; nothing has been written)'
 catalogue_advice='No species.new here: korvane-tools catalogue writes the bundled catalogue into this directory.'
 

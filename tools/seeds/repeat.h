@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/repeat.h"
+
 namespace korvane::tools {
 
 // The letters as korvane read them, as a roll's spoiler log tells them: one
@@ -12,8 +14,9 @@ namespace korvane::tools {
 // could split.
 std::string letters_read(const std::vector<std::string>& letters);
 
-// The shell command that repeats a roll: the same letters and seed.
-std::string repeat_command(const std::vector<std::string>& letters, int seed);
+// The shell command that repeats a roll: the same letters and seed; korvane
+// names it too, at its last wait.
+using korvane::repeat_command;
 
 // The shell command that runs korvane with these arguments, each word as
 // korvane gets it: "korvane d z".

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "state/random.h"
+
 namespace korvane::tools {
 
 // The seed a run draws from at calendar time `clock`: the remainder of the
 // clock's low 16 bits, read as a signed number, by 1000 (-999 .. 999).
-int seed_of_clock(std::int64_t clock) noexcept;
+using korvane::seed_of_clock;
 
 inline constexpr int lowest_seed = -999;
 inline constexpr int highest_seed = 999;
