@@ -4,6 +4,7 @@
 
 #include "hash/game_hash.h"
 #include "log/changes_text.h"
+#include "readings/roll_letters.h"
 #include "run/memory_run.h"
 #include "seeds/seed.h"
 #include "species/species.h"
@@ -138,16 +139,23 @@ std::vector<std::string> roll_words(const SpoilerLog& log) {
     std::vector<std::string> parts;
     if (t.told_seed) parts.push_back("seed " + std::to_string(*t.told_seed) + " told does NOT make this game");
     if (!t.seed) {
+        const std::string sets =
+            t.letter_sets_tried == 0
+                ? std::string()
+                : " nor " + count_of(t.letter_sets_tried, "letter set", "letter sets") + " the games point to";
         parts.push_back(!t.unknown_why.empty() ? "unknown: " + t.unknown_why
-                                               : "unknown: no seed makes this game under " + letters_words(t) +
+                                               : "unknown: no seed makes this game under " + letters_words(t) + sets +
                                                      " with " + catalogue_words(log));
         parts.emplace_back("diff --letters and --species name the roll");
         return parts;
     }
     parts.push_back("seed " + std::to_string(*t.seed) + ", clock " + std::to_string(*t.clock) + ", " +
                     letters_words(t));
-    parts.emplace_back(t.known == RollKnown::told ? "told, and checked: it makes this game"
-                                                  : "found: the first seed that makes this game");
+    parts.emplace_back(t.known == RollKnown::told  ? "told, and checked: it makes this game"
+                       : t.letters_read_from_games ? "found: the first seed that makes this game, under letters "
+                                                     "the games point to (" +
+                                                         std::to_string(t.letter_sets_tried) + " tried)"
+                                                   : "found: the first seed that makes this game");
     return parts;
 }
 
@@ -229,7 +237,8 @@ SpoilerLog traced_spoiler_log(const SaveGame& before, const SaveGame& after, con
                               RollLabel roll) {
     // The settings tell the lock's size beside what the games show it took out.
     const int held = roll_facts(before, after, nullptr).technologies_removed;
-    RollTrace trace = trace_roll(roll, to_bytes(before), before_file.sha256, to_bytes(after), catalogue, held);
+    RollTrace trace = trace_roll(roll, to_bytes(before), before_file.sha256, to_bytes(after), catalogue, held,
+                                 [&] { return letter_sets_to_try(before, after, &species); });
     // The bundled catalogue names the species a run imposed only when it is
     // the one the run read.
     const Catalogue* names = catalogue.bundled && !trace.seed ? nullptr : &species;

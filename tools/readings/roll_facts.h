@@ -62,8 +62,6 @@ struct LeftPlayFacts {
 enum class OrionPlanet { kept, reset, rerolled, asteroid, missing };
 // "kept", "reset", "re-rolled", "asteroid", "missing".
 std::string_view orion_planet_name(OrionPlanet planet);
-inline constexpr std::string_view orion_rule_words =
-    "climate 9, size 4, minerals 4, no special (the rule of every run)";
 
 struct OrionFacts {
     OrionPlanet planet = OrionPlanet::missing;

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "platform/memory_disk.h"
-#include "readings/roll_facts.h"
 #include "run/startup.h"
 #include "savegame/layout.h"
 #include "seeds/repeat.h"
@@ -147,6 +146,27 @@ Json settings_values(const RunState& state, int applications_out, std::optional<
     };
 }
 
+void found_at(RollTrace& trace, int seed) {
+    trace.known = RollKnown::found;
+    trace.seed = seed;
+    trace.clock = clock_for_seed(seed);
+}
+
+// Each letter set over every seed, until one makes the game.
+void try_letter_sets(RollTrace& trace, const MemoryFiles& files, const FileBytes& after,
+                     const LetterSets& letter_sets) {
+    if (!letter_sets) return;
+    for (auto& letters : letter_sets()) {
+        ++trace.letter_sets_tried;
+        if (const auto seed = first_seed_making(letters, files, after)) {
+            trace.args = std::move(letters);
+            trace.letters_read_from_games = true;
+            found_at(trace, *seed);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 bool roll_makes(const std::vector<std::string>& args, std::int64_t clock, const MemoryFiles& files,
@@ -188,7 +208,8 @@ std::optional<RollSettings> roll_settings(const std::vector<std::string>& args, 
 }
 
 RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string_view before_sha256,
-                     const FileBytes& after, const TraceCatalogue& species, std::optional<int> applications_held) {
+                     const FileBytes& after, const TraceCatalogue& species, std::optional<int> applications_held,
+                     const LetterSets& letter_sets) {
     RollTrace trace;
     trace.args = label_args(told);
     const MemoryFiles files{before, species.bytes, std::nullopt};
@@ -205,11 +226,10 @@ RollTrace trace_roll(const RollLabel& told, const FileBytes& before, std::string
     if (trace.known != RollKnown::told) {
         if (const auto why = not_a_roll(before, after))
             trace.unknown_why = *why;
-        else if (const auto seed = first_seed_making(trace.args, files, after)) {
-            trace.known = RollKnown::found;
-            trace.seed = seed;
-            trace.clock = clock_for_seed(*seed);
-        }
+        else if (const auto seed = first_seed_making(trace.args, files, after))
+            found_at(trace, *seed);
+        else if (!told.letters)
+            try_letter_sets(trace, files, after, letter_sets);
     }
     if (!trace.seed) return trace;
     if (is_sha256(species.sha256) && is_sha256(before_sha256)) {

@@ -78,6 +78,9 @@ std::string change_words(std::string_view field, long long before, long long aft
 inline constexpr std::string_view government_legend =
     "(governments, personalities and objectives are the game's own codes: the saved game names none)";
 inline constexpr std::string_view xenon_legend = "0: no xenon raids; a run that switches them off writes 0";
+// What every run gives Orion's planet unless an Orion plan gives it other values.
+inline constexpr std::string_view orion_rule_words =
+    "climate 9, size 4, minerals 4, no special (the rule of every run)";
 inline constexpr std::string_view application_legend =
     "(applications are the game's technology numbers 0 to 211: the saved game names none of them)";
 inline constexpr std::string_view skill_legend =
