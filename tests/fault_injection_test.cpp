@@ -29,10 +29,11 @@ struct Expected {
 
 // The calls of a complete run, in order: the directory listed, the
 // catalogue (opened, its kind asked, read, closed), then save5.gam (opened,
-// its kind and length asked), save6.gam looked up, the temporary output
-// created (and given the old save6.gam's permissions), the sections read and
-// written in turn, the output flushed, synced and closed, save5.gam closed,
-// the rename over save6.gam and the sync of the directory.
+// its kind and length asked), save6.gam looked up and its links followed,
+// the temporary output created (and given the old save6.gam's permissions),
+// the sections read and written in turn, the output flushed, synced and
+// closed, save5.gam closed, the rename over save6.gam and the sync of the
+// directory.
 std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
     std::vector<Expected> out;
     int closes = 0;
@@ -51,6 +52,8 @@ std::vector<Expected> expected_reports(const std::vector<std::string>& log) {
                 {"fread", species ? "Cannot read species file.\n" : "Cannot read input file.\n", fatal_no_newline});
         else if (call == "status_of")
             out.push_back({"stat", "", fatal_newline});
+        else if (call == "link_end")  // save6.gam's links followed
+            out.push_back({"lstat", "", fatal_newline});
         else if (call == "create_new")
             out.push_back({"fopen", "", fatal_newline});
         else if (call == "copy_owner")
@@ -83,10 +86,11 @@ TEST(FaultInjection, ACompleteRunMakesTheseCalls) {
         if (had_output) f.disk.files["save6.gam"] = Bytes(3, std::byte{1});
         ASSERT_EQ(f.run(), exit_complete);
         const auto& log = f.disk.call_log();
-        std::vector<std::string> expected_first{
-            "list",                                             // the names as the directory spells them
-            "open_read", "status", "read",      "close",        // species.new, read in one piece
-            "open_read", "status", "status_of", "create_new"};  // save5.gam, save6.gam, the temporary
+        std::vector<std::string> expected_first{"list",  // the names as the directory spells them
+                                                "open_read", "status",    "read",
+                                                "close",  // species.new, read in one piece
+                                                "open_read", "status",    "status_of",  // save5.gam, save6.gam
+                                                "link_end",  "create_new"};  // where save6.gam leads, the temporary
         if (had_output) expected_first.insert(expected_first.end(), {"copy_owner", "copy_mode"});
         const std::vector<std::string> last{"write", "flush", "sync", "close", "close", "rename", "sync_directory"};
         ASSERT_GT(log.size(), expected_first.size() + last.size());

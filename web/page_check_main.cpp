@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "hash/game_hash.h"
 #include "page_roll.h"
+#include "platform/system_disk.h"
 #include "savegame/layout.h"
 
 namespace {
@@ -39,29 +40,30 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
+        SystemDisk disk;
+        tools::CommandFiles files(disk);
         std::optional<FileBytes> catalogue;
-        if (!species.empty()) catalogue = tools::read_file(species);
-        const FileBytes before = tools::read_file(game);
+        if (!species.empty()) catalogue = files.read_file(species);
+        const FileBytes before = files.read_file(game);
         const auto roll = web::roll_for_page(args, clock, before, catalogue);
         const std::filesystem::path dir = out;
-        tools::write_text(dir / "console.txt", web::console_text(roll.run.events));
-        tools::write_text(dir / "status", std::to_string(roll.run.status) + "\n");
-        tools::write_text(dir / "repeat.txt", roll.repeat);
-        tools::write_text(dir / "advice.txt", roll.advice);
+        files.write_text(dir / "console.txt", web::console_text(roll.run.events));
+        files.write_text(dir / "status", std::to_string(roll.run.status) + "\n");
+        files.write_text(dir / "repeat.txt", roll.repeat);
+        files.write_text(dir / "advice.txt", roll.advice);
         if (!roll.made()) return 0;
         const FileBytes& after = *roll.run.output;
-        tools::write_file(dir / "save6.gam", after);
+        files.write_file(dir / "save6.gam", after);
         const auto species_sha256 =
             catalogue ? std::optional(sha256_of_first(*catalogue, species_file_size)) : std::nullopt;
-        tools::write_text(dir / "code.txt",
-                          web::code_for_page(roll.seed, args, sha256_of_game(before), species_sha256));
+        files.write_text(dir / "code.txt", web::code_for_page(roll.seed, args, sha256_of_game(before), species_sha256));
         const auto report =
             web::report_for_page({std::filesystem::path(game).filename().string(), sha256_of_game(before), &before},
                                  {"save6.gam", sha256_of_game(after), &after}, catalogue, args, clock, species_sha256);
         if (!report) throw tools::ToolError(game + ": not a whole saved game");
-        tools::write_text(dir / "summary.txt", report->summary);
-        tools::write_text(dir / "log.txt", report->log);
-        tools::write_text(dir / "map.svg", report->map_svg);
+        files.write_text(dir / "summary.txt", report->summary);
+        files.write_text(dir / "log.txt", report->log);
+        files.write_text(dir / "map.svg", report->map_svg);
     } catch (const tools::ToolError& e) {
         std::cerr << "korvane-page-check: " << e.what() << "\n";
         return 1;

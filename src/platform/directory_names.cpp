@@ -41,7 +41,7 @@ FoundName find_name(const std::vector<std::string>& entries, std::string_view na
 
 FoundName DirectoryNames::find(std::string_view name) {
     if (!listed_) {
-        entries_ = disk_.list().to_optional();
+        entries_ = disk_.list_in(directory_).to_optional();
         listed_ = true;
     }
     if (!entries_) return FoundName{FoundName::Kind::as_written, std::string(name), {}};

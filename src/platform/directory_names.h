@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,13 +45,15 @@ FoundName find_name(const std::vector<std::string>& entries, std::string_view na
 // not read) finds every name as written.
 class DirectoryNames {
 public:
-    explicit DirectoryNames(Disk& disk) : disk_(disk) {}
+    // The disk's own directory, or another one it names.
+    explicit DirectoryNames(Disk& disk, std::string directory = {}) : disk_(disk), directory_(std::move(directory)) {}
 
     Disk& disk() const { return disk_; }
     FoundName find(std::string_view name);
 
 private:
     Disk& disk_;
+    std::string directory_;
     bool listed_ = false;
     std::optional<std::vector<std::string>> entries_;
 };

@@ -55,7 +55,10 @@
 //                          `name` itself when it is no link, or its links
 //                          lead nowhere, to a file of another kind, or
 //                          through a descriptor (a descriptor's file belongs
-//                          to the descriptor, not to the name).
+//                          to the descriptor, not to the name). A link on
+//                          the way that cannot be looked up or read for
+//                          another reason (EACCES, EIO) is a failure: where
+//                          the links lead is then not known.
 //   descriptor_named(name) the open descriptor of this process that `name`
 //                          stands for, directly or through links
 //                          (/dev/stdout, /dev/stderr, /dev/fd/N,
@@ -65,6 +68,10 @@
 //   remove(name)           removes the name.
 //   list()                 the names of the directory's entries, "." and ".."
 //                          left out, in no particular order.
+//   list_in(directory)     the same for another directory, named as files
+//                          are; the disk's own when empty.
+//   is_link(name)          whether the name itself is a symbolic link (false
+//                          for no such name).
 //   process_tag()          a short text no other process running now has in
 //                          the same way (the process number), for names of
 //                          files unique to the run.
@@ -168,8 +175,13 @@ public:
     virtual Result<> sync_directory_of(std::string_view) { return sync_directory(); }
     virtual Result<> remove(std::string_view name) = 0;
     virtual Result<std::vector<std::string>> list() = 0;
+    virtual Result<std::vector<std::string>> list_in(std::string_view directory) {
+        if (directory.empty()) return list();
+        return DiskError{ENOSYS};
+    }
+    virtual Result<bool> is_link(std::string_view) { return false; }
     // A platform without links nor names for descriptors has these.
-    virtual std::string link_end(std::string_view name) { return std::string(name); }
+    virtual Result<std::string> link_end(std::string_view name) { return std::string(name); }
     virtual std::optional<int> descriptor_named(std::string_view) { return std::nullopt; }
     virtual Result<Handle> open_descriptor(int) { return DiskError{ENOSYS}; }
     virtual std::string process_tag() const = 0;

@@ -27,9 +27,11 @@ public:
     Result<> sync_directory_of(std::string_view name) override { return inner_.sync_directory_of(name); }
     Result<> remove(std::string_view name) override { return inner_.remove(name); }
     Result<std::vector<std::string>> list() override { return inner_.list(); }
+    Result<std::vector<std::string>> list_in(std::string_view directory) override { return inner_.list_in(directory); }
+    Result<bool> is_link(std::string_view name) override { return inner_.is_link(name); }
     // Links and descriptors as the other disk sees them: a run through this
     // one replaces the file a linked save6.gam leads to, as it would there.
-    std::string link_end(std::string_view name) override { return inner_.link_end(name); }
+    Result<std::string> link_end(std::string_view name) override { return inner_.link_end(name); }
     std::optional<int> descriptor_named(std::string_view name) override { return inner_.descriptor_named(name); }
     Result<Handle> open_descriptor(int descriptor) override { return inner_.open_descriptor(descriptor); }
     std::string process_tag() const override { return inner_.process_tag(); }

@@ -17,6 +17,14 @@ void move_entry(Map& map, const std::string& from, const std::string& to) {
     }
 }
 
+// A directory's name as the disk keeps it: "." for the names without one.
+std::string directory_part(std::string_view name) {
+    std::string path(name.empty() ? "." : name);
+    while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+    if (path.ends_with("/.")) path.resize(path.size() - 2);
+    return path;
+}
+
 }  // namespace
 
 std::optional<DiskError> MemoryDisk::enter(const char* call) {
@@ -72,8 +80,71 @@ Result<FileStatus> MemoryDisk::status(Handle h) {
 
 Result<FileStatus> MemoryDisk::status_of(std::string_view name) {
     if (const auto error = enter("status_of")) return *error;
+    const std::string path = directory_part(name);
+    if (is_directory(path)) return FileStatus{FileKind::directory, 0, FileIdentity{2, std::hash<std::string>{}(path)}};
     if (!exists(std::string(name))) return DiskError{ENOENT};
     return status_of_file(std::string(name));
+}
+
+bool MemoryDisk::is_directory(const std::string& name) const {
+    if (name == ".") return true;
+    const auto under = [&](const auto& map) {
+        return std::any_of(map.begin(), map.end(),
+                           [&](const auto& entry) { return entry.first.starts_with(name + "/"); });
+    };
+    return under(files) || under(lent);
+}
+
+Result<std::vector<std::string>> MemoryDisk::list_in(std::string_view directory) {
+    if (const auto error = enter("list")) return *error;
+    const std::string path = directory_part(directory);
+    if (!is_directory(path)) return DiskError{ENOENT};
+    std::vector<std::string> names;
+    const auto add = [&](const auto& map) {
+        for (const auto& [name, bytes] : map) {
+            const auto slash = name.rfind('/');
+            const std::string parent = slash == std::string::npos ? "." : name.substr(0, slash);
+            if (parent == path) names.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
+        }
+    };
+    add(files);
+    add(lent);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Result<bool> MemoryDisk::is_link(std::string_view name) {
+    if (const auto error = enter("is_link")) return *error;
+    return symbolic.contains(std::string(name));
+}
+
+Result<std::string> MemoryDisk::link_end(std::string_view name) {
+    if (const auto error = enter("link_end")) return *error;
+    const std::string at(name);
+    const auto link = same_file.find(at);
+    if (!symbolic.contains(at) || link == same_file.end() || !exists(link->second)) return at;
+    return link->second;
+}
+
+std::optional<int> MemoryDisk::descriptor_named(std::string_view name) {
+    constexpr std::pair<std::string_view, int> standard[] = {{"/dev/stdin", 0}, {"/dev/stdout", 1}, {"/dev/stderr", 2}};
+    for (const auto& [path, number] : standard)
+        if (name == path) return number;
+    for (const std::string_view directory : {"/dev/fd/", "/proc/self/fd/"})
+        if (name.starts_with(directory) && name.size() > directory.size()) {
+            const std::string digits(name.substr(directory.size()));
+            if (digits.find_first_not_of("0123456789") == std::string::npos) return std::stoi(digits);
+        }
+    return std::nullopt;
+}
+
+Result<Disk::Handle> MemoryDisk::open_descriptor(int descriptor) {
+    if (const auto error = enter("open_descriptor")) return *error;
+    const auto it = descriptors.find(descriptor);
+    if (it == descriptors.end()) return DiskError{EBADF};
+    own(it->second);
+    open_[next_] = {it->second, bytes_of(it->second).size(), true};
+    return next_++;
 }
 
 Result<> MemoryDisk::read(Handle h, std::span<std::byte> dst) {

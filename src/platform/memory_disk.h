@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ public:
         bool operator==(const Permissions&) const = default;
     };
     std::map<std::string, Permissions> permissions;
+    // Names that are symbolic links themselves (their file is told by
+    // same_file, or by none when they lead nowhere).
+    std::set<std::string> symbolic;
+    // The open descriptors of the process and the file each is open on,
+    // written at its end (as `>>` opens one). A name for a descriptor
+    // (/dev/fd/N, /dev/stdout ...) stands for it.
+    std::map<int, std::string> descriptors;
     std::string tag = "4242";  // the process tag
 
     // Makes the call with this number (counted from 1 over every call) fail
@@ -72,6 +80,14 @@ public:
     Result<> sync_directory() override;
     Result<> remove(std::string_view name) override;
     Result<std::vector<std::string>> list() override;
+    // The names are paths: "dir/save5.gam" is an entry of "dir", and a
+    // name that files lie under is a directory (so is ".").
+    Result<std::vector<std::string>> list_in(std::string_view directory) override;
+    Result<bool> is_link(std::string_view name) override;
+    // A symbolic name leads to the file same_file names, when there is one.
+    Result<std::string> link_end(std::string_view name) override;
+    std::optional<int> descriptor_named(std::string_view name) override;
+    Result<Handle> open_descriptor(int descriptor) override;
     std::string process_tag() const override { return tag; }
 
 private:
@@ -88,6 +104,9 @@ private:
     // Gives a file, with all that is told of it, another name.
     Result<> move_file(std::string_view from, std::string_view to);
     FileStatus status_of_file(const std::string& name) const;
+    // Whether files lie under the name, or it is the directory of the
+    // names without one.
+    bool is_directory(const std::string& name) const;
     bool exists(const std::string& name) const { return files.contains(name) || lent.contains(name); }
     std::span<const std::byte> bytes_of(const std::string& name) const;
     // A lent file becomes one of `files`, to be changed.

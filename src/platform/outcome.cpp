@@ -10,6 +10,8 @@ CallFacts facts_of(Call call) {
             return {"fstat", Phase::opening};
         case Call::status_of:
             return {"stat", Phase::opening};
+        case Call::link:
+            return {"lstat", Phase::opening};
         case Call::create:
             return {"fopen", Phase::opening};
         case Call::read:

@@ -16,6 +16,7 @@ enum class Call : std::uint8_t {
     open,            // an input opened
     status,          // an open file's kind and length
     status_of,       // the old output looked up by name
+    link,            // a link at the output's name followed to its file
     create,          // the temporary output made
     read,            //
     write,           // a write or a flush of what waits in the buffer

@@ -102,7 +102,7 @@ std::optional<std::string> link_destination(const std::string& name, const std::
     return slash == std::string::npos ? held : name.substr(0, slash + 1) + held;
 }
 
-bool is_link(const std::string& path) {
+bool is_symbolic_link(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
@@ -357,9 +357,12 @@ Result<> PosixDisk::remove(std::string_view name) {
     return removed;
 }
 
-Result<std::vector<std::string>> PosixDisk::list() {
+Result<std::vector<std::string>> PosixDisk::list() { return list_in({}); }
+
+Result<std::vector<std::string>> PosixDisk::list_in(std::string_view directory) {
+    const std::string path = directory.empty() ? (directory_.empty() ? "." : directory_) : path_of(directory);
     errno = 0;
-    DIR* dir = ::opendir(directory_.empty() ? "." : directory_.c_str());
+    DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return system_error();
     std::vector<std::string> names;
     // readdir tells the end from a failure only by errno.
@@ -373,15 +376,34 @@ Result<std::vector<std::string>> PosixDisk::list() {
     return names;
 }
 
-std::string PosixDisk::link_end(std::string_view name) {
+Result<bool> PosixDisk::is_link(std::string_view name) {
+    struct stat st {};
+    errno = 0;
+    if (::lstat(path_of(name).c_str(), &st) == 0) return S_ISLNK(st.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return system_error();
+}
+
+// A link that leads to no file (ENOENT, ENOTDIR) or round in a loop (ELOOP)
+// leads nowhere; any other failure leaves where it leads unknown.
+Result<std::string> PosixDisk::link_end(std::string_view name) {
     std::string at(name);
     for (int hop = 0; hop <= max_links; ++hop) {
         const std::string path = path_of(at);
         struct stat st {};
-        if (descriptor_at(path) || ::lstat(path.c_str(), &st) != 0) break;
+        if (descriptor_at(path)) break;
+        errno = 0;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) break;
+            return system_error();
+        }
         if (!S_ISLNK(st.st_mode)) return S_ISREG(st.st_mode) ? at : std::string(name);
+        errno = 0;
         const auto next = link_destination(at, path);
-        if (!next) break;
+        if (!next) {
+            if (errno == 0 || errno == ENAMETOOLONG) break;
+            return system_error();
+        }
         at = *next;
     }
     return std::string(name);
@@ -392,7 +414,7 @@ std::optional<int> PosixDisk::descriptor_named(std::string_view name) {
     for (int hop = 0; hop <= max_links; ++hop) {
         const std::string path = path_of(at);
         if (const auto descriptor = descriptor_at(path)) return descriptor;
-        const auto next = is_link(path) ? link_destination(at, path) : std::nullopt;
+        const auto next = is_symbolic_link(path) ? link_destination(at, path) : std::nullopt;
         if (!next) break;
         at = *next;
     }

@@ -42,7 +42,9 @@ public:
     Result<> sync_directory_of(std::string_view name) override;
     Result<> remove(std::string_view name) override;
     Result<std::vector<std::string>> list() override;
-    std::string link_end(std::string_view name) override;
+    Result<std::vector<std::string>> list_in(std::string_view directory) override;
+    Result<bool> is_link(std::string_view name) override;
+    Result<std::string> link_end(std::string_view name) override;
     std::optional<int> descriptor_named(std::string_view name) override;
     Result<Handle> open_descriptor(int descriptor) override;
     std::string process_tag() const override;

@@ -142,7 +142,7 @@ TEST_F(ScratchDirectory, NamesLeadToTheirDescriptorOrTheRegularFileTheirLinksEnd
     PosixDisk disk(dir.string());
     for (const Case& c : cases) {
         EXPECT_EQ(disk.descriptor_named(c.name), c.descriptor) << c.name;
-        EXPECT_EQ(disk.link_end(c.name), c.end) << c.name;
+        EXPECT_EQ(*disk.link_end(c.name), c.end) << c.name;
     }
 }
 

@@ -1,10 +1,14 @@
 #include "platform/replacing_file.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace korvane {
 
 ReplacingFile::Step ReplacingFile::create() {
+    auto end = disk_.link_end(target_);
+    if (!end) return end.failed_as(Call::link);
+    target_ = std::move(*end);
     const std::string stem = target_ + '.' + disk_.process_tag();
     // Every name taken is a file of the directory, so a free one comes
     // however many leftovers there are.

@@ -25,15 +25,17 @@ public:
     using Step = std::optional<Failure>;  // none when the step succeeded
 
     // The temporary file of a target that is a link to a regular file is
-    // made beside that file, in its own directory.
-    ReplacingFile(Disk& disk, std::string_view target) : disk_(disk), target_(disk.link_end(target)) {}
+    // made beside that file, in its own directory (create follows it).
+    ReplacingFile(Disk& disk, std::string_view target) : disk_(disk), target_(target) {}
     ~ReplacingFile() { discard(); }
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Creates the temporary file. Names taken by the leftovers of other runs
     // are passed over, however many there are; they are left alone, since
-    // another run may be writing them.
+    // another run may be writing them. A link at the target that cannot be
+    // followed fails here (link), before anything is made: the link itself
+    // is never replaced in place of its file.
     Step create();
     Disk::Handle handle() const { return *file_; }
     // The new file takes the permissions of the one it replaces, before any

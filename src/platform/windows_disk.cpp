@@ -234,10 +234,13 @@ Result<> WindowsDisk::remove(std::string_view name) {
     return removed;
 }
 
-Result<std::vector<std::string>> WindowsDisk::list() {
+Result<std::vector<std::string>> WindowsDisk::list() { return list_in({}); }
+
+Result<std::vector<std::string>> WindowsDisk::list_in(std::string_view directory) {
     WIN32_FIND_DATAW entry;
+    const std::string pattern = directory.empty() ? std::string("*") : std::string(directory) + "\\*";
     HANDLE search =
-        FindFirstFileExW(wide(path_of("*")).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+        FindFirstFileExW(wide(path_of(pattern)).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     std::vector<std::string> names;
     if (search == INVALID_HANDLE_VALUE) {
         // A folder with no entry at all (the root of an empty drive).

@@ -36,6 +36,7 @@ public:
     Result<> sync_directory() override;
     Result<> remove(std::string_view name) override;
     Result<std::vector<std::string>> list() override;
+    Result<std::vector<std::string>> list_in(std::string_view directory) override;
     std::string process_tag() const override;
 
 private:

@@ -32,7 +32,8 @@ cmp -s capitals/SAVE6.GAM small/save6.gam || fail "roll: SAVE6.GAM is not the sm
 grep -q '^SAVE6.GAM: SHA-256 ' out || fail "roll: the hash names another file: $(cat out)"
 [ "$(sed 's/^SAVE6.GAM:/save6.gam:/' out)" = "$(cat small.out)" ] || fail "roll: the report differs: $(cat out)"
 tool 1 roll --seed 17 -C capitals --output SPECIES.NEW
-grep -q "SPECIES.NEW: is the run's input SPECIES.NEW" err || fail "roll --output onto SPECIES.NEW: $(cat err)"
+grep -q "SPECIES.NEW: is the same file as the input capitals/SPECIES.NEW" err ||
+    fail "roll --output onto SPECIES.NEW: $(cat err)"
 cmp -s capitals/SPECIES.NEW small/species.new || fail "roll --output SPECIES.NEW changed the catalogue"
 echo "ok: roll -C finds SAVE5.GAM and SPECIES.NEW and writes SAVE6.GAM"
 

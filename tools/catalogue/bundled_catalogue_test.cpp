@@ -10,6 +10,7 @@
 
 #include "catalogue/species_json.h"
 #include "files/files.h"
+#include "platform/system_disk.h"
 #include "sample/generate.h"
 #include "savegame/text.h"
 #include "support/scratch_directory.h"
@@ -124,51 +125,56 @@ TEST(BundledCatalogue, GivesTheHomeWorldTraitsToSeveralSpecies) {
     EXPECT_GE(ancient, 1);
 }
 
-using SampleDirectory = testing::ScratchDirectory;
+// The files of a scratch directory, through the system's disk.
+class SampleDirectory : public testing::ScratchDirectory {
+protected:
+    SystemDisk disk;
+    CommandFiles files{disk};
+};
 
 TEST_F(SampleDirectory, HoldsTheGeneratedGameAndTheBundledCatalogue) {
-    const auto written = write_sample(dir / "new" / "place", 42, false);
+    const auto written = files.write_sample(dir / "new" / "place", 42, false);
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(read_file(dir / "new" / "place" / "save5.gam"), to_bytes(make_sample_game(42)));
-    EXPECT_EQ(read_file(dir / "new" / "place" / "species.new"), to_bytes(bundled_catalogue()));
+    EXPECT_EQ(files.read_file(dir / "new" / "place" / "save5.gam"), to_bytes(make_sample_game(42)));
+    EXPECT_EQ(files.read_file(dir / "new" / "place" / "species.new"), to_bytes(bundled_catalogue()));
     EXPECT_EQ(std::filesystem::file_size(dir / "new" / "place" / "species.new"), species_file_size);
 }
 
 TEST_F(SampleDirectory, NeverReplacesAFileUnlessForced) {
     std::filesystem::create_directories(dir);
-    write_text(dir / "save5.gam", "a real game");
+    files.write_text(dir / "save5.gam", "a real game");
     try {
-        write_sample(dir, 1, false);
+        files.write_sample(dir, 1, false);
         FAIL() << "an existing save5.gam was replaced";
     } catch (const ToolError& e) {
         EXPECT_EQ(std::string(e.what()), (dir / "save5.gam").string() + ": exists already; use --force to replace it");
     }
-    EXPECT_EQ(read_text(dir / "save5.gam"), "a real game");
+    EXPECT_EQ(files.read_text(dir / "save5.gam"), "a real game");
     EXPECT_FALSE(std::filesystem::exists(dir / "species.new"));
-    write_sample(dir, 1, true);
+    CommandFiles(disk).write_sample(dir, 1, true);  // another command, which has read nothing
     EXPECT_EQ(std::filesystem::file_size(dir / "save5.gam"), save_file_size);
 }
 
 TEST_F(SampleDirectory, RefusesFilesTooShortForWhatTheyShouldHold) {
     std::filesystem::create_directories(dir);
-    write_text(dir / "short.gam", std::string(1000, 'x'));
-    write_text(dir / "short.new", std::string(1419, 'x'));
+    files.write_text(dir / "short.gam", std::string(1000, 'x'));
+    files.write_text(dir / "short.new", std::string(1419, 'x'));
     try {
-        load_game(dir / "short.gam");
+        files.load_game(dir / "short.gam");
         FAIL();
     } catch (const ToolError& e) {
         EXPECT_EQ(std::string(e.what()), (dir / "short.gam").string() + ": 1,000 bytes; a saved game has 208,000");
     }
     try {
-        load_catalogue(dir / "short.new");
+        files.load_catalogue(dir / "short.new");
         FAIL();
     } catch (const ToolError& e) {
         EXPECT_EQ(std::string(e.what()), (dir / "short.new").string() +
                                              ": 1,419 bytes; a species catalogue has 1,420 (20 records of 71 bytes)");
     }
-    write_text(dir / "long.new", std::string(1425, 'x'));
+    files.write_text(dir / "long.new", std::string(1425, 'x'));
     std::size_t extra = 0;
-    load_catalogue(dir / "long.new", &extra);
+    files.load_catalogue(dir / "long.new", &extra);
     EXPECT_EQ(extra, 5u);
 }
 

@@ -13,13 +13,13 @@ struct CatalogueOptions {
     bool force = false;
 };
 
-int run_catalogue(const CatalogueOptions& o) {
+int run_catalogue(const CatalogueOptions& o, CommandFiles& files) {
     if (o.dir == standard_stream) {
-        write_file(o.dir, to_bytes(bundled_catalogue()));
+        files.write_file(o.dir, to_bytes(bundled_catalogue()));
         return exit_ok;
     }
-    require_standard_output();
-    emit("wrote " + printable(write_bundled_catalogue(o.dir, o.force).string()) + "\n", "");
+    files.require_standard_output();
+    emit(files, "wrote " + printable(files.write_bundled_catalogue(o.dir, o.force).string()) + "\n", "");
     return exit_ok;
 }
 
@@ -32,7 +32,7 @@ Subcommand add_catalogue(CLI::App& app) {
     cmd->add_option("-o,--output", o->dir,
                     "The directory (default: the current one; created when missing; - for standard output)");
     cmd->add_flag("--force", o->force, "Replace an existing species.new");
-    return {cmd, [o] { return run_catalogue(*o); }};
+    return {cmd, [o](CommandFiles& files) { return run_catalogue(*o, files); }};
 }
 
 }  // namespace korvane::tools::cli

@@ -66,9 +66,9 @@ void check_subcommand_words(CLI::App& app, int argc, char** argv) {
 
 }  // namespace
 
-bool emit(const std::string& text, const std::string& output) {
-    if (!output.empty()) return write_text(output, text);
-    write_standard_output(text);
+bool emit(CommandFiles& files, const std::string& text, const std::string& output) {
+    if (!output.empty()) return files.write_text(output, text);
+    files.print(text);
     return false;
 }
 

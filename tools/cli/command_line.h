@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/files.h"
+
 namespace korvane::tools::cli {
 
 inline constexpr int exit_ok = 0;
@@ -33,7 +35,7 @@ struct UsageError {
 
 // Text to standard output, or to a file for `-o FILE`; true when a file
 // was written (not a stream, nor a descriptor the name stands for).
-bool emit(const std::string& text, const std::string& output);
+bool emit(CommandFiles& files, const std::string& text, const std::string& output);
 
 void note(const std::string& text);
 
@@ -51,7 +53,7 @@ CLI::Validator usage_check(CLI::App* command, Problem problem);
 // and what runs it once the line is parsed.
 struct Subcommand {
     CLI::App* command;
-    std::function<int()> run;
+    std::function<int(CommandFiles&)> run;
     int failure = exit_problem;  // the status when it fails with a ToolError
     bool runs_korvane = false;   // korvane's run, which a closed console never stops
 };

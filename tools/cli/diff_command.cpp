@@ -24,17 +24,18 @@ GameFile game_file(const std::string& path, const SaveGame& game) {
     return {input_file_name(path), sha256_hex(to_bytes(game))};
 }
 
-int run_diff(const DiffOptions& o) {
-    const SaveGame before = load_game(o.before), after = load_game(o.after);
+int run_diff(const DiffOptions& o, CommandFiles& files) {
+    const SaveGame before = files.load_game(o.before), after = files.load_game(o.after);
     // The roll is traced on the catalogue given, else on the bundled one.
-    const Catalogue species = o.species.empty() ? bundled_catalogue() : load_catalogue(o.species);
+    const Catalogue species = o.species.empty() ? bundled_catalogue() : files.load_catalogue(o.species);
     const FileBytes species_bytes = to_bytes(species);
     const TraceCatalogue catalogue{species_bytes, sha256_hex(species_bytes), is_bundled_catalogue(species_bytes)};
     RollLabel roll{o.letters, o.seed, o.clock};
     if (o.clock && !o.seed) roll.seed = seed_of_clock(*o.clock);
     const SpoilerLog log = traced_spoiler_log(before, after, species, catalogue, game_file(o.before, before),
                                               game_file(o.after, after), roll);
-    emit(o.json      ? spoiler_json(log).dump(2) + "\n"
+    emit(files,
+         o.json      ? spoiler_json(log).dump(2) + "\n"
          : o.summary ? spoiler_summary_text(log)
                      : spoiler_text(log, o.verbose),
          "");
@@ -59,7 +60,7 @@ Subcommand add_diff(CLI::App& app) {
     cmd->add_option("--seed", o->seed, "The seed of the roll, for the log's header")
         ->check(CLI::Range(lowest_seed, highest_seed))
         ->excludes(clock);
-    return {cmd, [o] { return run_diff(*o); }, exit_trouble};
+    return {cmd, [o](CommandFiles& files) { return run_diff(*o, files); }, exit_trouble};
 }
 
 }  // namespace korvane::tools::cli

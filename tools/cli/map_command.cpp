@@ -20,22 +20,22 @@ struct MapOptions {
     std::optional<int> seed;
 };
 
-int run_map(const MapOptions& o) {
+int run_map(const MapOptions& o, CommandFiles& files) {
     std::optional<Catalogue> species;
-    if (!o.species.empty()) species = load_catalogue(o.species);
+    if (!o.species.empty()) species = files.load_catalogue(o.species);
     if (o.saves.size() == 2 && !o.before.empty()) throw ToolError("map: --before goes with one game, the one after");
     const std::string before_path = o.saves.size() == 2 ? o.saves[0] : o.before;
     const std::string& last_path = o.saves.back();
-    const SaveGame last = load_game(last_path);
+    const SaveGame last = files.load_game(last_path);
     std::optional<SaveGame> before;
     std::optional<MapGame> before_named;
     if (!before_path.empty()) {
-        before = load_game(before_path);
+        before = files.load_game(before_path);
         before_named = MapGame{input_file_name(before_path), sha256_hex(to_bytes(*before))};
     }
     std::optional<MapRoll> roll;
     if (o.seed) {
-        roll = MapRoll{*o.seed, {}, species ? sha256_hex(read_file(o.species)) : ""};
+        roll = MapRoll{*o.seed, {}, species ? sha256_hex(files.read_file(o.species)) : ""};
         std::istringstream words(o.letters);
         for (std::string word; words >> word;) roll->args.push_back(word);
     }
@@ -46,7 +46,7 @@ int run_map(const MapOptions& o) {
                             {"before: " + input_file_name(before_path), "after: " + input_file_name(last_path)},
                             species ? &*species : nullptr, frame)
                : galaxy_svg(last, input_file_name(last_path), frame.about);
-    if (emit(svg, o.output)) note("wrote " + printable(o.output));
+    if (emit(files, svg, o.output)) note("wrote " + printable(o.output));
     return exit_ok;
 }
 
@@ -64,7 +64,7 @@ Subcommand add_map(CLI::App& app) {
     cmd->add_option("--seed", o->seed, "The seed of the roll, for the title block (with --species, its code)")
         ->check(CLI::Range(lowest_seed, highest_seed));
     cmd->add_option("--letters", o->letters, "The letters of the roll, for its code");
-    return {cmd, [o] { return run_map(*o); }};
+    return {cmd, [o](CommandFiles& files) { return run_map(*o, files); }};
 }
 
 }  // namespace korvane::tools::cli

@@ -288,12 +288,69 @@ SPECIES.NEW: is the SPECIES.NEW beside the game save6.gam|map save6.gam -o SPECI
 species.new: is the same file as the input species.new|species unpack species.new -o species.new
 good.json: is the same file as the input good.json|species pack good.json -o good.json
 linkjson: is the same file as the input good.json|species pack good.json -o linkjson
-save5.gam: is the run's input save5.gam|roll --seed 7 --output save5.gam
-link5: is the run's input save5.gam|roll --seed 7 --output link5
-species.new: is the run's input species.new|roll --seed 7 --output species.new
+save5.gam: is the same file as the input save5.gam; choose another output|roll --seed 7 --output save5.gam
+link5: is the same file as the input save5.gam|roll --seed 7 --output link5
+species.new: is the same file as the input species.new|roll --seed 7 --output species.new
+Save5.gam: is the Save5.gam beside the game save5.gam that this command reads|roll --seed 7 --output Save5.gam
+SPECIES.NEW: is the SPECIES.NEW beside the game save5.gam|roll --seed 7 --log SPECIES.NEW
 /dev/stdout: names a descriptor; roll writes the game into a file|roll --seed 7 --output /dev/stdout
 /dev/null: is a character device; only regular files are written|roll --seed 7 --output /dev/null
 CASES
+# A folder as the game leaves it, SAVE5.GAM beside Species.New: every other
+# spelling of an input is refused as an output, whether it exists or not,
+# for it would shadow the input in every later run.
+mkdir spelled
+cp game/save5.gam spelled/SAVE5.GAM
+cp game/species.new spelled/Species.New
+give spelled
+spelled_before=$(cd spelled && ls -l --time-style=+ && sha256sum -- *)
+while IFS='|' read -r needle args; do
+    # shellcheck disable=SC2086
+    status=$(as_user_in spelled $args)
+    check_run 1 "$needle" "beside SAVE5.GAM and Species.New: $args" "$status"
+    [ "$(cd spelled && ls -l --time-style=+ && sha256sum -- *)" = "$spelled_before" ] ||
+        fail "$args: changed the directory: $(ls -A spelled)"
+done <<'CASES'
+species.new: is the species.new beside the game SAVE5.GAM that this command reads|roll --seed 5 --output species.new
+save5.gam: is the save5.gam beside the game SAVE5.GAM|roll --seed 5 --output save5.gam
+Save5.gam: is the Save5.gam beside the game SAVE5.GAM|roll --seed 5 --output Save5.gam
+SPECIES.NEW: is the SPECIES.NEW beside the game SAVE5.GAM|roll --seed 5 --output SPECIES.NEW
+species.new: is the species.new beside the game SAVE5.GAM|roll --seed 5 --log species.new
+Species.New: is the same file as the input Species.New|roll --seed 5 --output Species.New
+save5.gam: is the save5.gam beside the game SAVE5.GAM|map SAVE5.GAM -o save5.gam
+CASES
+# An output that is a descriptor open on an input, named or standard output
+# (appended to, so the shell empties nothing): refused by the file the
+# system tells of the descriptor, as cat refuses it, before anything is
+# written.
+mkdir fdgame
+cp game/save5.gam game/species.new good.json fdgame/
+fd_before=$(cd fdgame && sha256sum -- *)
+# on_descriptor STATUS NEEDLE WHAT COMMAND...: the command in fdgame, with
+# its descriptors as the command sets them up.
+on_descriptor() {
+    local want=$1 needle=$2 what=$3 status=0
+    shift 3
+    (cd fdgame && timeout "$bound" "$@") 2>err || status=$?
+    check_run "$want" "$needle" "$what" "$status"
+    [ "$(cd fdgame && sha256sum -- *)" = "$fd_before" ] || fail "$what: changed $(cd fdgame && sha256sum -- *)"
+}
+on_descriptor 1 "/dev/fd/3: is the same file as the input good.json; choose another output" "pack -o /dev/fd/3 3<>input" \
+    sh -c 'exec "$1" species pack good.json -o /dev/fd/3 3<>good.json >/dev/null' sh "$TOOL"
+on_descriptor 1 "/proc/self/fd/1: is the same file as the input species.new" "unpack -o /proc/self/fd/1 >>input" \
+    sh -c 'exec "$1" species unpack species.new -o /proc/self/fd/1 >>species.new' sh "$TOOL"
+on_descriptor 1 "standard output: is the same file as the input save5.gam; choose another output" "show >>input" \
+    sh -c 'exec "$1" show save5.gam >>save5.gam' sh "$TOOL"
+on_descriptor 1 "standard output: is the same file as the input save5.gam" "map >>input" \
+    sh -c 'exec "$1" map save5.gam >>save5.gam' sh "$TOOL"
+on_descriptor 2 "standard output: is the same file as the input save5.gam" "diff >>input" \
+    sh -c 'exec "$1" diff save5.gam save5.gam >>save5.gam' sh "$TOOL"
+on_descriptor 1 "standard output: is the same file as the input ./species.new" "rolls >>input" \
+    sh -c 'exec "$1" rolls --limit 1 >>species.new' sh "$TOOL"
+on_descriptor 1 "standard output: is the same file as the input save5.gam" "roll >>input" \
+    sh -c 'exec "$1" roll --seed 5 >>save5.gam </dev/null' sh "$TOOL"
+[ ! -e fdgame/save6.gam ] || fail "roll onto its own input wrote save6.gam"
+
 # The catalogue packed beside no game is the ordinary way to make one.
 status=$(as_user_in own species pack good.json -o mine.new)
 check_run 0 "" "species pack beside no game" "$status"

@@ -49,7 +49,7 @@ Subcommand add_roll(CLI::App& app) {
     cmd->add_option("--output", o->output, "Write this file of the directory instead of save6.gam");
     cmd->add_option("--log", o->log, "Write the spoiler log to this file of the directory, beside the game");
     const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-    return {cmd, [o, now] { return run_roll(*o, now); }, exit_problem, true};
+    return {cmd, [o, now](CommandFiles& files) { return run_roll(*o, now, files); }, exit_problem, true};
 }
 
 }  // namespace korvane::tools::cli

@@ -26,20 +26,22 @@ struct RollsOptions {
 
 // A file of the directory for a run in memory; a missing one stays missing,
 // as the run would find it.
-std::optional<FileBytes> directory_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    return read_file(path);
+std::optional<FileBytes> directory_file(CommandFiles& files, const std::filesystem::path& path) {
+    if (!files.exists(path)) return std::nullopt;
+    return files.read_file(path);
 }
 
-int run_rolls(const RollsOptions& o) {
+int run_rolls(const RollsOptions& o, CommandFiles& command_files) {
     // The table is all it makes: none without somewhere to show it.
-    require_standard_output();
+    command_files.require_standard_output();
     const std::filesystem::path dir = o.dir;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
-    const RunNames names = names_in(dir);
-    const MemoryFiles files{directory_file(dir / names.game), directory_file(dir / names.species), std::nullopt};
+    const RunNames names = command_files.names_in(dir);
+    const MemoryFiles files{directory_file(command_files, dir / names.game),
+                            directory_file(command_files, dir / names.species), std::nullopt};
+    // Standard output is no file that was read.
+    command_files.require_standard_output();
     // Every part of the query was checked as it was parsed; every row shown carries its hash.
     const RollQuery query = read_roll_query(o.where, o.sort.value_or(""), o.limit).query.value();
     const RollsNeeded needed = rolls_needed(query);
@@ -52,9 +54,9 @@ int run_rolls(const RollsOptions& o) {
         write_rolls_json(shown, roll_count, o.letters, {2, work.threads}, write_standard_output);
         write_standard_output("\n");
     } else if (o.csv) {
-        emit(rolls_csv(shown), "");
+        emit(command_files, rolls_csv(shown), "");
     } else {
-        emit(rolls_text(shown, roll_count), "");
+        emit(command_files, rolls_text(shown, roll_count), "");
     }
     // Programs read standard output; the count goes to standard error beside it.
     if (o.json || o.csv) std::cerr << count_line(shown.size(), roll_count);
@@ -100,7 +102,7 @@ Subcommand add_rolls(CLI::App& app) {
     std::string columns_help = "Columns:";
     for (const auto& c : roll_columns()) columns_help += "\n  " + std::string(c.name) + ": " + std::string(c.about);
     cmd->footer(columns_help);
-    return {cmd, [o] { return run_rolls(*o); }};
+    return {cmd, [o](CommandFiles& files) { return run_rolls(*o, files); }};
 }
 
 }  // namespace korvane::tools::cli

@@ -16,10 +16,11 @@ struct SampleOptions {
     bool force = false;
 };
 
-int run_sample(const SampleOptions& o) {
+int run_sample(const SampleOptions& o, CommandFiles& files) {
     // Each file written is told there; the check comes before the first.
-    require_standard_output();
-    for (const auto& path : write_sample(o.dir, o.seed, o.force)) emit("wrote " + printable(path.string()) + "\n", "");
+    files.require_standard_output();
+    for (const auto& path : files.write_sample(o.dir, o.seed, o.force))
+        emit(files, "wrote " + printable(path.string()) + "\n", "");
     return exit_ok;
 }
 
@@ -36,7 +37,7 @@ Subcommand add_sample(CLI::App& app) {
             return "sample writes two files into a directory; '-' is not one";
         }));
     cmd->add_flag("--force", o->force, "Replace save5.gam and species.new if they exist");
-    return {cmd, [o] { return run_sample(*o); }};
+    return {cmd, [o](CommandFiles& files) { return run_sample(*o, files); }};
 }
 
 }  // namespace korvane::tools::cli

@@ -11,9 +11,9 @@ struct ShowOptions {
     bool json = false;
 };
 
-int run_show(const ShowOptions& o) {
-    const SaveGame game = load_game(o.save);
-    emit(o.json ? show_json(game).dump(2) + "\n" : show_text(game), "");
+int run_show(const ShowOptions& o, CommandFiles& files) {
+    const SaveGame game = files.load_game(o.save);
+    emit(files, o.json ? show_json(game).dump(2) + "\n" : show_text(game), "");
     return exit_ok;
 }
 
@@ -24,7 +24,7 @@ Subcommand add_show(CLI::App& app) {
     auto* cmd = app.add_subcommand("show", "A readable summary of a saved game");
     cmd->add_option("SAVE", o->save, "The saved game (for example save5.gam; - for standard input)")->required();
     cmd->add_flag("--json", o->json, "Write the summary as JSON");
-    return {cmd, [o] { return run_show(*o); }};
+    return {cmd, [o](CommandFiles& files) { return run_show(*o, files); }};
 }
 
 }  // namespace korvane::tools::cli

@@ -14,18 +14,18 @@ struct SpeciesOptions {
     std::string input, output;
 };
 
-int run_unpack(const SpeciesOptions& o) {
+int run_unpack(const SpeciesOptions& o, CommandFiles& files) {
     std::size_t extra = 0;
-    const Catalogue species = load_catalogue(o.input, &extra);
+    const Catalogue species = files.load_catalogue(o.input, &extra);
     if (extra > 0)
         note(printable(o.input) + ": the bytes after the 20 records (" + with_commas(extra) +
              " or more) are not part of the catalogue and are left out");
-    emit(catalogue_to_text(species), o.output);
+    emit(files, catalogue_to_text(species), o.output);
     return exit_ok;
 }
 
-int run_pack(const SpeciesOptions& o) {
-    const PackResult result = catalogue_from_text(read_text(o.input));
+int run_pack(const SpeciesOptions& o, CommandFiles& files) {
+    const PackResult result = catalogue_from_text(files.read_text(o.input));
     const std::string input = input_name(o.input);
     if (!result.catalogue) {
         for (const auto& e : result.errors) note(input + ": " + e);
@@ -33,7 +33,7 @@ int run_pack(const SpeciesOptions& o) {
              "; nothing written");
         return exit_problem;
     }
-    write_file(o.output, to_bytes(*result.catalogue));
+    files.write_file(o.output, to_bytes(*result.catalogue));
     return exit_ok;
 }
 
@@ -53,7 +53,9 @@ Subcommand add_species(CLI::App& app) {
     pack_cmd->add_option("CATALOGUE", pack->input, "The JSON catalogue (- for standard input)")->required();
     pack_cmd->add_option("-o,--output", pack->output, "The binary catalogue to write (- for standard output)")
         ->required();
-    return {cmd, [unpack_cmd, unpack, pack] { return *unpack_cmd ? run_unpack(*unpack) : run_pack(*pack); }};
+    return {cmd, [unpack_cmd, unpack, pack](CommandFiles& files) {
+                return *unpack_cmd ? run_unpack(*unpack, files) : run_pack(*pack, files);
+            }};
 }
 
 }  // namespace korvane::tools::cli

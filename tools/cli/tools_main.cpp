@@ -14,6 +14,7 @@
 #include "cli/process.h"
 #include "files/files.h"
 #include "platform/process_guard.h"
+#include "platform/system_disk.h"
 #include "run/driver.h"
 
 namespace {
@@ -58,11 +59,12 @@ int run_tools(int argc, char** argv, const SignalsBefore& before, int& failure) 
         if (!sub.command->parsed()) continue;
         failure = sub.failure;
         // No output of the command is written over a file it reads.
-        const CommandFiles files;
+        SystemDisk disk;
+        CommandFiles files(disk);
         if (!sub.runs_korvane) restore_pipe_signal(before.pipe);
         if (sub.runs_korvane && !restore_file_size_signal(before.file_size)) return exit_stopped;
         try {
-            return sub.run();
+            return sub.run(files);
         } catch (const ToolError& e) {
             note(e.what());
             return sub.failure;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "catalogue/bundled_catalogue.h"
@@ -12,7 +11,6 @@
 #include "platform/directory_names.h"
 #include "platform/process_guard.h"
 #include "platform/replacing_file.h"
-#include "platform/system_disk.h"
 #include "run/driver.h"
 #include "sample/generate.h"
 #include "words/game_text.h"
@@ -31,85 +29,13 @@ constexpr std::string_view standard_input = "standard input";
 
 std::string reason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
-// A file the command has read: no output is written over it, and none
-// over the save5.gam or species.new beside a game.
-struct ReadFile {
-    fs::path path;
-    FileIdentity identity;
-    bool game = false;
-};
+// The name a path has on the disk: paths are named from the current
+// directory, as the command line gives them.
+std::string on_disk(const fs::path& path) { return path.string(); }
 
-// The files of the command running now, if one is.
-std::vector<ReadFile>* command_files = nullptr;
-
-void remember(const fs::path& path, const FileIdentity& identity) {
-    if (command_files) command_files->push_back({path, identity});
-}
-
-const std::vector<ReadFile>& files_read() {
-    static const std::vector<ReadFile> none;
-    return command_files ? *command_files : none;
-}
-
-std::optional<FileIdentity> directory_of(const fs::path& file) {
-    SystemDisk disk(file.parent_path().string());
-    const auto status = disk.status_of(".");
-    if (!status || status->kind != FileKind::directory) return std::nullopt;
-    return status->identity;
-}
-
-// The file a name leads to after its links, named from where the name is.
-fs::path link_end(const fs::path& path) {
-    SystemDisk disk(path.parent_path().string());
-    return path.parent_path() / disk.link_end(path.filename().string());
-}
-
-// The game's own save5.gam and species.new, beside it as named and beside
-// the file its links lead to, are no place for an output either.
-void refuse_beside_a_game(const fs::path& output, const fs::path& target) {
-    for (const fs::path& name : {output, target}) {
-        const std::string leaf = name.filename().string();
-        if (!equal_ignoring_case(leaf, input_file) && !equal_ignoring_case(leaf, species_file)) continue;
-        const auto directory = directory_of(name);
-        if (!directory) continue;
-        for (const ReadFile& read : files_read()) {
-            if (!read.game) continue;
-            if (directory_of(read.path) == directory || directory_of(link_end(read.path)) == directory)
-                fail(output, "is the " + leaf + " beside the game " + printable(read.path.string()) +
-                                 " that this command reads; choose another output");
-        }
-    }
-}
-
-// No output is written over a file the command reads.
-void refuse_inputs(Disk& disk, const fs::path& output, const std::string& target) {
-    if (const auto status = disk.status_of(target))
-        for (const ReadFile& read : files_read())
-            if (read.identity == status->identity)
-                fail(output,
-                     "is the same file as the input " + printable(read.path.string()) + "; choose another output");
-    refuse_beside_a_game(output, output.parent_path() / target);
-}
-
-// What a write may put its file in place of: nothing, a regular file
-// (through links, which stay), or a link that leads nowhere (replaced).
-// Anything else (a directory, a device such as /dev/null, or a link to one)
-// is refused: a rename over it would destroy it.
-void refuse_unless_replaceable(Disk& disk, const fs::path& path, Existing existing, bool dash_is_a_stream) {
-    std::error_code ec;
-    const bool link = fs::is_symlink(fs::symlink_status(path, ec));
-    const auto status = disk.status_of(path.filename().string());  // through a link
-    if (status && status->kind != FileKind::regular)
-        fail(path, (link ? "is a link to " : "is ") + std::string(kind_name(status->kind)) +
-                       "; only regular files are written" + (dash_is_a_stream ? " (- is standard output)" : ""));
-    if ((status || link) && existing == Existing::keep) fail(path, "exists already; use --force to replace it");
-}
-
-void check_output_on(Disk& disk, const fs::path& path, Existing existing, bool dash_is_a_stream) {
-    const fs::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") fail(path, "is not a file name");
-    refuse_unless_replaceable(disk, path, existing, dash_is_a_stream);
-    refuse_inputs(disk, path, disk.link_end(name.string()));
+// korvane's inputs, in any letter case.
+bool is_run_input_name(const std::string& leaf) {
+    return equal_ignoring_case(leaf, input_file) || equal_ignoring_case(leaf, species_file);
 }
 
 // A standard descriptor closed at start holds the null device: what is
@@ -121,19 +47,6 @@ void refuse_closed(int descriptor, const fs::path& path) {
     const std::string what = std::string(names[descriptor]) + " is closed";
     if (path == standard_stream) throw ToolError(what);
     fail(path, what);
-}
-
-// Written as standard output is: after what went there before, never synced.
-void write_descriptor(Disk& disk, int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
-    refuse_closed(descriptor, path);
-    std::fflush(stdout);
-    const auto file = disk.open_descriptor(descriptor);
-    if (!file) fail(path, "cannot write: " + file.error_text());
-    auto written = disk.write(*file, bytes);
-    if (written) written = disk.flush(*file);
-    const auto closed = disk.close(*file);
-    if (!written) fail(path, "cannot write: " + written.error_text());
-    if (!closed) fail(path, "cannot write: " + closed.error_text());
 }
 
 // What the tools say of an input that was not opened.
@@ -170,19 +83,54 @@ std::string input_file_name(const fs::path& path) {
     return path == standard_stream ? std::string(standard_input) : path.filename().string();
 }
 
-InputBytes read_input(const fs::path& path, std::size_t limit) {
-    if (path == standard_stream) return read_standard_input(limit);
+void require_open_standard_output() { refuse_closed(1, standard_stream); }
+
+void write_standard_output(std::string_view text) {
+    require_open_standard_output();
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        const int error = errno;
+        // Reported here once: the last check of the streams need not say it again.
+        std::clearerr(stdout);
+        throw ToolError("standard output: cannot write: " + reason(error));
+    }
+}
+
+// ---- What the command reads ---------------------------------------------------
+
+void CommandFiles::remember(const fs::path& path, std::optional<FileIdentity> identity, bool game) {
+    read_.push_back({path, identity, game});
+}
+
+// The file of an open descriptor, told by the system (fstat); none when the
+// descriptor cannot be had, which its write then reports.
+std::optional<FileIdentity> CommandFiles::descriptor_file(int descriptor, const std::string& shown) {
+    const auto file = disk_.open_descriptor(descriptor);
+    if (!file) return std::nullopt;
+    const auto status = disk_.status(*file);
+    disk_.close(*file);
+    if (!status) throw ToolError(shown + ": cannot look up: " + status.error_text());
+    return status->identity;
+}
+
+InputBytes CommandFiles::read_input(const fs::path& path, std::size_t limit) {
+    if (path == standard_stream) {
+        InputBytes input = read_standard_input(limit);
+        remember(path, descriptor_file(0, std::string(standard_input)), false);
+        return input;
+    }
     // The program's own way in: opened without waiting, the kind told by the system.
-    SystemDisk disk(path.parent_path().string());
-    const std::string name = path.filename().string();
-    if (const auto descriptor = disk.descriptor_named(name)) refuse_closed(*descriptor, path);
-    auto opened = open_regular_file(disk, name);
+    const std::string name = on_disk(path);
+    if (const auto descriptor = disk_.descriptor_named(name)) refuse_closed(*descriptor, path);
+    auto opened = open_regular_file(disk_, name);
     if (const auto* refused = std::get_if<InputRefusal>(&opened)) fail(path, refusal_text(*refused));
     const auto [file, status] = std::get<OpenInput>(opened);
-    remember(path, status.identity);
+    remember(path, status.identity, false);
     InputBytes input{std::vector<std::byte>(static_cast<std::size_t>(std::min<std::uint64_t>(limit, status.size))),
                      status.size};
-    if (const auto read = disk.read(file, input.bytes); !read) {
+    const auto read = disk_.read(file, input.bytes);
+    disk_.close(file);
+    if (!read) {
         if (read.error() != 0) fail(path, "cannot read: " + read.error_text());
         fail(path, "ended before the " + with_commas(status.size) + " bytes the system told");
     }
@@ -194,7 +142,7 @@ std::string too_long_text(std::optional<std::uint64_t> size, std::size_t limit) 
            "; at most " + with_commas(limit) + " are read";
 }
 
-std::vector<std::byte> read_file(const fs::path& path, std::size_t limit) {
+std::vector<std::byte> CommandFiles::read_file(const fs::path& path, std::size_t limit) {
     // One byte more than allowed tells a file that is too long.
     InputBytes input = read_input(path, limit + 1);
     const std::uint64_t size = input.size.value_or(input.bytes.size());
@@ -202,69 +150,189 @@ std::vector<std::byte> read_file(const fs::path& path, std::size_t limit) {
     return std::move(input.bytes);
 }
 
-std::string read_text(const fs::path& path, std::size_t limit) {
+std::string CommandFiles::read_text(const fs::path& path, std::size_t limit) {
     const auto bytes = read_file(path, limit);
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void require_standard_output() { refuse_closed(1, standard_stream); }
+SaveGame CommandFiles::load_game(const fs::path& path) {
+    const InputBytes input = read_input(path, save_file_size);
+    if (path != standard_stream) read_.back().game = true;
+    auto game = game_from_bytes(input.bytes);
+    if (!game) fail(path, with_commas(input.bytes.size()) + " bytes; a saved game has " + with_commas(save_file_size));
+    return *game;
+}
 
-void write_standard_output(std::string_view text) {
-    require_standard_output();
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        const int error = errno;
-        // Reported here once: the last check of the streams need not say it again.
-        std::clearerr(stdout);
-        throw ToolError("standard output: cannot write: " + reason(error));
+Catalogue CommandFiles::load_catalogue(const fs::path& path, std::size_t* extra) {
+    // One byte more tells standard input that holds more than a catalogue.
+    const InputBytes input = read_input(path, species_file_size + 1);
+    auto catalogue = catalogue_from_bytes(input.bytes);
+    if (!catalogue)
+        fail(path, with_commas(input.bytes.size()) + " bytes; a species catalogue has " +
+                       with_commas(species_file_size) + " (20 records of 71 bytes)");
+    if (extra) *extra = static_cast<std::size_t>(input.size.value_or(input.bytes.size()) - species_file_size);
+    return *catalogue;
+}
+
+bool CommandFiles::exists(const fs::path& path) {
+    const auto status = disk_.status_of(on_disk(path));
+    if (status) return true;
+    if (status.error() == ENOENT) return false;
+    fail(path, "cannot look up: " + status.error_text());
+}
+
+void CommandFiles::will_read_game_in(const fs::path& dir, const RunNames& names) {
+    for (const std::string& name : {names.game, names.species}) {
+        const fs::path path = dir / name;
+        const auto status = disk_.status_of(on_disk(path));
+        if (!status && status.error() != ENOENT) fail(path, "cannot look up: " + status.error_text());
+        remember(path, status ? std::optional(status->identity) : std::nullopt, name == names.game);
     }
 }
 
-struct CommandFiles::Files {
-    std::vector<ReadFile> read;
-    std::vector<ReadFile>* before = nullptr;
-};
+// ---- Where an output may go ---------------------------------------------------
 
-CommandFiles::CommandFiles() : files_(std::make_unique<Files>()) {
-    files_->before = std::exchange(command_files, &files_->read);
+// The file the links at a name lead to; a link that cannot be followed is
+// a refusal, as where it leads cannot be checked.
+fs::path CommandFiles::link_end(const fs::path& path) {
+    auto end = disk_.link_end(on_disk(path));
+    if (!end) fail(path, "cannot look up: " + end.error_text());
+    return fs::path(std::move(*end));
 }
 
-CommandFiles::~CommandFiles() { command_files = files_->before; }
-
-bool names_descriptor(const fs::path& path) {
-    if (path == standard_stream) return false;
-    SystemDisk disk(path.parent_path().string());
-    return disk.descriptor_named(path.filename().string()).has_value();
+// The directory that holds a file, when there is one; a failure to look is
+// a refusal, as the output's place could not be checked.
+std::optional<FileIdentity> CommandFiles::directory_of(const fs::path& file) {
+    const fs::path parent = file.parent_path();
+    const auto status = disk_.status_of(parent.empty() ? "." : on_disk(parent));
+    if (!status) {
+        if (status.error() == ENOENT || status.error() == ENOTDIR) return std::nullopt;
+        fail(file, "cannot look up its folder: " + status.error_text());
+    }
+    if (status->kind != FileKind::directory) return std::nullopt;
+    return status->identity;
 }
 
-void check_output(const fs::path& path, Existing existing, bool dash_is_a_stream) {
+// No output is written over a file the command reads.
+void CommandFiles::refuse_inputs(const std::string& shown, const std::optional<FileIdentity>& identity) {
+    if (!identity) return;
+    for (const ReadFile& read : read_)
+        if (read.identity == identity)
+            throw ToolError(shown + ": is the same file as the input " + input_name(read.path) +
+                            "; choose another output");
+}
+
+// The game's own save5.gam and species.new, in any letter case, beside it
+// as named and beside the file its links lead to, are no place for an
+// output either, whether they exist or not: korvane would read them.
+void CommandFiles::refuse_beside_a_game(const fs::path& output, const fs::path& target) {
+    for (const fs::path& name : {output, target}) {
+        const std::string leaf = name.filename().string();
+        if (!is_run_input_name(leaf)) continue;
+        const auto directory = directory_of(name);
+        if (!directory) continue;
+        for (const ReadFile& read : read_) {
+            if (!read.game) continue;
+            if (directory_of(read.path) == directory || directory_of(link_end(read.path)) == directory)
+                fail(output, "is the " + leaf + " beside the game " + printable(read.path.string()) +
+                                 " that this command reads; choose another output");
+        }
+    }
+}
+
+// What a write may put its file in place of: nothing, a regular file
+// (through links, which stay), or a link that leads nowhere (replaced).
+// Anything else (a directory, a device such as /dev/null, or a link to one)
+// is refused: a rename over it would destroy it. A name that cannot be
+// looked up is refused too: what it is cannot be known.
+void CommandFiles::refuse_unless_replaceable(const fs::path& path, Existing existing, bool dash_is_a_stream) {
+    const std::string name = on_disk(path);
+    const auto link = disk_.is_link(name);
+    if (!link) fail(path, "cannot look up: " + link.error_text());
+    const auto status = disk_.status_of(name);  // through a link
+    if (!status && status.error() != ENOENT) fail(path, "cannot look up: " + status.error_text());
+    if (status && status->kind != FileKind::regular)
+        fail(path, (*link ? "is a link to " : "is ") + std::string(kind_name(status->kind)) +
+                       "; only regular files are written" + (dash_is_a_stream ? " (- is standard output)" : ""));
+    if ((status || *link) && existing == Existing::keep) fail(path, "exists already; use --force to replace it");
+}
+
+void CommandFiles::check_file_output(const fs::path& path, Existing existing, bool dash_is_a_stream) {
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") fail(path, "is not a file name");
+    refuse_unless_replaceable(path, existing, dash_is_a_stream);
+    const fs::path target = link_end(path);
+    const auto status = disk_.status_of(on_disk(target));
+    if (!status && status.error() != ENOENT) fail(path, "cannot look up: " + status.error_text());
+    refuse_inputs(input_name(path), status ? std::optional(status->identity) : std::nullopt);
+    refuse_beside_a_game(path, target);
+}
+
+// A descriptor's file is compared with the inputs by what the system tells
+// of it, as `cat` refuses an output that is its input.
+void CommandFiles::check_descriptor_output(int descriptor, const fs::path& path) {
+    refuse_closed(descriptor, path);
+    const std::string shown = path == standard_stream ? "standard output" : input_name(path);
+    refuse_inputs(shown, descriptor_file(descriptor, shown));
+}
+
+bool CommandFiles::names_descriptor(const fs::path& path) {
+    return path != standard_stream && disk_.descriptor_named(on_disk(path)).has_value();
+}
+
+void CommandFiles::require_standard_output() { check_descriptor_output(1, standard_stream); }
+
+void CommandFiles::refuse_console_onto_inputs() {
+    refuse_inputs("standard output", descriptor_file(1, "standard output"));
+}
+
+void CommandFiles::check_output(const fs::path& path, Existing existing, bool dash_is_a_stream) {
     if (path == standard_stream) return require_standard_output();
-    SystemDisk disk(path.parent_path().string());
-    if (const auto descriptor = disk.descriptor_named(path.filename().string()))
-        return refuse_closed(*descriptor, path);
-    check_output_on(disk, path, existing, dash_is_a_stream);
+    if (const auto descriptor = disk_.descriptor_named(on_disk(path)))
+        return check_descriptor_output(*descriptor, path);
+    check_file_output(path, existing, dash_is_a_stream);
 }
 
-bool write_file(const fs::path& path, std::span<const std::byte> bytes, Existing existing) {
+// ---- Writing ------------------------------------------------------------------
+
+void CommandFiles::print(std::string_view text) {
+    require_standard_output();
+    write_standard_output(text);
+}
+
+// Written as standard output is: after what went there before, never synced.
+void CommandFiles::write_descriptor(int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
+    std::fflush(stdout);
+    const auto file = disk_.open_descriptor(descriptor);
+    if (!file) fail(path, "cannot write: " + file.error_text());
+    auto written = disk_.write(*file, bytes);
+    if (written) written = disk_.flush(*file);
+    const auto closed = disk_.close(*file);
+    if (!written) fail(path, "cannot write: " + written.error_text());
+    if (!closed) fail(path, "cannot write: " + closed.error_text());
+}
+
+bool CommandFiles::write_file(const fs::path& path, std::span<const std::byte> bytes, Existing existing) {
     if (path == standard_stream) {
-        write_standard_output(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        print(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return false;
     }
-    SystemDisk disk(path.parent_path().string());
-    const std::string name = path.filename().string();
-    if (const auto descriptor = disk.descriptor_named(name)) {
-        write_descriptor(disk, *descriptor, path, bytes);
+    const std::string name = on_disk(path);
+    if (const auto descriptor = disk_.descriptor_named(name)) {
+        check_descriptor_output(*descriptor, path);
+        write_descriptor(*descriptor, path, bytes);
         return false;
     }
-    check_output_on(disk, path, existing, true);
-    ReplacingFile out(disk, name);
+    check_file_output(path, existing, true);
+    ReplacingFile out(disk_, name);
     auto failure = out.create();
     if (failure) fail(path, "cannot create a file beside it: " + failure->error);
     // A file replaced keeps its permissions (a private one stays private).
-    const auto replaced = disk.status_of(name);
+    const auto replaced = disk_.status_of(name);
+    if (!replaced && replaced.error() != ENOENT) fail(path, "cannot look up: " + replaced.error_text());
     if (replaced && replaced->kind == FileKind::regular && (failure = out.keep_permissions(*replaced)))
         fail(path, "cannot keep its permissions: " + failure->error);
-    if (const auto written = disk.write(out.handle(), bytes); !written)
+    if (const auto written = disk_.write(out.handle(), bytes); !written)
         fail(path, "cannot write: " + written.error_text());
     if ((failure = out.finish())) fail(path, "cannot write: " + failure->error);
     if ((failure = out.commit(existing == Existing::replace))) {
@@ -277,27 +345,8 @@ bool write_file(const fs::path& path, std::span<const std::byte> bytes, Existing
     return true;
 }
 
-bool write_text(const fs::path& path, std::string_view text, Existing existing) {
+bool CommandFiles::write_text(const fs::path& path, std::string_view text, Existing existing) {
     return write_file(path, std::as_bytes(std::span<const char>(text.data(), text.size())), existing);
-}
-
-SaveGame load_game(const fs::path& path) {
-    const InputBytes input = read_input(path, save_file_size);
-    if (path != standard_stream && command_files) command_files->back().game = true;
-    auto game = game_from_bytes(input.bytes);
-    if (!game) fail(path, with_commas(input.bytes.size()) + " bytes; a saved game has " + with_commas(save_file_size));
-    return *game;
-}
-
-Catalogue load_catalogue(const fs::path& path, std::size_t* extra) {
-    // One byte more tells standard input that holds more than a catalogue.
-    const InputBytes input = read_input(path, species_file_size + 1);
-    auto catalogue = catalogue_from_bytes(input.bytes);
-    if (!catalogue)
-        fail(path, with_commas(input.bytes.size()) + " bytes; a species catalogue has " +
-                       with_commas(species_file_size) + " (20 records of 71 bytes)");
-    if (extra) *extra = static_cast<std::size_t>(input.size.value_or(input.bytes.size()) - species_file_size);
-    return *catalogue;
 }
 
 Catalogue bundled_catalogue() {
@@ -306,25 +355,25 @@ Catalogue bundled_catalogue() {
     return *catalogue;
 }
 
-namespace {
+// ---- korvane's files in a directory ---------------------------------------------
 
-void make_directory(const fs::path& dir) {
+// The folder is made on the system itself: the disk's files have names, not
+// folders of their own.
+void CommandFiles::make_directory(const fs::path& dir) {
+    if (exists(dir)) return;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) fail(dir, "cannot create: " + ec.message());
 }
 
-}  // namespace
-
-RunNames names_in(const fs::path& dir) {
-    SystemDisk disk(dir.string());
-    DirectoryNames names(disk);
+RunNames CommandFiles::names_in(const fs::path& dir, bool run_refuses) {
+    DirectoryNames names(disk_, on_disk(dir));
     RunNames spelled = run_names(names);
-    if (spelled.several) fail(dir, *spelled.several);
+    if (spelled.several && !run_refuses) fail(dir, *spelled.several);
     return spelled;
 }
 
-std::vector<fs::path> write_sample(const fs::path& dir, std::uint32_t seed, bool force) {
+std::vector<fs::path> CommandFiles::write_sample(const fs::path& dir, std::uint32_t seed, bool force) {
     const RunNames names = names_in(dir);
     const fs::path game = dir / names.game, species = dir / names.species;
     const Existing existing = force ? Existing::replace : Existing::keep;
@@ -336,7 +385,7 @@ std::vector<fs::path> write_sample(const fs::path& dir, std::uint32_t seed, bool
     return {game, species};
 }
 
-fs::path write_bundled_catalogue(const fs::path& dir, bool force) {
+fs::path CommandFiles::write_bundled_catalogue(const fs::path& dir, bool force) {
     const fs::path species = dir / names_in(dir).species;
     make_directory(dir);
     write_file(species, to_bytes(bundled_catalogue()), force ? Existing::replace : Existing::keep);

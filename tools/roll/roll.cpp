@@ -27,21 +27,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The output may be any file but the two the run reads, as the directory
-// spells them: the same name, or another name (a link) for the same file,
-// and written as every output of the tools is; korvane's run writes a
-// file, not a stream. An input that is missing stops the run before
-// anything is written.
-void check_output_name(const fs::path& dir, const std::string& output, const RunNames& names) {
-    if (names_descriptor(dir / output))
+// spells them, in any letter case, whether they exist or not, or another
+// name (a link) for either, and is written as every output of the tools
+// is; korvane's run writes a file, not a stream.
+void check_output_name(CommandFiles& files, const fs::path& dir, const std::string& output) {
+    if (files.names_descriptor(dir / output))
         throw ToolError(printable(output) + ": names a descriptor; roll writes the game into a file");
-    check_output(dir / output, Existing::replace, false);
-    const fs::path target = (dir / output).lexically_normal();
-    for (const std::string& input : {names.game, names.species}) {
-        const fs::path source = (dir / input).lexically_normal();
-        std::error_code ec;
-        if (target == source || fs::equivalent(target, source, ec))
-            throw ToolError(output + ": is the run's input " + input + "; choose another output");
-    }
+    files.check_output(dir / output, Existing::replace, false);
 }
 
 void print(const std::string& text) { std::fputs(text.c_str(), stdout); }
@@ -64,9 +56,9 @@ std::optional<std::string> lost_output() {
 struct InputHashes {
     std::string game, species;
 };
-InputHashes input_hashes(const fs::path& dir, const RunNames& found) {
-    return {sha256_hex(to_bytes(load_game(dir / found.game))),
-            sha256_hex(to_bytes(load_catalogue(dir / found.species)))};
+InputHashes input_hashes(CommandFiles& files, const fs::path& dir, const RunNames& found) {
+    return {sha256_hex(to_bytes(files.load_game(dir / found.game))),
+            sha256_hex(to_bytes(files.load_catalogue(dir / found.species)))};
 }
 
 // The file seam with the SHA-256 of every file the run reads or creates,
@@ -151,49 +143,53 @@ private:
 
 // The inputs' hashes from the bytes the run read, or, for an input it did not
 // read whole, from the file.
-InputHashes hashes_read(HashingDisk& disk, const fs::path& dir, const RunNames& found) {
+InputHashes hashes_read(HashingDisk& disk, CommandFiles& files, const fs::path& dir, const RunNames& found) {
     auto game = disk.read_hash(found.game, save_file_size);
     auto species = disk.read_hash(found.species, species_file_size);
     if (game && species) return {std::move(*game), std::move(*species)};
-    InputHashes hashes = input_hashes(dir, found);
+    InputHashes hashes = input_hashes(files, dir, found);
     return {game ? std::move(*game) : std::move(hashes.game),
             species ? std::move(*species) : std::move(hashes.species)};
 }
 
 // The spoiler log of the roll just made, its roll told and so checked.
-void write_log(const fs::path& dir, const RunNames& found, const GameFile& written, const std::string& log_name,
-               const std::vector<std::string>& letters, std::int64_t clock, const InputHashes& hashes) {
-    const SaveGame before = load_game(dir / found.game), after = load_game(dir / written.name);
-    const Catalogue species = load_catalogue(dir / found.species);
+void write_log(CommandFiles& files, const fs::path& dir, const RunNames& found, const GameFile& written,
+               const std::string& log_name, const std::vector<std::string>& letters, std::int64_t clock,
+               const InputHashes& hashes) {
+    const SaveGame before = files.load_game(dir / found.game), after = files.load_game(dir / written.name);
+    const Catalogue species = files.load_catalogue(dir / found.species);
     const FileBytes species_bytes = to_bytes(species);
     const SpoilerLog log =
         traced_spoiler_log(before, after, species, {species_bytes, hashes.species, is_bundled_catalogue(species_bytes)},
                            {found.game, hashes.game}, written, {letters_read(letters), seed_of_clock(clock), clock});
-    write_text(dir / log_name, spoiler_text(log, false));
+    files.write_text(dir / log_name, spoiler_text(log, false));
     print("Spoiler log: " + log_name + "\n");
 }
 
 }  // namespace
 
-int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now) {
+int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now, CommandFiles& files) {
     std::error_code ec;
     if (!options.dir.empty() && !fs::is_directory(options.dir, ec))
         throw ToolError(printable(options.dir.string()) + ": not a directory");
-    SystemDisk files(options.dir.string());
-    DirectoryNames names(files);
-    const RunNames found = run_names(names);
+    const fs::path& dir = options.dir;
+    // Several spellings of a name stop korvane's run itself, with its own texts.
+    const RunNames found = files.names_in(dir, true);
     const std::string output = options.output.empty() ? found.output : options.output;
-    const fs::path dir = options.dir.empty() ? fs::path(".") : options.dir;
-    check_output_name(dir, output, found);
+    // What the run will read is no place for what it writes, nor for the
+    // console it shows it on.
+    files.will_read_game_in(dir, found);
+    files.refuse_console_onto_inputs();
+    check_output_name(files, dir, output);
     if (!options.log.empty()) {
-        check_output_name(dir, options.log, found);
+        check_output_name(files, dir, options.log);
         if ((dir / options.log).lexically_normal() == (dir / output).lexically_normal())
             throw ToolError(options.log + ": is the game the run writes; choose another name for the log");
     }
     std::vector<std::string> letters = options.letters;
     std::optional<int> chosen_seed = options.seed;
     if (options.code) {
-        const InputHashes hashes = input_hashes(dir, found);
+        const InputHashes hashes = input_hashes(files, dir, found);
         if (const auto mismatch = roll_code_mismatch(*options.code, hashes.game, hashes.species))
             throw ToolError(*mismatch + "; nothing written");
         letters = options.code->letters;
@@ -205,7 +201,8 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     // korvane's own run on the real console; the process was readied as
     // korvane's is: an interruption removes the temporary file, a reader
     // that leaves does not end the run.
-    HashingDisk disk(files);
+    SystemDisk run_disk(options.dir.string());
+    HashingDisk disk(run_disk);
     const auto chosen_output = options.output.empty() ? std::nullopt : std::optional<std::string_view>(output);
     const int status = run_on_real_console(
         letters, disk, [clock] { return clock; }, chosen_output);
@@ -220,13 +217,13 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) + again +
           repeat_command(letters, seed) + "\n");
     if (status == exit_complete) {
-        const InputHashes hashes = hashes_read(disk, dir, found);
+        const InputHashes hashes = hashes_read(disk, files, dir, found);
         print("Roll code " + roll_code(seed, letters, hashes.game, hashes.species) +
               " (roll --code makes it again from the same save5.gam and species.new)\n");
         const std::string written = hex_digits(disk.written_hash());
         print(output + ": SHA-256 " + written.substr(0, short_hash_digits) + " (its first " +
               std::to_string(short_hash_digits) + " digits)\n");
-        if (!options.log.empty()) write_log(dir, found, {output, written}, options.log, letters, clock, hashes);
+        if (!options.log.empty()) write_log(files, dir, found, {output, written}, options.log, letters, clock, hashes);
     } else if (!options.log.empty()) {
         print(options.log + ": not written: the run made no game\n");
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "seeds/roll_code.h"
 
 namespace korvane::tools {
@@ -31,6 +32,6 @@ struct RollOptions {
 // stops the roll before anything is written. Returns the run's exit status.
 // The process must be readied first (prepare_process), as korvane-tools'
 // main does.
-int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now);
+int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now, CommandFiles& files);
 
 }  // namespace korvane::tools
