@@ -48,7 +48,9 @@
 //                          link, has that name: EEXIST otherwise. Also on a
 //                          file system that cannot link (FAT, exFAT).
 //   sync_directory()       the renames and removals made so far are on stable
-//                          storage (a platform that keeps them so: no-op).
+//                          storage (a platform that keeps them so: no-op);
+//                          a directory that cannot be opened for it fails
+//                          as that step (Call::open_directory).
 //   sync_directory_of(name)  the same for the directory that holds `name`.
 //   link_end(name)         the name of the regular file that the links at
 //                          `name` lead to, taken from the disk's directory;
@@ -115,6 +117,9 @@ struct FileStatus {
 // failed only because the file ended.
 struct DiskError {
     int number = 0;
+    // The step that failed, where a call makes more than one the caller
+    // cannot tell apart (sync_directory: the open of the directory).
+    std::optional<Call> step = std::nullopt;
 };
 
 // The system's text for an error number.
@@ -130,7 +135,7 @@ class Result {
 public:
     // A value is a success, an error a failure.
     Result(T value) : value_(std::move(value)) {}
-    Result(DiskError error) : error_(error.number) {}
+    Result(DiskError error) : error_(error.number), step_(error.step) {}
 
     explicit operator bool() const { return value_.has_value(); }
     // REQUIRES: the call succeeded.
@@ -146,11 +151,14 @@ public:
     int error() const { return error_; }
     std::string error_text() const { return error_text_of(error_); }
     // The report of the failed call as `call`.
-    FailedCall failed_as(Call call) const { return FailedCall{call, error_text(), error_}; }
+    // The report of the failed call as `call`, or as the step of it that
+    // failed.
+    FailedCall failed_as(Call call) const { return FailedCall{step_.value_or(call), error_text(), error_}; }
 
 private:
     std::optional<T> value_;
     int error_ = 0;
+    std::optional<Call> step_;
 };
 
 class Disk {

@@ -28,6 +28,8 @@ CallFacts facts_of(Call call) {
             return {"fclose", Phase::using_it};
         case Call::rename:
             return {"rename", Phase::using_it};
+        case Call::open_directory:
+            return {"open", Phase::after_rename};
         case Call::sync_directory:
             return {"fsync", Phase::after_rename};
     }

@@ -25,6 +25,7 @@ enum class Call : std::uint8_t {
     sync,            // the output on stable storage
     close,           //
     rename,          // the output given its name
+    open_directory,  // the directory opened to put the rename on stable storage
     sync_directory,  // the rename on stable storage
 };
 

@@ -340,7 +340,7 @@ Result<> PosixDisk::sync_directory_of(std::string_view name) {
 Result<> PosixDisk::sync_directory_at(const std::string& path) {
     errno = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return system_error();
+    if (fd < 0) return DiskError{system_error().number, Call::open_directory};
     // A file system that cannot sync a directory (EINVAL) keeps its entries
     // another way; there is nothing more to wait for.
     const Result<> synced = checked(::fsync(fd) == 0 || errno == EINVAL);

@@ -70,7 +70,8 @@ chmod 700 "$dir"
 what="a directory the user may write but not read (0300)"
 [ "$status" -eq 1 ] || fail "$what: exit status $status, expected 1"
 is_complete_output "$dir/save5.gam" "$dir/save6.gam" || fail "$what: no complete save6.gam"
-[ "$(cat "$work/stderr")" = "fsync: Permission denied" ] || fail "$what: reported $(cat "$work/stderr")"
+# The directory cannot be opened to be flushed: the report names the open.
+[ "$(cat "$work/stderr")" = "open: Permission denied" ] || fail "$what: reported $(cat "$work/stderr")"
 [ "$(tail -n 1 "$work/stdout")" = " save6.gam is written, but may not survive a power cut " ] ||
     fail "$what: shown at the end: $(tail -c 200 "$work/stdout")"
 ! grep -q "Cannot write output file" "$work/stdout" || fail "$what: the run says it could not write the game"
