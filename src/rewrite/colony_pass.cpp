@@ -54,38 +54,38 @@ void adjust_home(s_colony& home, const RunState& state) {
 
 // Notes the home planet for the planet pass, which fits it to the imposed
 // species; a terran home becomes class 8 and is remembered as such.
-void note_home_planet(s_colony& home, const s_species& species, RunState& state) {
+void note_home_planet(s_colony& home, const s_species& species, HomePlanets& homes) {
     const std::int16_t planet = home.planet;
     if (species.profile.low_g_world != 0)
-        state.low_g_planets.append(planet);
+        homes.low_g_planets.append(planet);
     else
-        state.normal_g_planets.append(planet);
+        homes.normal_g_planets.append(planet);
     if (home.climate == terran_climate) {
         home.climate = lowest_home_climate;
         home.food2_per_farmer = food2_of(lowest_home_climate);
-        state.terran_planet = planet;
+        homes.terran_planet = planet;
     }
-    if (species.profile.rich_home_world != 0) state.rich_planets.append(planet);
-    if (species.profile.ancient_home_world != 0) state.artifact_planets.append(planet);
-    if (species.profile.large_home_world != 0) state.large_planets.append(planet);
+    if (species.profile.rich_home_world != 0) homes.rich_planets.append(planet);
+    if (species.profile.ancient_home_world != 0) homes.artifact_planets.append(planet);
+    if (species.profile.large_home_world != 0) homes.large_planets.append(planet);
 }
 
 // Writes the kept home colonies packed from position 0, in their old order,
 // and returns how many there are. Each record is read before anything is
 // written to its position, so `out` may be `colony` itself.
-std::size_t renumber_homes(const HeldColonies& colony, RunState& state, HeldColonies& out) {
+std::size_t renumber_homes(const HeldColonies& colony, const RunState& state, HeldColonies& out, HomePlanets& homes) {
     std::size_t written = 0;
     for (std::size_t k = 0; k < home_colony_count; ++k) {
         s_colony home = colony[k];
         // Every home record is adjusted, whatever its owner; one that is then
         // dropped is never written, so this is not seen.
         if (state.settings.adjust_homes) adjust_home(home, state);
-        state.colony_index[k] = static_cast<std::int8_t>(no_colony);
+        homes.colony_index[k] = static_cast<std::int8_t>(no_colony);
         if (!is_player_slot(home.owner)) continue;  // only with reduce_players off: dropped
         home.owner = state.slot_of_old[static_cast<std::size_t>(home.owner)];
         if (!in_play(home.owner, state)) continue;
-        if (const s_species* species = imposed_species(state, home.owner)) note_home_planet(home, *species, state);
-        state.colony_index[k] = static_cast<std::int8_t>(written);
+        if (const s_species* species = imposed_species(state, home.owner)) note_home_planet(home, *species, homes);
+        homes.colony_index[k] = static_cast<std::int8_t>(written);
         out[written++] = home;
     }
     return written;
@@ -93,13 +93,14 @@ std::size_t renumber_homes(const HeldColonies& colony, RunState& state, HeldColo
 
 }  // namespace
 
-Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& out) {
-    if (auto stop = check_spare_records(colony)) return stop;
-    if (auto stop = check_home_owners(colony, state.settings)) return stop;
+ColoniesPassed colony_pass(const HeldColonies& colony, const RunState& state, HeldColonies& out) {
+    if (auto stop = check_spare_records(colony)) return {stop, {}};
+    if (auto stop = check_home_owners(colony, state.settings)) return {stop, {}};
     const s_colony empty = colony[empty_template];  // as read, before out (maybe colony) changes
-    const std::size_t written = renumber_homes(colony, state, out);
+    ColoniesPassed passed;
+    const std::size_t written = renumber_homes(colony, state, out, passed.homes);
     for (std::size_t position = written; position < out.size(); ++position) out[position] = empty;
-    return std::nullopt;
+    return passed;
 }
 
 Outcome check_tail_colony(const s_colony& record, int position) {

@@ -11,10 +11,17 @@
 
 namespace korvane {
 
+// What the colony pass hands on: the stop that ends the run, or where the
+// home colonies went and the home planets for the planet pass.
+struct ColoniesPassed {
+    Outcome stop;
+    HomePlanets homes;
+};
+
 // Rewrites the first ten colony records into `out`, the ten records to write
-// in their place, and fills colony_index, the homeworld lists and
-// terran_planet of the run state.
-Outcome colony_pass(const HeldColonies& colony, RunState& state, HeldColonies& out);
+// in their place, and tells where each home colony went and which home
+// planets the imposed species need.
+ColoniesPassed colony_pass(const HeldColonies& colony, const RunState& state, HeldColonies& out);
 
 // The test of a record after the first ten, made before it is written: a
 // record in use there stops the run. `position` is its place in the section.

@@ -15,6 +15,14 @@
 namespace korvane {
 namespace {
 
+// The colony pass as the run driver runs it: what it hands on is kept in the
+// run state, for the checks (and the planet pass) to read.
+Outcome pass_colonies(const HeldColonies& colony, RunState& state, HeldColonies& out) {
+    ColoniesPassed passed = colony_pass(colony, state, out);
+    if (!passed.stop) state.homes = std::move(passed.homes);
+    return passed.stop;
+}
+
 constexpr std::array<std::int16_t, 8> home_planets = {5, 17, 42, 359, 8, 123, 200, 64};
 
 // A colony whose every byte carries a varied value, so that a field written
@@ -50,7 +58,7 @@ RunState plain_state() {
     state.settings.reduce_players = true;
     state.settings.climate_delta = 0;
     state.settings.mineral_delta = 0;
-    state.colony_index.fill(99);  // not a value the pass writes: shows which entries it set
+    state.homes.colony_index.fill(99);  // not a value the pass writes: shows which entries it set
     return state;
 }
 
@@ -59,12 +67,12 @@ using testing::first_difference;
 std::vector<std::int16_t> listed(const PlanetList& list) { return {list.items().begin(), list.items().end()}; }
 
 void expect_no_home_planets(const RunState& state) {
-    EXPECT_TRUE(listed(state.low_g_planets).empty());
-    EXPECT_TRUE(listed(state.normal_g_planets).empty());
-    EXPECT_TRUE(listed(state.rich_planets).empty());
-    EXPECT_TRUE(listed(state.artifact_planets).empty());
-    EXPECT_TRUE(listed(state.large_planets).empty());
-    EXPECT_EQ(state.terran_planet, 0);
+    EXPECT_TRUE(listed(state.homes.low_g_planets).empty());
+    EXPECT_TRUE(listed(state.homes.normal_g_planets).empty());
+    EXPECT_TRUE(listed(state.homes.rich_planets).empty());
+    EXPECT_TRUE(listed(state.homes.artifact_planets).empty());
+    EXPECT_TRUE(listed(state.homes.large_planets).empty());
+    EXPECT_EQ(state.homes.terran_planet, 0);
 }
 
 // The output positions from `first` on all hold record 9 as read.
@@ -85,11 +93,11 @@ TEST(ColonyPass, EveryoneInPlayKeepsAllEightInPlaceAndFillsWithRecordNine) {
     RunState state = plain_state();
     HeldColonies out{};
 
-    EXPECT_FALSE(colony_pass(in, state, out).has_value());
+    EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
     for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(first_difference(out[k], in[k]), -1) << "position " << k;
     expect_empty_from(out, in, 8);  // nothing of record 8 reaches the output
-    EXPECT_EQ(state.colony_index, (std::array<std::int8_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(state.homes.colony_index, (std::array<std::int8_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
     expect_no_home_planets(state);
 }
 
@@ -112,9 +120,9 @@ TEST(ColonyPass, ExactlyTheColoniesOfSlotsInPlayAreKeptPackedInTheirOldOrder) {
         state.players_in_play = c.players_in_play;
         HeldColonies out{};
 
-        EXPECT_FALSE(colony_pass(in, state, out).has_value());
+        EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
-        EXPECT_EQ(state.colony_index, c.colony_index);
+        EXPECT_EQ(state.homes.colony_index, c.colony_index);
         for (std::size_t k = 0; k < 8; ++k) {
             if (c.colony_index[k] < 0) continue;
             s_colony expected = in[k];
@@ -135,10 +143,10 @@ TEST(ColonyPass, NewSlotComesFromTheRecordsOwnerNotItsPosition) {
     state.players_in_play = 2;
     HeldColonies out{};
 
-    EXPECT_FALSE(colony_pass(in, state, out).has_value());
+    EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
     // Colony 0 (slot 0 -> 0) and colony 5 (slot 3 -> 1) stay.
-    EXPECT_EQ(state.colony_index, (std::array<std::int8_t, 8>{0, -1, -1, -1, -1, 1, -1, -1}));
+    EXPECT_EQ(state.homes.colony_index, (std::array<std::int8_t, 8>{0, -1, -1, -1, -1, 1, -1, -1}));
     s_colony first = in[0];
     s_colony second = in[5];
     second.owner = 1;
@@ -157,7 +165,7 @@ TEST(ColonyPass, OutputMayBeTheHeldTableItself) {
         state.players_in_play = 3;
         HeldColonies table = in;
         HeldColonies separate{};
-        colony_pass(table, state, in_place ? table : separate);
+        pass_colonies(table, state, in_place ? table : separate);
         return in_place ? table : separate;
     };
     const HeldColonies apart = run(false);
@@ -201,13 +209,13 @@ TEST(ColonyPass, HomeClimateMovesToClassEightOrNineWithItsFood) {
         state.settings.climate_delta = c.climate_delta;
         HeldColonies out{};
 
-        EXPECT_FALSE(colony_pass(in, state, out).has_value());
+        EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
         s_colony expected = in[4];
         expected.climate = c.climate_out;
         expected.food2_per_farmer = c.food2_out;
         EXPECT_EQ(first_difference(out[4], expected), -1);
-        EXPECT_EQ(state.terran_planet, 0);  // no species imposed: no terran home is changed
+        EXPECT_EQ(state.homes.terran_planet, 0);  // no species imposed: no terran home is changed
     }
 }
 
@@ -229,7 +237,7 @@ TEST(ColonyPass, HomeIndustryShiftsByTheMineralDeltaWithinOneToFive) {
         state.settings.mineral_delta = c.mineral_delta;
         HeldColonies out{};
 
-        EXPECT_FALSE(colony_pass(in, state, out).has_value());
+        EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
         s_colony expected = in[6];
         expected.industry_per_worker = c.industry_out;
@@ -248,7 +256,7 @@ TEST(ColonyPass, WithoutHomeAdjustmentClimateFoodAndIndustryStayAsRead) {
     state.settings.mineral_delta = -2;
     HeldColonies out{};
 
-    EXPECT_FALSE(colony_pass(in, state, out).has_value());
+    EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
     for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(first_difference(out[k], in[k]), -1) << "position " << k;
 }
@@ -280,12 +288,12 @@ TEST(ColonyPass, TerranHomeOfAnImposedSpeciesBecomesClassEight) {
         if (c.imposed) state.species_of_slot[2] = 4;
         HeldColonies out{};
 
-        EXPECT_FALSE(colony_pass(in, state, out).has_value());
+        EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
         EXPECT_EQ(out[2].climate, c.climate_out);
         EXPECT_EQ(out[2].food2_per_farmer, c.food2_out < 0 ? in[2].food2_per_farmer : c.food2_out);
-        EXPECT_EQ(state.terran_planet, c.terran_planet);
-        EXPECT_EQ(listed(state.normal_g_planets),
+        EXPECT_EQ(state.homes.terran_planet, c.terran_planet);
+        EXPECT_EQ(listed(state.homes.normal_g_planets),
                   c.imposed ? std::vector<std::int16_t>{c.planet} : std::vector<std::int16_t>{});
     }
 }
@@ -312,16 +320,16 @@ TEST(ColonyPass, HomePlanetsAreListedByTheTraitsOfTheSpeciesOnTheNewSlot) {
     state.species[5].profile.low_g_world = 1;
     HeldColonies out{};
 
-    EXPECT_FALSE(colony_pass(in, state, out).has_value());
+    EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
     // Colony -> new slot -> species: 1 -> 3 -> 2, 2 -> 1 -> 7, 4 -> 5 -> 0, 5 -> 4 -> 11; 6 and 7 leave play.
-    EXPECT_EQ(listed(state.low_g_planets), (std::vector<std::int16_t>{300, 8}));
-    EXPECT_EQ(listed(state.normal_g_planets), (std::vector<std::int16_t>{17, 123}));
-    EXPECT_EQ(listed(state.rich_planets), (std::vector<std::int16_t>{300, 8}));
-    EXPECT_EQ(listed(state.artifact_planets), (std::vector<std::int16_t>{8, 123}));
-    EXPECT_EQ(listed(state.large_planets), (std::vector<std::int16_t>{8, 123}));
-    EXPECT_EQ(state.terran_planet, 8);  // two terran homes: the later colony's planet
-    EXPECT_EQ(state.colony_index, (std::array<std::int8_t, 8>{0, 1, 2, 3, 4, 5, -1, -1}));
+    EXPECT_EQ(listed(state.homes.low_g_planets), (std::vector<std::int16_t>{300, 8}));
+    EXPECT_EQ(listed(state.homes.normal_g_planets), (std::vector<std::int16_t>{17, 123}));
+    EXPECT_EQ(listed(state.homes.rich_planets), (std::vector<std::int16_t>{300, 8}));
+    EXPECT_EQ(listed(state.homes.artifact_planets), (std::vector<std::int16_t>{8, 123}));
+    EXPECT_EQ(listed(state.homes.large_planets), (std::vector<std::int16_t>{8, 123}));
+    EXPECT_EQ(state.homes.terran_planet, 8);  // two terran homes: the later colony's planet
+    EXPECT_EQ(state.homes.colony_index, (std::array<std::int8_t, 8>{0, 1, 2, 3, 4, 5, -1, -1}));
     for (std::size_t k : {2u, 4u}) {
         EXPECT_EQ(out[k].climate, 8) << "colony " << k;
         EXPECT_EQ(out[k].food2_per_farmer, 4) << "colony " << k;
@@ -341,7 +349,7 @@ TEST(ColonyPass, WithoutImposedSpeciesNoHomePlanetIsNoted) {
     }
     HeldColonies out{};
 
-    EXPECT_FALSE(colony_pass(in, state, out).has_value());
+    EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
     expect_no_home_planets(state);
     for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(out[k].climate, 5) << "colony " << k;
@@ -388,7 +396,7 @@ TEST(ColonyPass, ColonyInRecordEightOrNineStopsTheRunBeforeAnythingChanges) {
         in[1].climate = 5;
         HeldColonies out{};
 
-        const Outcome outcome = colony_pass(in, state, out);
+        const Outcome outcome = pass_colonies(in, state, out);
 
         if (c.reported == 0) {
             EXPECT_FALSE(outcome.has_value());
@@ -397,7 +405,7 @@ TEST(ColonyPass, ColonyInRecordEightOrNineStopsTheRunBeforeAnythingChanges) {
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(std::get<CheckStop>(*outcome).printed, tail_stop_text(c.reported, c.reported == 8 ? 301 : 77));
         EXPECT_TRUE(std::holds_alternative<CheckStop>(*outcome));  // the run ends it with the fatal text
-        EXPECT_EQ(state.colony_index[0], 99);
+        EXPECT_EQ(state.homes.colony_index[0], 99);
         expect_no_home_planets(state);
     }
 }
@@ -409,7 +417,7 @@ TEST(ColonyPass, SpareRecordsAreTestedBeforeTheHomeOwners) {
     RunState state = plain_state();
     HeldColonies out{};
 
-    const Outcome outcome = colony_pass(in, state, out);
+    const Outcome outcome = pass_colonies(in, state, out);
 
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(std::get<CheckStop>(*outcome).printed, tail_stop_text(9, 77));
@@ -432,7 +440,7 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerStopsAReducedGame) {
         state.players_in_play = 5;
         HeldColonies out{};
 
-        const Outcome outcome = colony_pass(in, state, out);
+        const Outcome outcome = pass_colonies(in, state, out);
 
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(std::get<CheckStop>(*outcome).printed,
@@ -440,7 +448,7 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerStopsAReducedGame) {
                       " has no owner \n This utility is meant for games with 8 players;"
                       " use the p parameter for fewer. \n");
         EXPECT_TRUE(std::holds_alternative<CheckStop>(*outcome));  // the run ends it with the fatal text
-        EXPECT_EQ(state.colony_index[0], 99);
+        EXPECT_EQ(state.homes.colony_index[0], 99);
     }
 }
 
@@ -457,9 +465,9 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerIsDroppedWhenPlayersStayAsThey) {
     for (auto& species : state.species) species.profile.low_g_world = 1;
     HeldColonies out{};
 
-    EXPECT_FALSE(colony_pass(in, state, out).has_value());
+    EXPECT_FALSE(pass_colonies(in, state, out).has_value());
 
-    EXPECT_EQ(state.colony_index, (std::array<std::int8_t, 8>{0, 1, 2, -1, 3, -1, 4, 5}));
+    EXPECT_EQ(state.homes.colony_index, (std::array<std::int8_t, 8>{0, 1, 2, -1, 3, -1, 4, 5}));
     const std::size_t kept[] = {0, 1, 2, 4, 6, 7};
     for (std::size_t p = 0; p < 6; ++p) {
         s_colony expected = in[kept[p]];
@@ -468,8 +476,8 @@ TEST(ColonyPass, HomeColonyWithoutAPlayerIsDroppedWhenPlayersStayAsThey) {
         EXPECT_EQ(first_difference(out[p], expected), -1) << "position " << p;
     }
     expect_empty_from(out, in, 6);
-    EXPECT_EQ(listed(state.low_g_planets), (std::vector<std::int16_t>{17, 42, 8, 200, 64}));
-    EXPECT_EQ(state.terran_planet, 0);  // the dropped terran homes are not noted
+    EXPECT_EQ(listed(state.homes.low_g_planets), (std::vector<std::int16_t>{17, 42, 8, 200, 64}));
+    EXPECT_EQ(state.homes.terran_planet, 0);  // the dropped terran homes are not noted
 }
 
 }  // namespace

@@ -50,16 +50,17 @@ Outcome check_colony_count(const s_save_start& header) {
                      format(" be no more than %d!!!\n", most));
 }
 
-void take_difficulty(const s_save_start& header, RunState& state, Console& console) {
-    state.level = header.game_difficulty;
+std::int8_t take_difficulty(const s_save_start& header, Console& console) {
+    const std::int8_t level = header.game_difficulty;
     // Levels below hard are not what the rewrite is tuned for.
-    if (state.level >= hard_level) return;
+    if (level >= hard_level) return level;
     console.print(" Korvane is built to work on games at \n");
     console.print(" the hard or impossible levels. \n ");
     msg(console, " Odd things could happen.  \n");
+    return level;
 }
 
-void apply_settings(s_save_start& header, RunState& state) {
+void apply_settings(s_save_start& header, const RunState& state) {
     header.current_colony_count = count_in_play(header.current_colony_count, state);
     // The raids' technology application is taken out with the rest of the
     // lock table (take_out_for_settings).
@@ -68,14 +69,15 @@ void apply_settings(s_save_start& header, RunState& state) {
 
 }  // namespace
 
-Outcome header_pass(s_save_start& header, RunState& state, Console& console) {
+HeaderPassed header_pass(s_save_start& header, const RunState& state, Console& console) {
     print_description(header, console);
     warn_if_not_single_player(header, console);
-    if (auto stop = check_seeds(header)) return stop;
-    if (auto stop = check_colony_count(header)) return stop;
-    take_difficulty(header, state, console);
+    if (auto stop = check_seeds(header)) return {stop, 0};
+    if (auto stop = check_colony_count(header)) return {stop, 0};
+    HeaderPassed passed;
+    passed.level = take_difficulty(header, console);
     apply_settings(header, state);
-    return std::nullopt;
+    return passed;
 }
 
 }  // namespace korvane

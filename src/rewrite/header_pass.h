@@ -14,8 +14,15 @@ namespace korvane {
 // first turn.
 inline constexpr std::string_view seeds_differ_line = " At the start of a game these should match \n";
 
+// What the header pass hands on: the stop that ends the run, or the game's
+// level for the passes after it.
+struct HeaderPassed {
+    Outcome stop;
+    std::int8_t level = 0;
+};
+
 // Prints the description and the warnings (with their waits), tests the seeds
-// and the colony count, sets state.level, and edits the header in place.
-Outcome header_pass(s_save_start& header, RunState& state, Console& console);
+// and the colony count, tells the game's level, and edits the header in place.
+HeaderPassed header_pass(s_save_start& header, const RunState& state, Console& console);
 
 }  // namespace korvane

@@ -15,6 +15,14 @@
 namespace korvane {
 namespace {
 
+// The header pass as the run driver runs it: the level it hands on is kept
+// in the run state, for the checks (and the player pass) to read.
+Outcome pass_header(s_save_start& header, RunState& state, Console& console) {
+    const HeaderPassed passed = header_pass(header, state, console);
+    if (!passed.stop) state.level = passed.level;
+    return passed.stop;
+}
+
 constexpr std::string_view wait_mark = "<wait>";
 
 // Records everything the pass shows, in order; each wait leaves a marker.
@@ -82,7 +90,7 @@ TEST(HeaderPass, GameSavedAtItsStartAtHardLevelsShowsOnlyTheDescriptionAndIsWrit
         const auto tech_as_built = state.tech;
         TranscriptConsole console;
 
-        EXPECT_FALSE(header_pass(header, state, console).has_value());
+        EXPECT_FALSE(pass_header(header, state, console).has_value());
 
         EXPECT_EQ(console.transcript, description_line);
         EXPECT_EQ(state.level, difficulty);
@@ -109,7 +117,7 @@ TEST(HeaderPass, DescriptionEndsAtItsZeroOrAtTheEndOfItsField) {
         RunState state = quiet_state();
         TranscriptConsole console;
 
-        header_pass(header, state, console);
+        pass_header(header, state, console);
 
         EXPECT_EQ(console.transcript.substr(0, console.transcript.find('\n') + 1),
                   " description = " + std::string(c.shown) + "\n");
@@ -124,7 +132,7 @@ TEST(HeaderPass, MultiPlayerGameIsWarnedAboutWithOneWaitAndGoesOn) {
         RunState state = quiet_state();
         TranscriptConsole console;
 
-        EXPECT_FALSE(header_pass(header, state, console).has_value());
+        EXPECT_FALSE(pass_header(header, state, console).has_value());
 
         EXPECT_EQ(console.transcript, description_line + single_player_warning);
         EXPECT_EQ(console.waits, 1);
@@ -155,7 +163,7 @@ TEST(HeaderPass, SeedsThatDifferStopTheRunWithBothValuesInFull) {
         RunState state = quiet_state();
         TranscriptConsole console;
 
-        const Outcome outcome = header_pass(header, state, console);
+        const Outcome outcome = pass_header(header, state, console);
 
         if (c.shown.empty()) {
             EXPECT_FALSE(outcome.has_value());
@@ -177,7 +185,7 @@ TEST(HeaderPass, MultiPlayerGameWithDifferentSeedsWarnsWaitsThenStops) {
     RunState state = quiet_state();
     TranscriptConsole console;
 
-    const Outcome outcome = header_pass(header, state, console);
+    const Outcome outcome = pass_header(header, state, console);
 
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(std::get<CheckStop>(*outcome).printed,
@@ -198,7 +206,7 @@ TEST(HeaderPass, MoreThanEightColoniesStopTheRun) {
         RunState state = quiet_state();
         TranscriptConsole console;
 
-        const Outcome outcome = header_pass(header, state, console);
+        const Outcome outcome = pass_header(header, state, console);
 
         ASSERT_EQ(outcome.has_value(), c.stops);
         if (!c.stops) continue;
@@ -217,7 +225,7 @@ TEST(HeaderPass, SeedStopComesBeforeTheColonyCountStop) {
     RunState state = quiet_state();
     TranscriptConsole console;
 
-    const Outcome outcome = header_pass(header, state, console);
+    const Outcome outcome = pass_header(header, state, console);
 
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(std::get<CheckStop>(*outcome).printed.find(" random seed = 1 \n"), 0u);
@@ -239,7 +247,7 @@ TEST(HeaderPass, DifficultyBelowHardIsWarnedAboutWithOneWaitAndBecomesTheLevel) 
         state.level = 42;
         TranscriptConsole console;
 
-        EXPECT_FALSE(header_pass(header, state, console).has_value());
+        EXPECT_FALSE(pass_header(header, state, console).has_value());
 
         EXPECT_EQ(state.level, c.difficulty);
         EXPECT_EQ(console.transcript, description_line + (c.warns ? difficulty_warning : std::string()));
@@ -254,7 +262,7 @@ TEST(HeaderPass, BothWarningsComeInOrderEachWithItsOwnWait) {
     RunState state = quiet_state();
     TranscriptConsole console;
 
-    EXPECT_FALSE(header_pass(header, state, console).has_value());
+    EXPECT_FALSE(pass_header(header, state, console).has_value());
 
     EXPECT_EQ(console.transcript, description_line + single_player_warning + difficulty_warning);
     EXPECT_EQ(console.waits, 2);
@@ -286,7 +294,7 @@ TEST(HeaderPass, PlayAndRaidSettingsEditOnlyTheirFields) {
         const auto tech_as_built = state.tech;
         TranscriptConsole console;
 
-        EXPECT_FALSE(header_pass(header, state, console).has_value());
+        EXPECT_FALSE(pass_header(header, state, console).has_value());
 
         s_save_start expected = start_header();
         expected.current_colony_count = c.count_written;
@@ -309,7 +317,7 @@ TEST(HeaderPass, EveryWarningPathLeavesTheRestOfTheHeaderAsRead) {
     RunState state = quiet_state();
     TranscriptConsole console;
 
-    EXPECT_FALSE(header_pass(header, state, console).has_value());
+    EXPECT_FALSE(pass_header(header, state, console).has_value());
 
     EXPECT_EQ(first_difference(header, as_read), -1);
 }

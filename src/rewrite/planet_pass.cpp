@@ -82,18 +82,18 @@ void fit_listed(const PlanetList& list, Planets planets, Change change) {
 }
 
 void fit_home_planets(Planets planets, const RunState& state) {
-    fit_listed(state.artifact_planets, planets, [](s_planet_data& p) { p.planet_special = artifacts_special; });
-    fit_listed(state.large_planets, planets, [](s_planet_data& p) { p.size = large_home_size; });
-    fit_listed(state.rich_planets, planets, [](s_planet_data& p) { p.mineral_class = rich_home_minerals; });
-    fit_listed(state.low_g_planets, planets, [](s_planet_data& p) { p.gravity_class = low_gravity; });
-    fit_listed(state.normal_g_planets, planets, [](s_planet_data& p) { p.gravity_class = normal_gravity; });
+    fit_listed(state.homes.artifact_planets, planets, [](s_planet_data& p) { p.planet_special = artifacts_special; });
+    fit_listed(state.homes.large_planets, planets, [](s_planet_data& p) { p.size = large_home_size; });
+    fit_listed(state.homes.rich_planets, planets, [](s_planet_data& p) { p.mineral_class = rich_home_minerals; });
+    fit_listed(state.homes.low_g_planets, planets, [](s_planet_data& p) { p.gravity_class = low_gravity; });
+    fit_listed(state.homes.normal_g_planets, planets, [](s_planet_data& p) { p.gravity_class = normal_gravity; });
 }
 
 // ---- The terran planet --------------------------------------------------------------
 
 void make_terran(Planets planets, const RunState& state) {
-    if (state.terran_planet == 0) return;  // planet 0 stands for none
-    if (s_planet_data* p = planet_numbered(state.terran_planet, planets)) set_climate(*p, lowest_home_climate);
+    if (state.homes.terran_planet == 0) return;  // planet 0 stands for none
+    if (s_planet_data* p = planet_numbered(state.homes.terran_planet, planets)) set_climate(*p, lowest_home_climate);
 }
 
 // ---- First planet sweep -------------------------------------------------------------
@@ -160,8 +160,8 @@ void first_planet_sweep(Planets planets, Stars stars, const RunState& state, Ran
 // the start of a game; a planet naming any other position names a colony
 // that is not in the output, as a dropped one is not.
 std::int16_t new_colony_position(std::int16_t old, const RunState& state) noexcept {
-    if (old < 0 || old >= static_cast<int>(state.colony_index.size())) return no_colony;
-    return state.colony_index[static_cast<std::size_t>(old)];
+    if (old < 0 || old >= static_cast<int>(state.homes.colony_index.size())) return no_colony;
+    return state.homes.colony_index[static_cast<std::size_t>(old)];
 }
 
 // A dropped colony's planet: an asteroid, else the second kind, else a fresh

@@ -42,8 +42,8 @@ TEST(PlanetStageCounts, CountsPastTheTablesStopTheRunAndChangeNothing) {
             g.state.settings.add_gold = true;
         g.state.settings.size_delta = g.state.settings.climate_delta = g.state.settings.mineral_delta = 1;
         g.state.settings.rename_orion = true;
-        g.state.terran_planet = 2;
-        g.state.large_planets.append(1);
+        g.state.homes.terran_planet = 2;
+        g.state.homes.large_planets.append(1);
         g.planet[0].star_index = 0;
         g.planet[0].planet_type = 3;
         g.star[1].colonize_player = 2;
@@ -91,9 +91,9 @@ TEST(PlanetStageCounts, NegativeOrZeroCountsLeaveEveryRecordAlone) {
         g.state.settings.climate_delta = 2;
         g.state.settings.rename_orion = true;
         // The lists and the terran planet name planets that are not in use.
-        g.state.terran_planet = 3;
-        g.state.artifact_planets.append(0);
-        g.state.rich_planets.append(1);
+        g.state.homes.terran_planet = 3;
+        g.state.homes.artifact_planets.append(0);
+        g.state.homes.rich_planets.append(1);
         g.star[0].colonize_player = 0;
         const Galaxy before = g;
         ScriptedRandom random{};
@@ -113,18 +113,18 @@ TEST(PlanetStageHomeFitting, EachListSetsItsFieldInListOrder) {
     Galaxy g;
     g.planet_n = 5;
     // Planet 1 is in both gravity lists: the normal-gravity list comes last and wins.
-    g.state.artifact_planets.append(1);
-    g.state.large_planets.append(1);
-    g.state.large_planets.append(2);
-    g.state.rich_planets.append(2);
-    g.state.low_g_planets.append(3);
-    g.state.low_g_planets.append(1);
-    g.state.normal_g_planets.append(1);
+    g.state.homes.artifact_planets.append(1);
+    g.state.homes.large_planets.append(1);
+    g.state.homes.large_planets.append(2);
+    g.state.homes.rich_planets.append(2);
+    g.state.homes.low_g_planets.append(3);
+    g.state.homes.low_g_planets.append(1);
+    g.state.homes.normal_g_planets.append(1);
     // Numbers that are not planets in use are passed over.
-    g.state.large_planets.append(5);
-    g.state.large_planets.append(359);
-    g.state.large_planets.append(-1);
-    g.state.large_planets.append(1000);
+    g.state.homes.large_planets.append(5);
+    g.state.homes.large_planets.append(359);
+    g.state.homes.large_planets.append(-1);
+    g.state.homes.large_planets.append(1000);
     Galaxy expected = g;
     expected.planet[1].planet_special = 10;
     expected.planet[1].size = 3;
@@ -145,7 +145,7 @@ TEST(PlanetStageHomeFitting, EmptyListsAndNoTerranPlanetChangeNothing) {
     g.planet_n = 4;
     g.planet[0].climate = 5;  // planet 0 would be the terran planet if 0 did not mean none
     g.planet[0].colony_index = 0;
-    g.state.rich_planets.count = -3;  // a count below zero holds no planets
+    g.state.homes.rich_planets.count = -3;  // a count below zero holds no planets
     const Galaxy before = g;
     ScriptedRandom random{};
 
@@ -170,7 +170,7 @@ TEST(PlanetStageTerran, TerranPlanetIsClass8AndMovesOnlyUpWithHomesOn) {
         Galaxy g;
         g.state.settings.adjust_homes = c.adjust_homes;
         g.state.settings.climate_delta = c.climate_delta;
-        g.state.terran_planet = 2;
+        g.state.homes.terran_planet = 2;
         // As read the planet still has class 5; the home rule notes the 8 it was given.
         g.planet[2].colony_index = 2;
         g.planet[2].climate = 5;
@@ -542,7 +542,7 @@ TEST(PlanetStageOrion, OnlyType3PlanetsOfStar0AreMatched) {
 TEST(PlanetStageColonies, KeptColoniesGetTheirNewPositions) {
     Galaxy g;
     g.planet_n = 4;
-    g.state.colony_index = {0, -1, -1, 1, -1, 2, 3, 4};
+    g.state.homes.colony_index = {0, -1, -1, 1, -1, 2, 3, 4};
     // Old position 5 is the third colony kept.
     g.planet[0].colony_index = 5;
     g.planet[1].colony_index = 0;
@@ -580,7 +580,7 @@ TEST(PlanetStageColonies, DroppedColonyPlanetBecomesAsteroidSecondKindOrFreshPla
         g.state.settings.adjust_homes = true;
         g.state.settings.size_delta = 1;
         g.state.settings.mineral_delta = 1;
-        g.state.colony_index = {0, 1, 2, -1, 3, 4, 5, 6};
+        g.state.homes.colony_index = {0, 1, 2, -1, 3, 4, 5, 6};
         g.planet[0].colony_index = 3;
         g.planet[0].planet_special = 5;
         Galaxy expected = g;
@@ -684,7 +684,7 @@ TEST(PlanetStageWhole, PlayersMoveWithTheirColoniesAndStarsAndTheDrawsAddUp) {
     // What the colony pass gives for this slot order: kept colonies packed in order.
     std::int8_t kept = 0;
     for (std::size_t k = 0; k < 8; ++k)
-        st.colony_index[k] = st.slot_of_old[k] < st.players_in_play ? kept++ : std::int8_t{-1};
+        st.homes.colony_index[k] = st.slot_of_old[k] < st.players_in_play ? kept++ : std::int8_t{-1};
     const StartingGalaxy before = g;
     const std::vector<int> script = whole_stage_script();
     ScriptedRandom random(script);
@@ -699,7 +699,7 @@ TEST(PlanetStageWhole, PlayersMoveWithTheirColoniesAndStarsAndTheDrawsAddUp) {
     ASSERT_EQ(predicted, 43u);
     std::vector<std::size_t> dropped_draws;
     for (std::size_t k = 0; k < 8; ++k) {
-        if (st.colony_index[k] != -1) continue;
+        if (st.homes.colony_index[k] != -1) continue;
         const std::size_t n = script[predicted] % 3 == 0 ? 1 : script[predicted + 1] % 3 == 0 ? 2 : 5;
         dropped_draws.push_back(n);
         predicted += n;
@@ -711,7 +711,7 @@ TEST(PlanetStageWhole, PlayersMoveWithTheirColoniesAndStarsAndTheDrawsAddUp) {
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(::testing::Message() << "old slot " << k);
         const s_planet_data& home = g.planet[static_cast<std::size_t>(StartingGalaxy::home_planet(k))];
-        EXPECT_EQ(home.colony_index, st.colony_index[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(home.colony_index, st.homes.colony_index[static_cast<std::size_t>(k)]);
     }
 
     // Stars: settled stars in play belong to exactly their new player; the

@@ -33,14 +33,18 @@ Stop output_stop(ReplacingFile::Failure failure) { return FileStop{RunFile::outp
 Outcome stream_header(SectionStream& io, RunState& state, Console& console) {
     s_save_start header;
     if (auto stop = io.read(header)) return stop;
-    if (auto stop = header_pass(header, state, console)) return stop;
+    const HeaderPassed passed = header_pass(header, state, console);
+    if (passed.stop) return passed.stop;
+    state.level = passed.level;
     return io.write(header);
 }
 
 Outcome stream_colonies(SectionStream& io, RunState& state) {
     HeldColonies held, out;
     if (auto stop = io.read(held)) return stop;
-    if (auto stop = colony_pass(held, state, out)) return stop;
+    ColoniesPassed passed = colony_pass(held, state, out);
+    if (passed.stop) return passed.stop;
+    state.homes = std::move(passed.homes);
     if (auto stop = io.write(out)) return stop;
     return io.copy_run<s_colony>(colony_count - held_colony_count, [](const s_colony& record, std::size_t n) {
         return check_tail_colony(record, static_cast<int>(held_colony_count + n));

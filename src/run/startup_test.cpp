@@ -50,7 +50,7 @@ TEST(StartUp, TheStateAsBuiltKeepsEveryoneInPlace) {
         EXPECT_EQ(state.old_of_slot[static_cast<std::size_t>(state.slot_of_old[k])], static_cast<std::int8_t>(k)) << k;
         EXPECT_EQ(state.slot_of_old[k], static_cast<std::int8_t>(k)) << k;
         EXPECT_EQ(imposed_species(state, static_cast<int>(k)), nullptr) << k;
-        EXPECT_EQ(state.colony_index[k], static_cast<std::int8_t>(k)) << k;
+        EXPECT_EQ(state.homes.colony_index[k], static_cast<std::int8_t>(k)) << k;
     }
     for (std::size_t k = 0; k < star_names.size(); ++k) EXPECT_EQ(take_name(state), star_names[k]) << k;
     EXPECT_EQ(take_name(state), std::nullopt);

@@ -62,6 +62,14 @@ constexpr std::array<std::int16_t, N> counting_up() noexcept {
     return a;
 }
 
+// Where the home colonies went and which home planets the planet pass fits
+// to the imposed species: what the colony pass hands on.
+struct HomePlanets {
+    SlotTable colony_index = identity_slots;  // old home position -> new, or -1
+    std::int16_t terran_planet = 0;           // 0: none
+    PlanetList artifact_planets, rich_planets, large_planets, low_g_planets, normal_g_planets;
+};
+
 // A run state as built, before any draw, is consistent: every player stays
 // in play in its own slot with no species imposed, the star names are taken
 // in table order, every technology application is kept and each home colony
@@ -84,13 +92,11 @@ struct RunState {
     // Per application: application_kept, or 0 when it is removed.
     TechTable tech = filled_with<std::int8_t, tech_application_count>(application_kept);
 
-    // Filled by the header pass.
+    // Handed on by the header pass.
     std::int8_t level = 0;
 
-    // Filled by the colony pass for the planet pass.
-    SlotTable colony_index = identity_slots;  // old home position -> new, or -1
-    std::int16_t terran_planet = 0;           // 0: none
-    PlanetList artifact_planets, rich_planets, large_planets, low_g_planets, normal_g_planets;
+    // Handed on by the colony pass to the planet pass.
+    HomePlanets homes;
 };
 
 // A new slot stays in play below players_in_play. A value that is no slot at all
