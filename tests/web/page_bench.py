@@ -21,7 +21,7 @@ import sys
 import tempfile
 
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browser_test  # noqa: E402  (the same Chromium as the browser test)
@@ -87,24 +87,29 @@ new PerformanceObserver((list) => {
 
 
 def on_the_page(driver, url, game):
-    """The 1,999 rolls as a player makes them: the workers, the progress, the table; the first time on a page
-    (the workers that share the rolls out start as the rolls' part of the page opens) and again."""
-    first, again, long_tasks = [], [], []
+    """The 1,999 rolls as a player makes them, sorted so that every roll is made: the workers, the progress,
+    the table; the first time on a page (the workers that share the rolls out start as the rolls' part of the
+    page opens) and again; then the page's first 20 rows unsorted, for which only those 20 rolls are made."""
+    first, again, unsorted, long_tasks = [], [], [], []
     for _ in range(ROUNDS):
         browser_test.open_page(driver, url)
         driver.execute_script(TIMED_ON_THE_PAGE)
         browser_test.choose_game(driver, game)
         driver.find_element(By.ID, "letter-d").click()
         driver.find_element(By.ID, "explore-toggle").click()
-        for count in (1, 2):
+        Select(driver.find_element(By.ID, "rolls-sort")).select_by_value("monsters")
+        for count in (1, 2, 3):
+            if count == 3:
+                Select(driver.find_element(By.ID, "rolls-sort")).select_by_value("seed")  # seed order: no sort
             driver.find_element(By.ID, "rolls-run").click()
             WebDriverWait(driver, 60, poll_frequency=0.005).until(
                 lambda d: d.execute_script("return document.body.dataset.explored === arguments[0];", str(count)))
         times = driver.execute_script("return window.timedRolls;")
         first.append(times[0])
         again.append(times[1])
+        unsorted.append(times[2])
         long_tasks += driver.execute_script("return window.longTasks;")
-    return statistics.median(first), statistics.median(again), long_tasks
+    return statistics.median(first), statistics.median(again), long_tasks, statistics.median(unsorted)
 
 
 def main():
@@ -137,8 +142,10 @@ def main():
     for name, key in (("one roll (korvane.roll)", "roll"), ("1,999 rolls (rollsStart..Select)", "rolls"),
                       ("  the rows (rollsStart..Advance)", "rows"), ("  their JSON (rollsSelect)", "json")):
         print(f"{name:34}{browser[key]:>8.2f}ms{ours[key]:>8.2f}ms{browser[key] / ours[key]:>7.2f}x")
-    print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (first on a page; {page[1]:.0f} ms again;"
-          f" the browser tells {browser['processors']} processors)")
+    print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (sorted, 20 shown: first on a page; "
+          f"{page[1]:.0f} ms again; the browser tells {browser['processors']} processors)")
+    print(f"{'the first 20 rows, unsorted':34}{page[3]:>8.0f}ms  ({page[3] / page[1]:.2f}x the sorted table: "
+          "only the 20 rolls shown are made)")
     tasks = ", ".join(f"{t:.0f} ms" for t in page[2]) or "none"
     print(f"{'tasks of 50 ms or more on the page while it rolls':50}{tasks}")
     return 0

@@ -297,6 +297,23 @@ TEST(Rolls, JsonWrittenInPiecesIsTheWholeDocumentsText) {
     }
 }
 
+// A write that fails (a reader gone) stops the rows' makers and is thrown:
+// nothing after it is written, and no maker is left waiting.
+TEST(Rolls, AFailedWriteOfTheJsonStopsItsMakersAndIsThrown) {
+    auto rows = fixture();
+    std::vector<RollRow> many;
+    for (int copy = 0; copy < 40; ++copy) many.insert(many.end(), rows.begin(), rows.end());
+    const auto all = select_rows(many, {});
+    for (const unsigned threads : {1u, 4u}) {
+        int written = 0;
+        const auto write = [&](std::string_view) {
+            if (++written == 5) throw std::runtime_error("gone");
+        };
+        EXPECT_THROW(write_rolls_json(all, 1999, {}, {2, threads}, write), std::runtime_error) << threads;
+        EXPECT_EQ(written, 5) << threads;
+    }
+}
+
 // A roll's SHA-256 costs more than the roll: the rolls a query does not
 // show are neither hashed nor, when nothing picks or orders them, run.
 TEST(Rolls, AQueryNeedsMadeAndNamedOnlyWhatItShowsOrReads) {
