@@ -815,7 +815,7 @@ def check_code(driver, failures, url, games, build, work, downloads):
 
 
 def check_form(driver, failures, url, games):
-    """Enter in the seed, clock or code box rolls, a code pasted just before included; the status follows the
+    """Enter in the seed, clock, letters or code box rolls, a code pasted just before included; the status follows the
     files chosen; the code box holds a code whole, at 380 px and at 1280 px."""
     open_page(driver, url)
     driver.find_element(By.ID, "roll").click()
@@ -842,6 +842,12 @@ def check_form(driver, failures, url, games):
     wait_rolled(driver, 2)
     failures.check("form", "Enter in the clock box rolls at that clock", text_of(driver, "rolled-clock") == "640",
                    text_of(driver, "rolled-clock"))
+    field = driver.find_element(By.ID, "letters")
+    field.clear()
+    field.send_keys("d +s", Keys.ENTER)
+    wait_rolled(driver, 3)
+    failures.check("form", "Enter in the letters typed rolls with them", text_of(driver, "rolled-command") ==
+                   "korvane d +s" and text_of(driver, "rolled-clock") == "640", text_of(driver, "rolled-command"))
 
     open_page(driver, url)
     choose_game(driver, games["sample3"])

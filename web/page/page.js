@@ -863,9 +863,9 @@
     clockChosen();
   });
   $('roll').addEventListener('click', roll);
-  // Enter in a box of the roll rolls, and in a box of the rolls' query shows
-  // the rolls, as a form's Enter would.
-  for (const [ids, act] of [[['code', 'seed', 'clock'], roll], [['rolls-where', 'rolls-limit'], explore]]) {
+  // Enter in a box of the roll or in the letters typed rolls, and in a box of
+  // the rolls' query shows the rolls, as a form's Enter would.
+  for (const [ids, act] of [[['letters', 'code', 'seed', 'clock'], roll], [['rolls-where', 'rolls-limit'], explore]]) {
     for (const id of ids) {
       $(id).addEventListener('keydown', (event) => {
         if (event.key !== 'Enter' || event.isComposing) return;
