@@ -187,19 +187,18 @@ void second_planet_sweep(Planets planets, const RunState& state, Random& random)
 
 }  // namespace
 
-Outcome planet_star_stage(std::int16_t planet_n, PlanetTable& planet, std::int16_t star_n, StarTable& star,
-                          RunState& state, Random& random) {
-    if (Outcome stop = check_counts(planet_n, star_n)) return stop;
+StagePassed planet_star_stage(std::int16_t planet_n, PlanetTable& planet, std::int16_t star_n, StarTable& star,
+                              const RunState& state, Random& random) {
+    if (Outcome stop = check_counts(planet_n, star_n)) return {stop, state.names_taken};
     const Planets planets = in_use(planet, planet_n);
     const Stars stars = in_use(star, star_n);
 
     fit_home_planets(planets, state);
     make_terran(planets, state);
     first_planet_sweep(planets, stars, state, random);
-    star_first_rules(star_n, star, state, random);
+    const std::int16_t taken = star_first_rules(star_n, star, state, random);
     second_planet_sweep(planets, state, random);
-    star_second_sweep(star_n, star, state);
-    return std::nullopt;
+    return {std::nullopt, star_second_sweep(star_n, star, state, taken)};
 }
 
 }  // namespace korvane

@@ -13,9 +13,16 @@
 
 namespace korvane {
 
+// What the stage hands on: the stop that ends the run, or how many
+// replacement star names are taken.
+struct StagePassed {
+    Outcome stop;
+    std::int16_t names_taken = 0;
+};
+
 // Runs the whole stage on the tables as read; the counts are only read.
 // Counts past the tables stop the run.
-Outcome planet_star_stage(std::int16_t planet_n, PlanetTable& planet, std::int16_t star_n, StarTable& star,
-                          RunState& state, Random& random);
+StagePassed planet_star_stage(std::int16_t planet_n, PlanetTable& planet, std::int16_t star_n, StarTable& star,
+                              const RunState& state, Random& random);
 
 }  // namespace korvane

@@ -16,10 +16,12 @@ constexpr int artifact_odds = 5;
 // The one-bit mask of a player slot 0..7; slot 7 is the byte 0x80.
 std::int8_t mask_of(int slot) noexcept { return static_cast<std::int8_t>(static_cast<std::uint8_t>(1u << slot)); }
 
-// Gives the star the next replacement name. Once all twenty are used the
-// star keeps the name it has.
-void rename(s_star_data& star, RunState& state) {
-    if (const auto name = take_name(state)) set_text(star.name, *name);
+// Gives the star the next replacement name and returns how many are taken
+// after it. Once all twenty are used the star keeps the name it has.
+std::int16_t rename(s_star_data& star, const RunState& state, std::int16_t taken) {
+    const TakenName next = take_name(state, taken);
+    if (next.name) set_text(star.name, *next.name);
+    return next.taken;
 }
 
 void clear_monsters(s_star_data& star, const Settings& settings) {
@@ -42,32 +44,35 @@ void settle(s_star_data& star, std::int8_t slot) {
     star.ignore_colony_ships = mask_of(slot);
 }
 
-void release(s_star_data& star, RunState& state) {
-    rename(star, state);
+std::int16_t release(s_star_data& star, const RunState& state, std::int16_t taken) {
+    taken = rename(star, state, taken);
     star.owner = no_player;
     star.colonize_player = no_player;
     star.has_colony = 0;
     star.visited = 0;
     star.ignore_colony_ships = 0;
+    return taken;
 }
 
 }  // namespace
 
-void star_first_rules(std::int16_t star_n, StarTable& star, RunState& state, Random& random) {
+std::int16_t star_first_rules(std::int16_t star_n, StarTable& star, const RunState& state, Random& random) {
     const auto stars = in_use(star, star_n);
     const Settings& settings = state.settings;
+    std::int16_t taken = state.names_taken;
     if (settings.rename_orion && !stars.empty()) {
         s_star_data& orion = stars.front();
-        rename(orion, state);
+        taken = rename(orion, state, taken);
         orion.system_special = no_special;  // the renamed Orion loses its guardian
     }
     for (s_star_data& s : stars) {
         clear_monsters(s, settings);
         draw_artifact_mark(s, settings, random);
     }
+    return taken;
 }
 
-void star_second_sweep(std::int16_t star_n, StarTable& star, RunState& state) {
+std::int16_t star_second_sweep(std::int16_t star_n, StarTable& star, const RunState& state, std::int16_t taken) {
     for (s_star_data& s : in_use(star, star_n)) {
         s.visited = 0;
         // Unsettled (-1), or a value that names no slot: owner and masks stay
@@ -78,9 +83,10 @@ void star_second_sweep(std::int16_t star_n, StarTable& star, RunState& state) {
         if (in_play(slot, state)) {
             settle(s, slot);
         } else {
-            release(s, state);
+            taken = release(s, state, taken);
         }
     }
+    return taken;
 }
 
 }  // namespace korvane

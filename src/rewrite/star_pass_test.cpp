@@ -65,7 +65,7 @@ TEST(StarFirstRules, OrionRenameTakesTheFirstNameAndClearsTheSpecial) {
         if (c.renamed) set_text(expected.star[0].name, "Mongo");
         ScriptedRandom random{};
 
-        star_first_rules(c.star_n, g.star, g.state, random);
+        g.state.names_taken = star_first_rules(c.star_n, g.star, g.state, random);
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
         EXPECT_EQ(g.state.names_taken, c.names_used + (c.renamed ? 1 : 0));
@@ -80,7 +80,7 @@ TEST(StarFirstRules, RenameKeepsTheOldNamesTailBytes) {
     const std::int8_t last_byte = g.star[0].name[14];
     ScriptedRandom random{};
 
-    star_first_rules(1, g.star, g.state, random);
+    g.state.names_taken = star_first_rules(1, g.star, g.state, random);
 
     EXPECT_EQ(field_text(g.star[0]), renamed_field("Ovrel"));
     EXPECT_EQ(field_text(g.star[0]), std::string("Ovrel\0ghijklm\0", 14));
@@ -123,7 +123,7 @@ TEST(StarFirstRules, MonstersClearedAndArtifactMarksDrawnForEveryStar) {
         g.star[7].system_special = 9;  // past the count: left alone
         ScriptedRandom random(c.script);
 
-        star_first_rules(static_cast<std::int16_t>(specials.size()), g.star, g.state, random);
+        g.state.names_taken = star_first_rules(static_cast<std::int16_t>(specials.size()), g.star, g.state, random);
 
         for (std::size_t k = 0; k < specials.size(); ++k) EXPECT_EQ(g.star[k].system_special, c.after[k]) << k;
         EXPECT_EQ(g.star[7].system_special, 9);
@@ -161,7 +161,7 @@ TEST(StarSecondSweep, SettledStarMovesToItsNewSlotWithOneBitMasks) {
         expected.star[1].ignore_colony_ships = static_cast<std::int8_t>(c.mask);
         for (std::size_t k : {0u, 2u}) expected.star[k].visited = 0;
 
-        star_second_sweep(g.star_n, g.star, g.state);
+        g.state.names_taken = star_second_sweep(g.star_n, g.star, g.state, g.state.names_taken);
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
         EXPECT_EQ(byte_of(g.star[1].has_colony), c.mask);
@@ -184,7 +184,7 @@ TEST(StarSecondSweep, StarWithNoSlotSettledOnlyLosesItsVisits) {
         Galaxy expected = g;
         for (std::size_t k = 0; k < 3; ++k) expected.star[k].visited = 0;
 
-        star_second_sweep(g.star_n, g.star, g.state);
+        g.state.names_taken = star_second_sweep(g.star_n, g.star, g.state, g.state.names_taken);
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
         EXPECT_EQ(g.state.names_taken, 0);
@@ -223,8 +223,8 @@ TEST(StarSecondSweep, StarsOfPlayersLeavingPlayAreReleasedAndRenamedInStarOrder)
         expected.star[0].system_special = 0;
         ScriptedRandom random{};
 
-        star_first_rules(g.star_n, g.star, g.state, random);
-        star_second_sweep(g.star_n, g.star, g.state);
+        g.state.names_taken = star_first_rules(g.star_n, g.star, g.state, random);
+        g.state.names_taken = star_second_sweep(g.star_n, g.star, g.state, g.state.names_taken);
 
         EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
         EXPECT_EQ(g.state.names_taken, static_cast<std::int16_t>(next));
@@ -247,7 +247,7 @@ TEST(StarSecondSweep, PlayOffKeepsEverySettledStarAndRebuildsItsMasks) {
         s.has_colony = s.visited = s.ignore_colony_ships = mask;
     }
 
-    star_second_sweep(g.star_n, g.star, g.state);
+    g.state.names_taken = star_second_sweep(g.star_n, g.star, g.state, g.state.names_taken);
 
     EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
     EXPECT_EQ(byte_of(g.star[8].visited), 0x80);
@@ -270,7 +270,7 @@ TEST(StarSecondSweep, OnceTheNamesRunOutAReleasedStarKeepsItsName) {
     }
     for (std::size_t k = 0; k < 3; ++k) expected.star[k].visited = 0;
 
-    star_second_sweep(g.star_n, g.star, g.state);
+    g.state.names_taken = star_second_sweep(g.star_n, g.star, g.state, g.state.names_taken);
 
     EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
     EXPECT_EQ(text_of(g.star[2].name), old_star_name);
@@ -293,7 +293,7 @@ TEST(StarSecondSweep, ASlotOrderNamingNoSlotReleasesTheStar) {
     }
     for (std::size_t k = 0; k < 3; ++k) expected.star[k].visited = 0;
 
-    star_second_sweep(g.star_n, g.star, g.state);
+    g.state.names_taken = star_second_sweep(g.star_n, g.star, g.state, g.state.names_taken);
 
     EXPECT_EQ(first_changed_record(g.star, expected.star), -1);
     EXPECT_EQ(g.state.names_taken, 2);
@@ -309,8 +309,8 @@ TEST(StarRules, NegativeCountsVisitNoStar) {
     const Galaxy before = g;
     ScriptedRandom random{};
 
-    star_first_rules(-1, g.star, g.state, random);
-    star_second_sweep(-300, g.star, g.state);
+    g.state.names_taken = star_first_rules(-1, g.star, g.state, random);
+    g.state.names_taken = star_second_sweep(-300, g.star, g.state, g.state.names_taken);
 
     EXPECT_EQ(first_changed_record(g.star, before.star), -1);
     EXPECT_EQ(g.state.names_taken, 0);

@@ -59,7 +59,9 @@ Outcome stream_planets_and_stars(SectionStream& io, RunState& state, Random& ran
     if (auto stop = io.read(planet)) return stop;
     if (auto stop = io.read(star_n)) return stop;
     if (auto stop = io.read(star)) return stop;
-    if (auto stop = planet_star_stage(planet_n, planet, star_n, star, state, random)) return stop;
+    const StagePassed passed = planet_star_stage(planet_n, planet, star_n, star, state, random);
+    if (passed.stop) return passed.stop;
+    state.names_taken = passed.names_taken;
     if (auto stop = io.write(planet_n)) return stop;
     if (auto stop = io.write(planet)) return stop;
     if (auto stop = io.write(star_n)) return stop;

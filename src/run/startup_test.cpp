@@ -52,8 +52,13 @@ TEST(StartUp, TheStateAsBuiltKeepsEveryoneInPlace) {
         EXPECT_EQ(imposed_species(state, static_cast<int>(k)), nullptr) << k;
         EXPECT_EQ(state.homes.colony_index[k], static_cast<std::int8_t>(k)) << k;
     }
-    for (std::size_t k = 0; k < star_names.size(); ++k) EXPECT_EQ(take_name(state), star_names[k]) << k;
-    EXPECT_EQ(take_name(state), std::nullopt);
+    std::int16_t taken = 0;
+    for (std::size_t k = 0; k < star_names.size(); ++k) {
+        const TakenName next = take_name(state, taken);
+        EXPECT_EQ(next.name, star_names[k]) << k;
+        taken = next.taken;
+    }
+    EXPECT_EQ(take_name(state, taken).name, std::nullopt);
     EXPECT_TRUE(std::all_of(state.tech.begin(), state.tech.end(), [](std::int8_t t) { return t != 0; }));
 }
 

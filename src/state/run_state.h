@@ -84,7 +84,8 @@ struct RunState {
     // New slot -> species index, or no_species.
     SlotTable species_of_slot = filled_with<std::int8_t, player_count>(no_species);
 
-    // The order in which star names are taken, and how many are taken.
+    // The order in which star names are taken, and how many are taken (handed
+    // on by the planet-and-star stage).
     std::array<std::int16_t, star_names.size()> name_order = counting_up<star_names.size()>();
     std::int16_t names_taken = 0;
 
@@ -111,12 +112,19 @@ constexpr std::int16_t count_in_play(std::int16_t read, const RunState& state) n
     return state.settings.reduce_players ? state.players_in_play : read;
 }
 
-// The next replacement star name, or nothing when all twenty are taken.
-inline std::optional<std::string_view> take_name(RunState& state) noexcept {
-    if (state.names_taken < 0 || state.names_taken >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
-    const auto entry = state.name_order[static_cast<std::size_t>(state.names_taken++)];
-    if (entry < 0 || entry >= static_cast<std::int16_t>(star_names.size())) return std::nullopt;
-    return star_names[static_cast<std::size_t>(entry)];
+// A replacement star name taken: the name, or nothing when all twenty are
+// taken, and how many are taken after it.
+struct TakenName {
+    std::optional<std::string_view> name;
+    std::int16_t taken = 0;
+};
+
+// The next replacement star name of the run's order once `taken` are taken.
+inline TakenName take_name(const RunState& state, std::int16_t taken) noexcept {
+    if (taken < 0 || taken >= static_cast<std::int16_t>(star_names.size())) return {std::nullopt, taken};
+    const auto entry = state.name_order[static_cast<std::size_t>(taken)];
+    if (entry < 0 || entry >= static_cast<std::int16_t>(star_names.size())) return {std::nullopt, ++taken};
+    return {star_names[static_cast<std::size_t>(entry)], ++taken};
 }
 
 // The species imposed on a new slot, or none. An entry outside the catalogue

@@ -79,7 +79,13 @@ struct Galaxy {
         for (std::size_t j = 0; j < star.size(); ++j) star[j] = plain_star(static_cast<int>(j));
     }
 
-    Outcome run(Random& random) { return planet_star_stage(planet_n, planet, star_n, star, state, random); }
+    // The stage as the run driver runs it: the count of names it hands on is
+    // kept in the run state.
+    Outcome run(Random& random) {
+        const StagePassed passed = planet_star_stage(planet_n, planet, star_n, star, state, random);
+        if (!passed.stop) state.names_taken = passed.names_taken;
+        return passed.stop;
+    }
 };
 
 // The index of the first record of `actual` that differs from `expected`, or -1.
