@@ -376,7 +376,12 @@ void expect_orion_told_as_it_is(const std::string& text, const std::vector<std::
                                                                    : ", then shifted with the free planets to " + now) +
             drawn;
     else
-        said = "planet made anew by the Orion plan: " + now + (drawn.empty() ? ", no special" : drawn);
+        said = "planet made anew by the Orion plan" +
+               std::string(a.colony_index == no_colony &&
+                                   flat.find("planets shifted: size 0, climate 0, minerals 0") == std::string::npos
+                               ? " and shifted with the free planets"
+                               : "") +
+               ": " + now + (drawn.empty() ? ", no special" : drawn);
     EXPECT_NE(flat.find(" Orion: " + said + "; star "), std::string::npos) << said;
     EXPECT_TRUE(a.planet_type == asteroid_type || a.planet_type == orion_planet_type);
     if (a.colony_index != no_colony) {

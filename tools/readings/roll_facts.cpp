@@ -198,7 +198,12 @@ void orion_planet_fate(OrionFacts& o, const SaveGame& before, const SaveGame& af
     const int mineral = free ? moved(rule.orion_mineral, deltas.mineral, top_mineral) : rule.orion_mineral;
     const bool reset = p.climate == climate && p.size == size && p.mineral_class == mineral;
     o.planet = reset ? OrionPlanet::reset : OrionPlanet::rerolled;
-    o.shifted = reset && (climate != rule.orion_climate || size != rule.orion_size || mineral != rule.orion_mineral);
+    // Reset: moved off the rule's values. Made anew: free, with a shift of
+    // the free planets to move it (the plan's own values are not in the games).
+    const bool any_shift =
+        deltas.size.value_or(0) != 0 || deltas.climate.value_or(0) != 0 || deltas.mineral.value_or(0) != 0;
+    o.shifted = reset ? climate != rule.orion_climate || size != rule.orion_size || mineral != rule.orion_mineral
+                      : free && any_shift;
 }
 
 // The one delta in dmin..dmax that takes every before value to its after
@@ -342,7 +347,9 @@ std::string OrionFacts::planet_words() const {
             return "planet reset to " + std::string(orion_rule_words) +
                    (shifted ? ", then shifted with the free planets to " + now : "") + drawn;
         case OrionPlanet::rerolled:
-            return "planet made anew by the Orion plan: " + now + (drawn.empty() ? ", no special" : drawn);
+            return "planet made anew by the Orion plan" +
+                   std::string(shifted ? " and shifted with the free planets" : "") + ": " + now +
+                   (drawn.empty() ? ", no special" : drawn);
         case OrionPlanet::asteroid:
             return "planet made an asteroid by the Orion plan";
         case OrionPlanet::missing:

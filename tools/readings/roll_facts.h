@@ -67,7 +67,7 @@ struct OrionFacts {
     OrionPlanet planet = OrionPlanet::missing;
     int climate = 0, size = 0, mineral = 0;  // the planet's values after the run
     int special = 0;                         // its special after the run: a free planet's draws may give one
-    bool shifted = false;                    // reset, then moved by the free planets' shifts
+    bool shifted = false;                    // then moved by the free planets' shifts
     bool renamed = false;
     std::string name_after;
     bool guardian_removed = false;
