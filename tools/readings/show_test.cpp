@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 
 #include "sample/generate.h"
 #include "words/game_text.h"
@@ -90,6 +91,19 @@ TEST_F(ShowTest, ColoniesAreTheRecordsInUseWithTheirOwnersPlanetsAndClimates) {
               std::string(text_of(game.star[static_cast<std::size_t>(p0.star_index)].name)));
     EXPECT_TRUE(colonies[4]["planet"].is_null());
     EXPECT_EQ(colonies[7]["planet"]["index"], 359);
+}
+
+// The text speaks a player's words: no record field name, and the codes the
+// saved game does not name are told so.
+TEST_F(ShowTest, TheTextNamesNoRecordField) {
+    const std::regex field_name(R"(\b[a-z0-9]+(_[a-z0-9]+)+\b)");
+    for (const std::uint32_t seed : {1u, 2u, 11u}) {
+        const std::string text = show_text(make_sample_game(seed));
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(text, found, field_name)) << found.str() << " in\n" << text;
+        EXPECT_NE(text.find(std::string(government_legend)), std::string::npos);
+        EXPECT_NE(text.find(std::string(xenon_legend)), std::string::npos);
+    }
 }
 
 TEST_F(ShowTest, StarsInUseWithNamesOwnersAndSpecials) {
