@@ -1147,7 +1147,7 @@ def check_layout(driver, failures, url, games, work):
     """At 380 px and at 1280 px, with a roll, what it changed and the rows of every roll on screen: no sideways
     scrolling of the page, of what Korvane showed, of the log or of the rolls; every control within the window, the
     roll button of every row in sight, every word of the map at least 9 px high; on the narrow window each row a
-    card. Screenshots of the roll, its log, its map and the rolls at each width are kept in the work folder.
+    card, on the wide one the whole table with no word of its headings and no hash broken across lines. Screenshots of the roll, its log, its map and the rolls at each width are kept in the work folder.
     What changed is shown as the roll is: the map is drawn as the result comes into view."""
     driver.get(url)
     driver.execute_script("localStorage.setItem('korvane.spoilers', 'shown');")
@@ -1216,6 +1216,24 @@ def check_layout(driver, failures, url, games, work):
                        all(sorted(shown[:-1]) == sorted(card) and shown[-1].startswith("Roll seed ") for shown in cards)
                        if width < 600 else all(len(shown) == len(cards[0]) > len(card) + 1 for shown in cards),
                        str(cards[:2]))
+        if width >= 600:
+            # Each word of a heading (its name's words end at blanks and underscores) and each hash in one line box.
+            words = driver.execute_script(
+                "const words = [];"
+                "for (const cell of document.querySelectorAll('#rolls-table th, #rolls-table td[data-column=hash]')) {"
+                "  const texts = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);"
+                "  for (let node = texts.nextNode(); node; node = texts.nextNode())"
+                "    for (const word of node.data.matchAll(/\\S+/g)) {"
+                "      const range = document.createRange();"
+                "      range.setStart(node, word.index);"
+                "      range.setEnd(node, word.index + word[0].length);"
+                "      words.push([word[0], range.getClientRects().length]);"
+                "    }"
+                "}"
+                "return words;")
+            failures.check("layout", f"no word of a heading and no hash broken across lines at {width} px",
+                           len(words) >= len(cards[0]) + len(cards) and all(lines == 1 for _, lines in words),
+                           str([word for word in words if word[1] != 1] or len(words)))
         if width < 600:
             failures.check("layout", "the table's headings give way to each card's names", driver.execute_script(
                 "return !document.querySelector('#rolls-table thead').checkVisibility() &&"

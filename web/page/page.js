@@ -653,10 +653,17 @@
   // page cannot sort by; seed order is the order of no sort.
   let shownColumns = [];
   const cardColumns = ['seed', 'players', 'nearest_rival', 'rivals_near'];
+  // The heading of a column of numbers stands on its side when its name is
+  // longer than a clock's five digits: the column is then as narrow as its
+  // numbers, and the table's width goes to its texts, every name whole.
+  const levelName = 5;
+  let turnedColumns = [];
 
   function fillColumns(columns) {
     const list = $('rolls-columns');
     shownColumns = columns.map((column) => column.name);
+    turnedColumns = columns.filter((column) => column.numeric && column.name.length > levelName)
+      .map((column) => column.name);
     for (const column of columns) {
       if (column.name !== 'hash') $('rolls-sort').add(new Option(column.name, column.name));
       const term = document.createElement('dt');
@@ -687,9 +694,12 @@
     for (const name of shownColumns.concat([''])) {
       const th = document.createElement('th');
       th.scope = 'col';
-      // A column's name may break after its underscores: a narrow column for a long name.
-      th.replaceChildren(...(name === '' ? 'Roll it' : name).split(/(?<=_)/).flatMap((part, i) =>
+      // A column's name may break after its underscores, between its words.
+      const words = document.createElement('span');
+      words.replaceChildren(...(name === '' ? 'Roll it' : name).split(/(?<=_)/).flatMap((part, i) =>
         i === 0 ? [part] : [document.createElement('wbr'), part]));
+      th.classList.toggle('turned', turnedColumns.includes(name));
+      th.append(words);
       head.append(th);
     }
     $('rolls-table').tHead.replaceChildren(head);
