@@ -27,6 +27,14 @@ std::string_view kind_name(FileKind kind) {
 
 std::string error_text_of(int number) { return std::strerror(number); }
 
+std::optional<Result<FileStatus>> descriptor_status(Disk& disk, int descriptor) {
+    const auto file = disk.open_descriptor(descriptor);
+    if (!file) return std::nullopt;
+    auto status = disk.status(*file);
+    disk.close(*file);
+    return status;
+}
+
 std::variant<OpenInput, InputRefusal> open_regular_file(Disk& disk, std::string_view name) {
     using Reason = InputRefusal::Reason;
     const auto file = disk.open_read(name);

@@ -198,6 +198,11 @@ public:
 // "a directory", "a named pipe", ... for messages.
 std::string_view kind_name(FileKind kind);
 
+// What the system tells of the file an open descriptor of this process
+// leads to (fstat); none when the descriptor cannot be had (it is not open,
+// or the platform gives no descriptors), the failure when it cannot be told.
+std::optional<Result<FileStatus>> descriptor_status(Disk& disk, int descriptor);
+
 // An input opened for reading: its handle and what the system tells of it.
 struct OpenInput {
     Disk::Handle file;

@@ -7,8 +7,47 @@
 #include "platform/stdio_console.h"
 #include "platform/system_disk.h"
 #include "run/driver.h"
+#include "species/species.h"
 
 namespace korvane {
+namespace {
+
+// The file a standard descriptor writes to; none when it is closed or the
+// platform cannot tell.
+std::optional<FileIdentity> standard_file(Disk& disk, int descriptor) {
+    const auto status = descriptor_status(disk, descriptor);
+    if (!status || !*status) return std::nullopt;
+    return (*status)->identity;
+}
+
+// The input, as the directory spells it, that a standard descriptor writes
+// to: whatever went there would change the player's file.
+std::optional<std::string> input_written_by(Disk& disk, int descriptor) {
+    const auto written = standard_file(disk, descriptor);
+    if (!written) return std::nullopt;
+    DirectoryNames names(disk);
+    for (const std::string_view input : {input_file, species_file}) {
+        const std::string name = names.find(input).name;
+        if (const auto status = disk.status_of(name); status && status->identity == *written) return name;
+    }
+    return std::nullopt;
+}
+
+// Before anything is written: standard output or standard error that is
+// save5.gam or species.new gets nothing, nor does save6.gam; the refusal is
+// said on the other one, unless it is an input too.
+bool refuse_standard_inputs(Disk& disk) {
+    const auto output = input_written_by(disk, 1), error = input_written_by(disk, 2);
+    if (!output && !error) return false;
+    StdioConsole console;
+    if (output && !error)
+        console.report("korvane", "standard output is " + *output + "; nothing was written");
+    else if (error && !output)
+        console.print("korvane: standard error is " + *error + "; nothing was written\n");
+    return true;
+}
+
+}  // namespace
 
 int run_on_real_console(std::vector<std::string> args, Disk& disk, std::function<std::int64_t()> clock,
                         std::optional<std::string_view> output) {
@@ -25,6 +64,7 @@ int run_process(int argc, char** argv, Clock clock) {
         return exit_stopped;
     }
     SystemDisk disk;
+    if (refuse_standard_inputs(disk)) return exit_stopped;
     return run_on_real_console(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), disk, clock);
 }
 

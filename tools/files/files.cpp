@@ -105,12 +105,10 @@ void CommandFiles::remember(const fs::path& path, std::optional<FileIdentity> id
 // The file of an open descriptor, told by the system (fstat); none when the
 // descriptor cannot be had, which its write then reports.
 std::optional<FileIdentity> CommandFiles::descriptor_file(int descriptor, const std::string& shown) {
-    const auto file = disk_.open_descriptor(descriptor);
-    if (!file) return std::nullopt;
-    const auto status = disk_.status(*file);
-    disk_.close(*file);
-    if (!status) throw ToolError(shown + ": cannot look up: " + status.error_text());
-    return status->identity;
+    const auto status = descriptor_status(disk_, descriptor);
+    if (!status) return std::nullopt;
+    if (!*status) throw ToolError(shown + ": cannot look up: " + status->error_text());
+    return (*status)->identity;
 }
 
 InputBytes CommandFiles::read_input(const fs::path& path, std::size_t limit) {
