@@ -24,7 +24,7 @@
 namespace korvane {
 namespace {
 
-using testing::RunFixture;
+using test_support::RunFixture;
 using Bytes = MemoryDisk::Bytes;
 
 const std::string fatal_wait = std::string(fatal_text) + "[wait]";
@@ -165,12 +165,12 @@ TEST(BadInput, PlanetAndStarCountsAtTheirLimits) {
     auto planets_as_read = [](const RunResult& r) {
         EXPECT_EQ(r.out->planet_n, r.in.planet_n);
         for (std::size_t i = 0; i < planet_count; ++i)
-            EXPECT_TRUE(testing::same_bytes(r.out->planet[i], r.in.planet[i])) << "planet " << i;
+            EXPECT_TRUE(test_support::same_bytes(r.out->planet[i], r.in.planet[i])) << "planet " << i;
     };
     auto stars_as_read = [](const RunResult& r) {
         EXPECT_EQ(r.out->star_n, r.in.star_n);
         for (std::size_t i = 0; i < star_count; ++i)
-            EXPECT_TRUE(testing::same_bytes(r.out->star[i], r.in.star[i])) << "star " << i;
+            EXPECT_TRUE(test_support::same_bytes(r.out->star[i], r.in.star[i])) << "star " << i;
     };
     auto count_kept = [](int v, bool planets) {
         return [v, planets](const RunResult& r) { EXPECT_EQ(planets ? r.out->planet_n : r.out->star_n, v); };
@@ -202,7 +202,7 @@ TEST(BadInput, ShipCountAtItsLimits) {
     auto ships_as_read = [](const RunResult& r) {
         EXPECT_EQ(r.out->ship_n, r.in.ship_n);
         for (std::size_t i = 0; i < ship_count; ++i)
-            EXPECT_TRUE(testing::same_bytes(r.out->ship[i], r.in.ship[i])) << "ship " << i;
+            EXPECT_TRUE(test_support::same_bytes(r.out->ship[i], r.in.ship[i])) << "ship " << i;
     };
     // Every one of the 88 ships is looked at: the count is those not removed.
     auto survivors_counted = [](const RunResult& r) {

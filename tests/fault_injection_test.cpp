@@ -13,7 +13,7 @@
 namespace korvane {
 namespace {
 
-using testing::RunFixture;
+using test_support::RunFixture;
 using Bytes = MemoryDisk::Bytes;
 
 const std::string fatal_no_newline = std::string(fatal_text_no_newline) + "[wait]";

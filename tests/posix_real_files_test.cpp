@@ -12,7 +12,7 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-using RealFiles = testing::RunDirectory;
+using RealFiles = test_support::RunDirectory;
 
 TEST_F(RealFiles, CompleteRunOnRealFiles) {
     put_game(2);

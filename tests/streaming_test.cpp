@@ -35,7 +35,7 @@ public:
 TEST(Streaming, NoTransferIsLargerThanTheStarBlock) {
     for (const auto& args :
          {std::vector<std::string>{}, std::vector<std::string>{"l"}, std::vector<std::string>{"zaho"}}) {
-        testing::RunFixture f;
+        test_support::RunFixture f;
         MeasuringDisk disk(f.disk);
         Environment env{f.console, disk, [] { return std::int64_t{5}; }};
         ASSERT_EQ(run(args, env), exit_complete);

@@ -12,7 +12,7 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-using WindowsRealFiles = testing::RunDirectory;
+using WindowsRealFiles = test_support::RunDirectory;
 
 // The C library's rename would refuse here: save6.gam is there already.
 TEST_F(WindowsRealFiles, ACompleteRunReplacesTheOldOutput) {

@@ -18,7 +18,7 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDirectory;
+using test_support::ScratchDirectory;
 
 // Pieces of every size around the disk's own buffer, written and read back
 // in pieces of other sizes: the bytes come back as they went, in order.

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReplacingFileTest : public testing::ScratchDirectory {
+class ReplacingFileTest : public test_support::ScratchDirectory {
 protected:
     void SetUp() override {
         ScratchDirectory::SetUp();

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using WindowsDirectory = testing::ScratchDirectory;
+using WindowsDirectory = test_support::ScratchDirectory;
 
 TEST_F(WindowsDirectory, CreatingNeverOpensAnExistingFile) {
     put("taken", {std::byte{5}});

@@ -14,7 +14,7 @@
 namespace korvane {
 namespace {
 
-using testing::ScriptedRandom;
+using test_support::ScriptedRandom;
 
 // A record whose every byte differs from its neighbours, with a race profile
 // of zeros (no trait, no bonus, government 0) and a mirror that differs from
@@ -30,7 +30,7 @@ s_player base_race() {
     return p;
 }
 
-using testing::differences;
+using test_support::differences;
 
 void expect_record(const s_player& actual, const s_player& expected) {
     EXPECT_EQ(differences(actual, expected), "") << "bytes that differ at these offsets";

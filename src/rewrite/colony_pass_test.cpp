@@ -62,7 +62,7 @@ RunState plain_state() {
     return state;
 }
 
-using testing::first_difference;
+using test_support::first_difference;
 
 std::vector<std::int16_t> listed(const PlanetList& list) { return {list.items().begin(), list.items().end()}; }
 

@@ -70,7 +70,7 @@ RunState quiet_state() {
     return state;
 }
 
-using testing::first_difference;
+using test_support::first_difference;
 
 const std::string description_line = " description = Orion Run\n";
 const std::string single_player_warning =

@@ -17,7 +17,7 @@
 namespace korvane {
 namespace {
 
-using testing::ScriptedRandom;
+using test_support::ScriptedRandom;
 
 // Leaders whose every byte carries a varied value, so that a byte the pass
 // should leave alone but changes shows up; skills, applications and type
@@ -54,7 +54,7 @@ RunState run_with(bool apply_tech_lock, bool reroll_leaders, TechTable tech = ta
 
 void expect_same_records(const LeaderTable& got, const LeaderTable& want) {
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(testing::differences(got[i], want[i]), "") << "leader " << i << " differs at these offsets";
+        EXPECT_EQ(test_support::differences(got[i], want[i]), "") << "leader " << i << " differs at these offsets";
     }
 }
 

@@ -13,10 +13,10 @@
 namespace korvane {
 namespace {
 
-using testing::first_changed_record;
-using testing::first_difference;
-using testing::Galaxy;
-using testing::ScriptedRandom;
+using test_support::first_changed_record;
+using test_support::first_difference;
+using test_support::Galaxy;
+using test_support::ScriptedRandom;
 
 // ---- Counts ------------------------------------------------------------------------
 
@@ -729,7 +729,7 @@ TEST(PlanetStageWhole, PlayersMoveWithTheirColoniesAndStarsAndTheDrawsAddUp) {
             EXPECT_EQ(static_cast<std::uint8_t>(s.has_colony), mask);
             EXPECT_EQ(static_cast<std::uint8_t>(s.visited), mask);
             EXPECT_EQ(static_cast<std::uint8_t>(s.ignore_colony_ships), mask);
-            EXPECT_EQ(text_of(s.name), testing::old_star_name);
+            EXPECT_EQ(text_of(s.name), test_support::old_star_name);
         } else {
             EXPECT_EQ(s.owner, -1);
             EXPECT_EQ(s.colonize_player, -1);

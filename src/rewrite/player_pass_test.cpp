@@ -17,7 +17,7 @@
 namespace korvane {
 namespace {
 
-using testing::ScriptedRandom;
+using test_support::ScriptedRandom;
 
 // A record whose bytes follow a pattern of its own, so records are told apart
 // and any stray write shows up.
@@ -29,7 +29,7 @@ s_player patterned_record(int seed) {
     return p;
 }
 
-using testing::differences;
+using test_support::differences;
 
 void expect_record(const s_player& actual, const s_player& expected) {
     EXPECT_EQ(differences(actual, expected), "") << "bytes that differ at these offsets";

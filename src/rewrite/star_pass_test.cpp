@@ -12,11 +12,11 @@
 namespace korvane {
 namespace {
 
-using testing::first_changed_record;
-using testing::first_difference;
-using testing::Galaxy;
-using testing::old_star_name;
-using testing::ScriptedRandom;
+using test_support::first_changed_record;
+using test_support::first_difference;
+using test_support::Galaxy;
+using test_support::old_star_name;
+using test_support::ScriptedRandom;
 
 // The name field after `name` is written over the fixture's old name: the
 // new characters, their zero, and the old name's letters after that.

@@ -57,7 +57,7 @@ TEST(TechTable, EachPickRemovesTheChosenApplication) {
         {2, 66 + 1, {87, 163, 183, 8, 54, 109, 129}, {61, 7, 52}},
     };
     for (const auto& c : cases) {
-        testing::ScriptedRandom r(std::vector<int>(66, c.choice));
+        test_support::ScriptedRandom r(std::vector<int>(66, c.choice));
         const TechTable t = build_tech_table(r);
         EXPECT_EQ(r.left(), 0u);
         EXPECT_EQ(removed_count(t), c.removed) << c.choice;

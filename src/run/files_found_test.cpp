@@ -11,7 +11,7 @@
 namespace korvane {
 namespace {
 
-using testing::RunFixture;
+using test_support::RunFixture;
 using Bytes = MemoryDisk::Bytes;
 
 const std::string open_stop = " Fatal error. Cannot proceed [wait]";

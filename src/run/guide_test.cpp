@@ -12,7 +12,7 @@
 namespace korvane {
 namespace {
 
-using testing::RunFixture;
+using test_support::RunFixture;
 
 const std::string go_on = "(press Enter to go on, Ctrl-C to stop; nothing has been written) [wait]";
 const std::string nothing_written = "(press Enter to close; nothing has been written) [wait]";

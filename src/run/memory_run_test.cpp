@@ -15,7 +15,7 @@ MemoryFiles sample_files() {
 
 TEST(MemoryRun, GivesWhatTheRunOnTheSeamGives) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"d", "l"}, {"p"}}) {
-        testing::RunFixture fixture;
+        test_support::RunFixture fixture;
         fixture.disk.files["save5.gam"] = *sample_files().game;
         fixture.disk.files["species.new"] = *sample_files().species;
         fixture.clock = 4242;

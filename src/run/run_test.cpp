@@ -9,7 +9,7 @@
 namespace korvane {
 namespace {
 
-using testing::RunFixture;
+using test_support::RunFixture;
 using Bytes = MemoryDisk::Bytes;
 
 const std::string banner_wait = std::string(banner) + "[wait]";

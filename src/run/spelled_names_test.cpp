@@ -12,7 +12,7 @@
 namespace korvane {
 namespace {
 
-using testing::RunFixture;
+using test_support::RunFixture;
 using Bytes = MemoryDisk::Bytes;
 
 void rename_file(MemoryDisk& disk, const std::string& from, const std::string& to) {

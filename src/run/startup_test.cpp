@@ -12,7 +12,7 @@
 namespace korvane {
 namespace {
 
-using testing::ScriptedRandom;
+using test_support::ScriptedRandom;
 
 struct Script {
     std::vector<int> values;

@@ -12,7 +12,7 @@
 namespace korvane {
 namespace {
 
-using testing::RunFixture;
+using test_support::RunFixture;
 
 struct Outcome {
     SaveGame in, out;
@@ -29,7 +29,7 @@ Outcome complete_run(std::int64_t clock, std::vector<std::string> args = {}) {
     return o;
 }
 
-using testing::same_bytes;
+using test_support::same_bytes;
 
 std::int8_t mask_of(int slot) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(1u << slot)); }
 

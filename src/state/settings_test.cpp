@@ -8,7 +8,7 @@
 namespace korvane {
 namespace {
 
-using testing::ScriptedRandom;
+using test_support::ScriptedRandom;
 
 Settings after_letters(std::vector<std::string> args, Settings s = {}) {
     apply_letters(s, args);

@@ -15,7 +15,7 @@
 #include "state/run_state.h"
 #include "support/record_bytes.h"
 
-namespace korvane::testing {
+namespace korvane::test_support {
 
 // The old name every fixture star carries: 13 letters, so a shorter new name
 // leaves a visible tail.
@@ -96,4 +96,4 @@ int first_changed_record(const Table& actual, const Table& expected) {
     return -1;
 }
 
-}  // namespace korvane::testing
+}  // namespace korvane::test_support

@@ -6,7 +6,7 @@
 
 #include "savegame/record.h"
 
-namespace korvane::testing {
+namespace korvane::test_support {
 
 // Offset of the first byte in which two records differ, or -1 when their
 // images are equal.
@@ -34,4 +34,4 @@ bool same_bytes(const R& a, const R& b) {
     return first_difference(a, b) == -1;
 }
 
-}  // namespace korvane::testing
+}  // namespace korvane::test_support

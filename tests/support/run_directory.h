@@ -12,7 +12,7 @@
 #include "sample/generate.h"
 #include "support/scratch_directory.h"
 
-namespace korvane::testing {
+namespace korvane::test_support {
 
 class RunDirectory : public ScratchDirectory {
 protected:
@@ -31,4 +31,4 @@ protected:
     TranscriptConsole console;
 };
 
-}  // namespace korvane::testing
+}  // namespace korvane::test_support

@@ -11,7 +11,7 @@
 #include "run/startup.h"
 #include "sample/generate.h"
 
-namespace korvane::testing {
+namespace korvane::test_support {
 
 struct RunFixture {
     MemoryDisk disk;
@@ -38,4 +38,4 @@ struct RunFixture {
     }
 };
 
-}  // namespace korvane::testing
+}  // namespace korvane::test_support

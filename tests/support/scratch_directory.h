@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane::testing {
+namespace korvane::test_support {
 
 class ScratchDirectory : public ::testing::Test {
 protected:
@@ -41,4 +41,4 @@ protected:
     std::filesystem::path dir;
 };
 
-}  // namespace korvane::testing
+}  // namespace korvane::test_support

@@ -9,7 +9,7 @@
 
 #include "state/random.h"
 
-namespace korvane::testing {
+namespace korvane::test_support {
 
 class ScriptedRandom : public Random {
 public:
@@ -33,4 +33,4 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace korvane::testing
+}  // namespace korvane::test_support

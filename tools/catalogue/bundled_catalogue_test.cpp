@@ -126,7 +126,7 @@ TEST(BundledCatalogue, GivesTheHomeWorldTraitsToSeveralSpecies) {
 }
 
 // The files of a scratch directory, through the system's disk.
-class SampleDirectory : public testing::ScratchDirectory {
+class SampleDirectory : public test_support::ScratchDirectory {
 protected:
     SystemDisk disk;
     CommandFiles files{disk};
