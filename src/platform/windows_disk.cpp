@@ -1,9 +1,11 @@
 #include "platform/windows_disk.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/process_guard.h"
 #include "platform/windows_text.h"
@@ -85,6 +87,22 @@ std::optional<FileStatus> status_of_handle(HANDLE file) {
         FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow}, 0, 0};
 }
 
+// Wine gives a file that a Unix shell opened for the program a handle whose
+// volume cannot be told: its status is then what the file's own identifier
+// says, which no file opened by name shares.
+std::optional<FileStatus> status_by_file_id(HANDLE file) {
+    FILE_ID_INFO id;
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id) ||
+        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+        return std::nullopt;
+    std::uint64_t index = 0;
+    std::memcpy(&index, id.FileId.Identifier, sizeof index);
+    return FileStatus{standard.Directory ? FileKind::directory : FileKind::regular,
+                      static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
+                      FileIdentity{id.VolumeSerialNumber, index}, 0, 0};
+}
+
 // One call moves at most this much, whatever the span asks for.
 constexpr std::size_t max_transfer = std::size_t{1} << 30;
 
@@ -131,9 +149,13 @@ Result<Disk::Handle> WindowsDisk::create_new(std::string_view name) {
 }
 
 Result<FileStatus> WindowsDisk::status(Handle h) {
+    HANDLE file = open_.at(h);
     SetLastError(NO_ERROR);
-    if (const auto status = status_of_handle(open_.at(h))) return *status;
-    return system_error();
+    if (const auto status = status_of_handle(file)) return *status;
+    const DiskError failed = system_error();
+    if (descriptors_.contains(h))
+        if (const auto status = status_by_file_id(file)) return *status;
+    return failed;
 }
 
 Result<FileStatus> WindowsDisk::status_of(std::string_view name) {
@@ -196,6 +218,7 @@ Result<> WindowsDisk::close(Handle h) {
     if (it == open_.end()) return done;
     HANDLE file = it->second;
     open_.erase(it);
+    descriptors_.erase(h);
     return checked(CloseHandle(file));
 }
 
@@ -255,6 +278,23 @@ Result<std::vector<std::string>> WindowsDisk::list_in(std::string_view directory
     FindClose(search);
     if (error != ERROR_NO_MORE_FILES) return DiskError{error_number(error)};
     return names;
+}
+
+// A handle of its own on the system's handle under the C library's
+// descriptor, so that closing it leaves the descriptor open. Its status is
+// that of any handle: a file on the disk has its identity, a console, a pipe
+// or NUL has none that a file could share.
+Result<Disk::Handle> WindowsDisk::open_descriptor(int descriptor) {
+    const intptr_t under = _get_osfhandle(descriptor);
+    // -2: the descriptor is there but has no handle (no console was given).
+    if (under == -1 || under == -2) return DiskError{EBADF};
+    const HANDLE process = GetCurrentProcess();
+    HANDLE own = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(under), process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return system_error();
+    const auto h = keep(own);
+    if (h) descriptors_.insert(*h);
+    return h;
 }
 
 std::string WindowsDisk::process_tag() const { return std::to_string(GetCurrentProcessId()); }

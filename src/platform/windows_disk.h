@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
     Result<> remove(std::string_view name) override;
     Result<std::vector<std::string>> list() override;
     Result<std::vector<std::string>> list_in(std::string_view directory) override;
+    Result<Handle> open_descriptor(int descriptor) override;
     std::string process_tag() const override;
 
 private:
@@ -48,6 +50,7 @@ private:
 
     std::string directory_;
     std::map<Handle, void*> open_;
+    std::set<Handle> descriptors_;  // the handles open_descriptor made
     Handle next_ = 1;
     std::string temporary_;  // the file made by create_new, until renamed or removed
 };
