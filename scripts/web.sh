@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=${KORVANE_NATIVE_BUILD:-build}
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 6 ] && jobs=6
+# JOBS, as for the test command; without it, up to six compilers at once.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ -n "${JOBS:-}" ] || [ "$jobs" -le 6 ] || jobs=6
 
 for tool in emcmake em++ node; do
     command -v "$tool" >/dev/null || { echo "web.sh: $tool is missing (Debian: apt-get install emscripten node-acorn)" >&2; exit 1; }
