@@ -64,15 +64,22 @@ struct FileStop {
     std::optional<FailedCall> failure;
 };
 
+// What a check of the saved game found wrong: a game saved after its first
+// turn (which a player mends with a new save), or something else.
+enum class CheckFinding : std::uint8_t { other, past_first_turn };
+
 // A stop raised by a check of the saved game: the texts it prints before
-// the fatal text.
+// the fatal text, and what it found.
 struct CheckStop {
     std::string printed;
+    CheckFinding finding = CheckFinding::other;
 };
 
 using Stop = std::variant<CheckStop, FileStop>;
 using Outcome = std::optional<Stop>;
 
-inline Stop stop_with(std::string printed) { return CheckStop{std::move(printed)}; }
+inline Stop stop_with(std::string printed, CheckFinding finding = CheckFinding::other) {
+    return CheckStop{std::move(printed), finding};
+}
 
 }  // namespace korvane

@@ -107,8 +107,9 @@ Outcome check_tail_colony(const s_colony& record, int position) {
     if (record.owner == no_player) return std::nullopt;
     const int most = static_cast<int>(home_colony_count);
     return stop_with(format(" more than %d colonies !", most) +
-                     format(" found colony %d on planet %d \n", position, static_cast<int>(record.planet)) +
-                     " At the start of a game there should" + format(" be no more than %d\n!!!", most));
+                         format(" found colony %d on planet %d \n", position, static_cast<int>(record.planet)) +
+                         " At the start of a game there should" + format(" be no more than %d\n!!!", most),
+                     CheckFinding::past_first_turn);
 }
 
 }  // namespace korvane

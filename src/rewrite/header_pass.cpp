@@ -38,8 +38,9 @@ Outcome check_seeds(const s_save_start& header) {
     const std::uint32_t at_start = header.start_of_game_seed;
     if (now == at_start) return std::nullopt;
     return stop_with(format(" random seed = %lu \n", static_cast<unsigned long>(now)) +
-                     format(" start of game_seed = %lu \n", static_cast<unsigned long>(at_start)) +
-                     std::string(seeds_differ_line));
+                         format(" start of game_seed = %lu \n", static_cast<unsigned long>(at_start)) +
+                         " At the start of a game these should match \n",
+                     CheckFinding::past_first_turn);
 }
 
 Outcome check_colony_count(const s_save_start& header) {
@@ -47,7 +48,8 @@ Outcome check_colony_count(const s_save_start& header) {
     const int most = static_cast<int>(home_colony_count);
     if (count <= most) return std::nullopt;
     return stop_with(format(" n_colonies = %d \n", static_cast<int>(count)) + " At the start of a game there should" +
-                     format(" be no more than %d!!!\n", most));
+                         format(" be no more than %d!!!\n", most),
+                     CheckFinding::past_first_turn);
 }
 
 std::int8_t take_difficulty(const s_save_start& header, Console& console) {

@@ -10,10 +10,6 @@
 
 namespace korvane {
 
-// The last line of the stop on seeds that differ: a game saved after its
-// first turn.
-inline constexpr std::string_view seeds_differ_line = " At the start of a game these should match \n";
-
 // What the header pass hands on: the stop that ends the run, or the game's
 // level for the passes after it.
 struct HeaderPassed {

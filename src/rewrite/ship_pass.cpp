@@ -61,7 +61,8 @@ bool follow_owner(s_ship_data& ship, const RunState& state) noexcept {
 Outcome check_ship_count(std::int16_t ship_n) {
     if (ship_n <= most_ships_at_start) return std::nullopt;
     return stop_with(format(" n_ships = %d \n", static_cast<int>(ship_n)) + " At the start of a game there should" +
-                     format(" be no more than %d!!! \n", static_cast<int>(most_ships_at_start)));
+                         format(" be no more than %d!!! \n", static_cast<int>(most_ships_at_start)),
+                     CheckFinding::past_first_turn);
 }
 
 void ship_pass(HeldShips& ship, std::int16_t& ship_n, const RunState& state) {

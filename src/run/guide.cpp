@@ -1,6 +1,5 @@
 #include "run/guide.h"
 
-#include "rewrite/header_pass.h"
 #include "run/driver.h"
 #include "run/repeat.h"
 #include "species/species.h"
@@ -59,7 +58,8 @@ std::optional<StopTrouble> file_trouble(const FileStop& stop, DirectoryNames& na
 
 std::optional<StopTrouble> trouble_of(const Stop& stop, DirectoryNames& names) {
     if (const auto* file = std::get_if<FileStop>(&stop)) return file_trouble(*file, names);
-    if (std::get<CheckStop>(stop).printed.ends_with(seeds_differ_line)) return StopTrouble{Trouble::played_game, {}};
+    if (std::get<CheckStop>(stop).finding == CheckFinding::past_first_turn)
+        return StopTrouble{Trouble::played_game, {}};
     return std::nullopt;
 }
 

@@ -28,6 +28,20 @@ void two_warnings(MemoryDisk& d) {
     d.files["save5.gam"] = to_bytes(game);
 }
 
+// A sample game changed as a later turn would have it.
+std::function<void(MemoryDisk&)> played(std::function<void(SaveGame&)> change) {
+    return [change](MemoryDisk& d) {
+        auto game = make_sample_game(1);
+        change(game);
+        d.files["save5.gam"] = to_bytes(game);
+    };
+}
+
+const std::string first_turn_advice =
+    "[advice This save was not made on the first turn of a game: start a new game, save it on its first turn, and "
+    "use that save.]" +
+    nothing_written;
+
 // Where the run stands at each wait, and the advice after each stop that has
 // some: the end of the transcript on an attended console.
 TEST(Guide, EachWaitSaysWhatItIsForAndEachStopWhatToDo) {
@@ -73,16 +87,18 @@ TEST(Guide, EachWaitSaysWhatItIsForAndEachStopWhatToDo) {
              d.files.erase("save5.gam");
          },
          "Cannot open input file.\n Fatal error. Cannot proceed \n" + nothing_written},
-        {"a game saved after its first turn",
-         [](MemoryDisk& d) {
-             auto game = make_sample_game(1);
-             game.header.random_seed = game.header.start_of_game_seed + 1;
-             d.files["save5.gam"] = to_bytes(game);
-         },
-         " At the start of a game these should match \n" + check_stop +
-             "[advice This save was not made on the first turn of a game: start a new game, save it on its first "
-             "turn, and use that save.]" +
-             nothing_written},
+        {"a game saved after its first turn: the seeds differ",
+         played([](SaveGame& game) { game.header.random_seed = game.header.start_of_game_seed + 1; }),
+         " At the start of a game these should match \n" + check_stop + first_turn_advice},
+        {"a game saved after its first turn: more colonies than players",
+         played([](SaveGame& game) { game.header.current_colony_count = 9; }),
+         " be no more than 8!!!\n" + check_stop + first_turn_advice},
+        {"a game saved after its first turn: a colony past the home colonies",
+         played([](SaveGame& game) { game.colony[12].owner = 3; }),
+         " be no more than 8\n!!!" + check_stop + first_turn_advice},
+        {"a game saved after its first turn: more ships than a start has",
+         played([](SaveGame& game) { game.ship_n = 89; }),
+         " be no more than 88!!! \n" + check_stop + first_turn_advice},
     };
     for (const auto& c : cases) {
         RunFixture attended, plain;
