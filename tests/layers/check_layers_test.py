@@ -2,9 +2,8 @@
 """scripts/check_layers.py on small trees: each case is a few includes, each
 from a file of one folder, and whether the check lets them through."""
 import pathlib
-import subprocess
-import sys
-import tempfile
+
+from tree_cases import run_cases
 
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_layers.py"
 
@@ -54,15 +53,4 @@ def tree_with(root: pathlib.Path, includes: list[tuple[str, str]]) -> None:
             out.write(f'#include "{target}"\n')
 
 
-failures = 0
-for includes, passes in CASES:
-    with tempfile.TemporaryDirectory() as work:
-        tree_with(pathlib.Path(work), includes)
-        result = subprocess.run([sys.executable, str(CHECK), work], capture_output=True, text=True)
-    if (result.returncode == 0) != passes:
-        failures += 1
-        print(f"{includes}: expected {'pass' if passes else 'failure'}, got status {result.returncode}\n{result.stderr}",
-              file=sys.stderr)
-if failures:
-    sys.exit(1)
-print("check_layers: every include case as expected")
+run_cases(CHECK, CASES, tree_with, "include")
