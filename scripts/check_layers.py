@@ -15,9 +15,9 @@ paths src/, tools/ and tests/ find it; a flat "file.h" is the including
 file's neighbour and nothing else. Tests beside their units (*_test.cpp) are
 proofs that may reach the whole program: they rank as tests/.
 
-A unit is a header and its source (roll.h and roll.cpp). In the tools and
-the front doors over them, within a folder too, no unit may reach itself
-again through the units it includes.
+A unit is a header and its source (roll.h and roll.cpp). No unit, in any
+folder, may reach itself again through the units it includes: within a
+folder too, where the ranks let two units include each other.
 
 Usage: check_layers.py [ROOT]  (the tree's root; this script's own by default)
 """
@@ -52,8 +52,6 @@ RANKS = {
 INCLUDE_ROOTS = ("src", "tools", "tests")
 # Folders of the tree that hold sources, each ranked.
 ROOMED = ("src", "tools")
-# Where a loop of units is refused.
-LOOP_FREE = ("tools", "web", "fuzz", "bench")
 SOURCE_SUFFIXES = {".h", ".cpp", ".in"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -162,8 +160,7 @@ for path in sorted(root.glob("**/*")):
         reached = resolve(target, path)
         if reached is None:
             continue
-        if parts[0] in LOOP_FREE and reached.relative_to(root).parts[0] in LOOP_FREE:
-            edges.setdefault(unit_of(path), set()).add(unit_of(reached))
+        edges.setdefault(unit_of(path), set()).add(unit_of(reached))
         there = folder_of(reached)
         if there is None or there == here:
             continue

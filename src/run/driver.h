@@ -11,14 +11,13 @@
 #include "platform/directory_names.h"
 #include "platform/disk.h"
 #include "run/advice.h"
+#include "run/game_files.h"
 #include "run/stop_texts.h"
 #include "state/random.h"
 #include "state/run_state.h"
 
 namespace korvane {
 
-inline constexpr std::string_view input_file = "save5.gam";
-inline constexpr std::string_view output_file = "save6.gam";
 // The last text of a complete run; it carries the project's version.
 extern const std::string_view banner;
 

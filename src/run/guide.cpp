@@ -1,6 +1,6 @@
 #include "run/guide.h"
 
-#include "run/driver.h"
+#include "run/game_files.h"
 #include "run/repeat.h"
 #include "species/species.h"
 

@@ -1,5 +1,6 @@
 // The run state: everything a run decides before the first section of the
-// saved game is read, and the few items one pass fills for a later one.
+// saved game is read, and the few items one pass fills for a later one; what
+// the settings make of it, and the summary of them that D prints.
 #pragma once
 
 #include <algorithm>
@@ -7,11 +8,13 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "savegame/codes.h"
 #include "savegame/layout.h"
 #include "species/species_record.h"
+#include "state/random.h"
 #include "state/settings.h"
 
 namespace korvane {
@@ -126,6 +129,12 @@ inline TakenName take_name(const RunState& state, std::int16_t taken) noexcept {
     if (entry < 0 || entry >= static_cast<std::int16_t>(star_names.size())) return {std::nullopt, ++taken};
     return {star_names[static_cast<std::size_t>(entry)], ++taken};
 }
+
+// The consequences of the letters for the permutations, then the Orion plan.
+void apply_consequences(RunState& state, Random& random);
+
+// The summary that the letter D asks for.
+std::string settings_summary(const RunState& state);
 
 // The species imposed on a new slot, or none. An entry outside the catalogue
 // is treated as none rather than read past the table.

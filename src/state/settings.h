@@ -1,5 +1,6 @@
-// The run settings: defaults, random draws, command-line letters and their
-// consequences, and the settings summary.
+// The run settings: defaults, random draws and the command-line letters.
+// What they make of the rest of the run state, and the settings summary,
+// are the run state's (state/run_state.h).
 #pragma once
 
 #include <array>
@@ -14,7 +15,6 @@
 namespace korvane {
 
 class Random;
-struct RunState;
 
 // What a run changes. A flag is a bool; the deltas and Orion's planet are
 // the values the passes use.
@@ -78,11 +78,5 @@ void apply_letters(Settings& settings, const LetterReading& letters);
 // Applies the letters of the arguments after the program name. The arguments
 // are upper-cased in place.
 void apply_letters(Settings& settings, std::vector<std::string>& args);
-
-// The consequences of the letters for the permutations, then the Orion plan.
-void apply_consequences(RunState& state, Random& random);
-
-// The summary that the letter D asks for.
-std::string settings_summary(const RunState& state);
 
 }  // namespace korvane

@@ -35,10 +35,19 @@ CASES = [
     ([("tools/roll/roll.h", "roll/rolls.h"), ("tools/roll/rolls.cpp", "roll/roll.h")], False),
     ([("tools/roll/roll.cpp", "roll/rolls.h"), ("tools/roll/rolls.cpp", "roll/query.h"),
       ("tools/roll/query.cpp", "roll/roll.h")], False),
+    # ... in the program's own layers too: a header that needs its neighbour's
+    # type, and a source that needs the header's.
+    ([("src/state/run_state.h", "state/settings.h"), ("src/state/settings.cpp", "state/run_state.h")], False),
+    ([("src/run/driver.cpp", "run/guide.h"), ("src/run/guide.cpp", "run/driver.h")], False),
+    ([("src/run/driver.cpp", "run/guide.h"), ("src/run/guide.cpp", "run/files.h"),
+      ("src/run/driver.h", "run/files.h")], True),  # what both need in a header of its own
+    ([("src/state/settings_test.cpp", "state/run_state.h"), ("src/state/run_state.h", "state/settings.h")],
+     True),  # a proof is no unit another includes
 ]
 
 HEADERS = ("src/state/run_state.h", "src/rewrite/pass.h", "src/run/driver.h", "src/sample/generate.h",
-           "src/platform/disk.h", "tools/readings/show.h", "tools/map/map.h", "tools/words/printable.h",
+           "src/platform/disk.h", "src/state/settings.h", "src/run/guide.h", "src/run/files.h",
+           "tools/readings/show.h", "tools/map/map.h", "tools/words/printable.h",
            "tools/catalogue/species_json.h", "tools/cli/commands.h", "tools/roll/roll.h", "tools/roll/rolls.h",
            "tools/roll/query.h", "web/page.h", "tests/support/scripted_random.h")
 
