@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "savegame/colony.h"
+#include "savegame/fields.h"
 #include "savegame/header.h"
 #include "savegame/layout.h"
 #include "savegame/leader.h"
@@ -30,6 +31,8 @@ inline constexpr auto sections = [] {
 
 constexpr std::size_t piece(SectionId id) noexcept { return static_cast<std::size_t>(id); }
 
+// A field the fuzzer edits: `elements` integers of `width` bytes each from
+// `offset` in every record of its section.
 struct Field {
     std::string_view name;
     std::size_t section;   // in sections
@@ -38,96 +41,103 @@ struct Field {
     std::size_t elements;  // consecutive elements (arrays, texts)
 };
 
-#define KORVANE_FIELD(section, type, member, width, elements) \
-    Field { #type "." #member, piece(SectionId::section), offsetof(type, member), width, elements }
-#define KORVANE_SPECIES_FIELD(member, width, elements) \
-    Field { "s_species." #member, species_section, offsetof(s_species, member), width, elements }
+// The field a path names in a record of R ("pop", "d.name"), as integers of
+// the width its elements share, under the name `name` ("s_colony.pop").
+template <class R>
+consteval Field aim(std::string_view name, std::size_t section, std::string_view path) {
+    const korvane::Field f = locate(fields_of<R>, path);
+    const std::size_t width = common_width(f);
+    return {name, section, f.offset, width, f.size / width};
+}
+
+#define KORVANE_AIM(section, R, path) aim<R>(#R "." path, piece(SectionId::section), path)
 
 // Fields of the saved game; records are chosen modulo the section's count.
 inline constexpr std::array game_fields = {
-    Field{"planet_n", piece(SectionId::planet_n), 0, 2, 1},
-    Field{"star_n", piece(SectionId::star_n), 0, 2, 1},
-    Field{"player_n", piece(SectionId::player_n), 0, 2, 1},
-    Field{"ship_n", piece(SectionId::ship_n), 0, 2, 1},
-    KORVANE_FIELD(header, s_save_start, description, 1, 35),
-    KORVANE_FIELD(header, s_save_start, game_type, 2, 1),
-    KORVANE_FIELD(header, s_save_start, game_difficulty, 1, 1),
-    KORVANE_FIELD(header, s_save_start, xenons_exist_flag, 1, 1),
-    KORVANE_FIELD(header, s_save_start, start_of_game_seed, 4, 1),
-    KORVANE_FIELD(header, s_save_start, random_seed, 4, 1),
-    KORVANE_FIELD(header, s_save_start, current_colony_count, 2, 1),
-    KORVANE_FIELD(colonies, s_colony, owner, 1, 1),
-    KORVANE_FIELD(colonies, s_colony, allocated_to, 1, 1),
-    KORVANE_FIELD(colonies, s_colony, planet, 2, 1),
-    KORVANE_FIELD(colonies, s_colony, n_pops, 1, 1),
-    KORVANE_FIELD(colonies, s_colony, pop, 2, 84),
-    KORVANE_FIELD(colonies, s_colony, food2_per_farmer, 1, 1),
-    KORVANE_FIELD(colonies, s_colony, industry_per_worker, 1, 1),
-    KORVANE_FIELD(colonies, s_colony, climate, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, colony_index, 2, 1),
-    KORVANE_FIELD(planets, s_planet_data, star_index, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, planet_type, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, size, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, gravity_class, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, climate, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, mineral_class, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, food_per_farmer, 1, 1),
-    KORVANE_FIELD(planets, s_planet_data, planet_special, 1, 1),
-    KORVANE_FIELD(stars, s_star_data, name, 1, 15),
-    KORVANE_FIELD(stars, s_star_data, owner, 1, 1),
-    KORVANE_FIELD(stars, s_star_data, system_special, 1, 1),
-    KORVANE_FIELD(stars, s_star_data, visited, 1, 1),
-    KORVANE_FIELD(stars, s_star_data, ignore_colony_ships, 1, 1),
-    KORVANE_FIELD(stars, s_star_data, colonize_player, 1, 1),
-    KORVANE_FIELD(stars, s_star_data, has_colony, 1, 1),
-    KORVANE_FIELD(stars, s_star_data, officer_index, 1, 8),
-    KORVANE_FIELD(stars, s_star_data, planet_index, 2, 5),
-    KORVANE_FIELD(stars, s_star_data, surrender_to, 1, 8),
-    KORVANE_FIELD(leaders, s_leader_data, name, 1, 15),
-    KORVANE_FIELD(leaders, s_leader_data, type, 1, 1),
-    KORVANE_FIELD(leaders, s_leader_data, general_skills, 4, 1),
-    KORVANE_FIELD(leaders, s_leader_data, special_skills, 4, 1),
-    KORVANE_FIELD(leaders, s_leader_data, tech_application, 1, 3),
-    KORVANE_FIELD(leaders, s_leader_data, location, 2, 1),
-    KORVANE_FIELD(leaders, s_leader_data, status, 1, 1),
-    KORVANE_FIELD(leaders, s_leader_data, player_index, 1, 1),
-    KORVANE_FIELD(players, s_player, name, 1, 20),
-    KORVANE_FIELD(players, s_player, race_name, 1, 15),
-    KORVANE_FIELD(players, s_player, eliminated, 1, 1),
-    KORVANE_FIELD(players, s_player, race, 1, 1),
-    KORVANE_FIELD(players, s_player, home_planet_id, 2, 1),
-    KORVANE_FIELD(players, s_player, settlers, 2, 50),
-    KORVANE_FIELD(players, s_player, tech_applications, 1, 212),
-    KORVANE_FIELD(players, s_player, contact, 1, 8),
-    KORVANE_FIELD(players, s_player, just_established_contact, 1, 1),
-    KORVANE_FIELD(players, s_player, n_times_established_contact, 1, 8),
-    KORVANE_FIELD(players, s_player, within_range, 1, 8),
-    KORVANE_FIELD(players, s_player, relations, 1, 8),
-    KORVANE_FIELD(players, s_player, base_relations, 1, 8),
-    KORVANE_FIELD(players, s_player, profile, 1, 31),
-    KORVANE_FIELD(players, s_player, evolutionary_upgrade, 1, 31),
-    KORVANE_FIELD(players, s_player, picked_evolutionary_upgrade, 1, 1),
-    KORVANE_FIELD(players, s_player, surrender_to, 1, 1),
-    Field{"s_ship_data.d.name", piece(SectionId::ships), offsetof(s_ship_data, d) + offsetof(s_ship_design, name), 1,
-          16},
-    Field{"s_ship_data.d.previous_owner", piece(SectionId::ships),
-          offsetof(s_ship_data, d) + offsetof(s_ship_design, previous_owner), 1, 1},
-    KORVANE_FIELD(ships, s_ship_data, owner, 1, 1),
-    KORVANE_FIELD(ships, s_ship_data, status, 1, 1),
-    KORVANE_FIELD(ships, s_ship_data, location, 2, 1),
-    KORVANE_FIELD(ships, s_ship_data, officer_index, 2, 1),
+    Field{"planet_n", piece(SectionId::planet_n), 0, count_word_size, 1},
+    Field{"star_n", piece(SectionId::star_n), 0, count_word_size, 1},
+    Field{"player_n", piece(SectionId::player_n), 0, count_word_size, 1},
+    Field{"ship_n", piece(SectionId::ship_n), 0, count_word_size, 1},
+    KORVANE_AIM(header, s_save_start, "description"),
+    KORVANE_AIM(header, s_save_start, "game_type"),
+    KORVANE_AIM(header, s_save_start, "game_difficulty"),
+    KORVANE_AIM(header, s_save_start, "xenons_exist_flag"),
+    KORVANE_AIM(header, s_save_start, "start_of_game_seed"),
+    KORVANE_AIM(header, s_save_start, "random_seed"),
+    KORVANE_AIM(header, s_save_start, "current_colony_count"),
+    KORVANE_AIM(colonies, s_colony, "owner"),
+    KORVANE_AIM(colonies, s_colony, "allocated_to"),
+    KORVANE_AIM(colonies, s_colony, "planet"),
+    KORVANE_AIM(colonies, s_colony, "n_pops"),
+    KORVANE_AIM(colonies, s_colony, "pop"),
+    KORVANE_AIM(colonies, s_colony, "food2_per_farmer"),
+    KORVANE_AIM(colonies, s_colony, "industry_per_worker"),
+    KORVANE_AIM(colonies, s_colony, "climate"),
+    KORVANE_AIM(planets, s_planet_data, "colony_index"),
+    KORVANE_AIM(planets, s_planet_data, "star_index"),
+    KORVANE_AIM(planets, s_planet_data, "planet_type"),
+    KORVANE_AIM(planets, s_planet_data, "size"),
+    KORVANE_AIM(planets, s_planet_data, "gravity_class"),
+    KORVANE_AIM(planets, s_planet_data, "climate"),
+    KORVANE_AIM(planets, s_planet_data, "mineral_class"),
+    KORVANE_AIM(planets, s_planet_data, "food_per_farmer"),
+    KORVANE_AIM(planets, s_planet_data, "planet_special"),
+    KORVANE_AIM(stars, s_star_data, "name"),
+    KORVANE_AIM(stars, s_star_data, "owner"),
+    KORVANE_AIM(stars, s_star_data, "system_special"),
+    KORVANE_AIM(stars, s_star_data, "visited"),
+    KORVANE_AIM(stars, s_star_data, "ignore_colony_ships"),
+    KORVANE_AIM(stars, s_star_data, "colonize_player"),
+    KORVANE_AIM(stars, s_star_data, "has_colony"),
+    KORVANE_AIM(stars, s_star_data, "officer_index"),
+    KORVANE_AIM(stars, s_star_data, "planet_index"),
+    KORVANE_AIM(stars, s_star_data, "surrender_to"),
+    KORVANE_AIM(leaders, s_leader_data, "name"),
+    KORVANE_AIM(leaders, s_leader_data, "type"),
+    KORVANE_AIM(leaders, s_leader_data, "general_skills"),
+    KORVANE_AIM(leaders, s_leader_data, "special_skills"),
+    KORVANE_AIM(leaders, s_leader_data, "tech_application"),
+    KORVANE_AIM(leaders, s_leader_data, "location"),
+    KORVANE_AIM(leaders, s_leader_data, "status"),
+    KORVANE_AIM(leaders, s_leader_data, "player_index"),
+    KORVANE_AIM(players, s_player, "name"),
+    KORVANE_AIM(players, s_player, "race_name"),
+    KORVANE_AIM(players, s_player, "eliminated"),
+    KORVANE_AIM(players, s_player, "race"),
+    KORVANE_AIM(players, s_player, "home_planet_id"),
+    KORVANE_AIM(players, s_player, "settlers"),
+    KORVANE_AIM(players, s_player, "tech_applications"),
+    KORVANE_AIM(players, s_player, "contact"),
+    KORVANE_AIM(players, s_player, "just_established_contact"),
+    KORVANE_AIM(players, s_player, "n_times_established_contact"),
+    KORVANE_AIM(players, s_player, "within_range"),
+    KORVANE_AIM(players, s_player, "relations"),
+    KORVANE_AIM(players, s_player, "base_relations"),
+    KORVANE_AIM(players, s_player, "profile"),
+    KORVANE_AIM(players, s_player, "evolutionary_upgrade"),
+    KORVANE_AIM(players, s_player, "picked_evolutionary_upgrade"),
+    KORVANE_AIM(players, s_player, "surrender_to"),
+    KORVANE_AIM(ships, s_ship_data, "d.name"),
+    KORVANE_AIM(ships, s_ship_data, "d.previous_owner"),
+    KORVANE_AIM(ships, s_ship_data, "owner"),
+    KORVANE_AIM(ships, s_ship_data, "status"),
+    KORVANE_AIM(ships, s_ship_data, "location"),
+    KORVANE_AIM(ships, s_ship_data, "officer_index"),
 };
 
 // Fields of a species record.
 inline constexpr std::array species_fields = {
-    KORVANE_SPECIES_FIELD(name, 1, 20),           KORVANE_SPECIES_FIELD(race_name, 1, 15),
-    KORVANE_SPECIES_FIELD(personality, 1, 1),     KORVANE_SPECIES_FIELD(objectives, 1, 1),
-    KORVANE_SPECIES_FIELD(alt_personality, 1, 1), KORVANE_SPECIES_FIELD(alt_objectives, 1, 1),
-    KORVANE_SPECIES_FIELD(profile, 1, 31),        KORVANE_SPECIES_FIELD(picked_evolutionary_upgrade, 1, 1),
+    aim<s_species>("s_species.name", species_section, "name"),
+    aim<s_species>("s_species.race_name", species_section, "race_name"),
+    aim<s_species>("s_species.personality", species_section, "personality"),
+    aim<s_species>("s_species.objectives", species_section, "objectives"),
+    aim<s_species>("s_species.alt_personality", species_section, "alt_personality"),
+    aim<s_species>("s_species.alt_objectives", species_section, "alt_objectives"),
+    aim<s_species>("s_species.profile", species_section, "profile"),
+    aim<s_species>("s_species.picked_evolutionary_upgrade", species_section, "picked_evolutionary_upgrade"),
 };
 
-#undef KORVANE_FIELD
-#undef KORVANE_SPECIES_FIELD
+#undef KORVANE_AIM
 
 // The position of a named field in game_fields (or species_fields), for the seed maker.
 template <std::size_t N>

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/fields.h"
 #include "savegame/layout.h"
 #include "savegame/little.h"
 #include "savegame/record.h"
@@ -22,8 +23,12 @@ struct Pop_Info {
 
 static_assert(sizeof(Pop_Info) == 4);
 static_assert(Record<Pop_Info>);
-static_assert(offsetof(Pop_Info, bits) == 0);
-static_assert(offsetof(Pop_Info, silly) == 2);
+template <>
+inline constexpr std::array<Field, 2> fields_of<Pop_Info> = {{
+    KORVANE_FIELD(Pop_Info, bits, 0),
+    KORVANE_FIELD(Pop_Info, silly, 2),
+}};
+static_assert(covers_record<Pop_Info>(fields_of<Pop_Info>));
 
 struct s_colony {
     std::int8_t owner;  // player slot 0..7, -1 when the record holds no colony; renumbered through slot_of_old
@@ -84,56 +89,60 @@ static_assert(sizeof(s_colony) == colony_record_size);
 // The leading colony records a pass holds.
 using HeldColonies = std::array<s_colony, held_colony_count>;
 static_assert(Record<s_colony>);
-static_assert(offsetof(s_colony, owner) == 0);
-static_assert(offsetof(s_colony, allocated_to) == 1);
-static_assert(offsetof(s_colony, planet) == 2);
-static_assert(offsetof(s_colony, officer) == 4);
-static_assert(offsetof(s_colony, outpost_flag) == 6);
-static_assert(offsetof(s_colony, morale) == 7);
-static_assert(offsetof(s_colony, pollution) == 8);
-static_assert(offsetof(s_colony, n_pops) == 10);
-static_assert(offsetof(s_colony, specialty) == 11);
-static_assert(offsetof(s_colony, pop) == 12);
-static_assert(offsetof(s_colony, pop_roundoff) == 180);
-static_assert(offsetof(s_colony, pop_growth) == 200);
-static_assert(offsetof(s_colony, n_turns_existed) == 220);
-static_assert(offsetof(s_colony, food2_per_farmer) == 221);
-static_assert(offsetof(s_colony, industry_per_worker) == 222);
-static_assert(offsetof(s_colony, research_per_scientist) == 223);
-static_assert(offsetof(s_colony, max_farms) == 224);
-static_assert(offsetof(s_colony, max_population) == 225);
-static_assert(offsetof(s_colony, climate) == 226);
-static_assert(offsetof(s_colony, silly) == 227);
-static_assert(offsetof(s_colony, ground_strength) == 232);
-static_assert(offsetof(s_colony, space_strength) == 234);
-static_assert(offsetof(s_colony, total_production) == 236);
-static_assert(offsetof(s_colony, maintenance) == 242);
-static_assert(offsetof(s_colony, imports) == 245);
-static_assert(offsetof(s_colony, n_industry_recyclers) == 251);
-static_assert(offsetof(s_colony, food2_needed_for_our_empire) == 252);
-static_assert(offsetof(s_colony, food2_needed_for_assimilated) == 253);
-static_assert(offsetof(s_colony, food2_needed_for_conquered) == 254);
-static_assert(offsetof(s_colony, food2_needed_for_natives) == 255);
-static_assert(offsetof(s_colony, industry2_needed_for_our_empire) == 256);
-static_assert(offsetof(s_colony, industry2_needed_for_androids) == 257);
-static_assert(offsetof(s_colony, industry2_needed_for_assimilated) == 258);
-static_assert(offsetof(s_colony, industry2_needed_for_conquered) == 259);
-static_assert(offsetof(s_colony, food2_needed_for_empire) == 260);
-static_assert(offsetof(s_colony, industry2_needed_for_empire) == 268);
-static_assert(offsetof(s_colony, n_food_replicated) == 276);
-static_assert(offsetof(s_colony, producing) == 277);
-static_assert(offsetof(s_colony, just_produced) == 291);
-static_assert(offsetof(s_colony, production_spent) == 293);
-static_assert(offsetof(s_colony, n_industry_taxed) == 295);
-static_assert(offsetof(s_colony, auto_building) == 297);
-static_assert(offsetof(s_colony, production_surplus) == 298);
-static_assert(offsetof(s_colony, bought_outright) == 300);
-static_assert(offsetof(s_colony, occupation_points) == 302);
-static_assert(offsetof(s_colony, occupation_policy) == 303);
-static_assert(offsetof(s_colony, military) == 304);
-static_assert(offsetof(s_colony, tank_roundoff) == 308);
-static_assert(offsetof(s_colony, infantry_roundoff) == 309);
-static_assert(offsetof(s_colony, buildings) == 310);
-static_assert(offsetof(s_colony, last_turn_building_destroyed) == 359);
+template <>
+inline constexpr std::array<Field, 51> fields_of<s_colony> = {{
+    KORVANE_FIELD(s_colony, owner, 0),
+    KORVANE_FIELD(s_colony, allocated_to, 1),
+    KORVANE_FIELD(s_colony, planet, 2),
+    KORVANE_FIELD(s_colony, officer, 4),
+    KORVANE_FIELD(s_colony, outpost_flag, 6),
+    KORVANE_FIELD(s_colony, morale, 7),
+    KORVANE_FIELD(s_colony, pollution, 8),
+    KORVANE_FIELD(s_colony, n_pops, 10),
+    KORVANE_FIELD(s_colony, specialty, 11),
+    KORVANE_FIELD(s_colony, pop, 12),
+    KORVANE_FIELD(s_colony, pop_roundoff, 180),
+    KORVANE_FIELD(s_colony, pop_growth, 200),
+    KORVANE_FIELD(s_colony, n_turns_existed, 220),
+    KORVANE_FIELD(s_colony, food2_per_farmer, 221),
+    KORVANE_FIELD(s_colony, industry_per_worker, 222),
+    KORVANE_FIELD(s_colony, research_per_scientist, 223),
+    KORVANE_FIELD(s_colony, max_farms, 224),
+    KORVANE_FIELD(s_colony, max_population, 225),
+    KORVANE_FIELD(s_colony, climate, 226),
+    KORVANE_FIELD(s_colony, silly, 227),
+    KORVANE_FIELD(s_colony, ground_strength, 232),
+    KORVANE_FIELD(s_colony, space_strength, 234),
+    KORVANE_FIELD(s_colony, total_production, 236),
+    KORVANE_FIELD(s_colony, maintenance, 242),
+    KORVANE_FIELD(s_colony, imports, 245),
+    KORVANE_FIELD(s_colony, n_industry_recyclers, 251),
+    KORVANE_FIELD(s_colony, food2_needed_for_our_empire, 252),
+    KORVANE_FIELD(s_colony, food2_needed_for_assimilated, 253),
+    KORVANE_FIELD(s_colony, food2_needed_for_conquered, 254),
+    KORVANE_FIELD(s_colony, food2_needed_for_natives, 255),
+    KORVANE_FIELD(s_colony, industry2_needed_for_our_empire, 256),
+    KORVANE_FIELD(s_colony, industry2_needed_for_androids, 257),
+    KORVANE_FIELD(s_colony, industry2_needed_for_assimilated, 258),
+    KORVANE_FIELD(s_colony, industry2_needed_for_conquered, 259),
+    KORVANE_FIELD(s_colony, food2_needed_for_empire, 260),
+    KORVANE_FIELD(s_colony, industry2_needed_for_empire, 268),
+    KORVANE_FIELD(s_colony, n_food_replicated, 276),
+    KORVANE_FIELD(s_colony, producing, 277),
+    KORVANE_FIELD(s_colony, just_produced, 291),
+    KORVANE_FIELD(s_colony, production_spent, 293),
+    KORVANE_FIELD(s_colony, n_industry_taxed, 295),
+    KORVANE_FIELD(s_colony, auto_building, 297),
+    KORVANE_FIELD(s_colony, production_surplus, 298),
+    KORVANE_FIELD(s_colony, bought_outright, 300),
+    KORVANE_FIELD(s_colony, occupation_points, 302),
+    KORVANE_FIELD(s_colony, occupation_policy, 303),
+    KORVANE_FIELD(s_colony, military, 304),
+    KORVANE_FIELD(s_colony, tank_roundoff, 308),
+    KORVANE_FIELD(s_colony, infantry_roundoff, 309),
+    KORVANE_FIELD(s_colony, buildings, 310),
+    KORVANE_FIELD(s_colony, last_turn_building_destroyed, 359),
+}};
+static_assert(covers_record<s_colony>(fields_of<s_colony>));
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/fields.h"
 #include "savegame/layout.h"
 #include "savegame/little.h"
 #include "savegame/record.h"
@@ -74,62 +75,66 @@ struct s_save_start {
 
 static_assert(sizeof(s_save_start) == header_record_size);
 static_assert(Record<s_save_start>);
-static_assert(offsetof(s_save_start, version) == 0);
-static_assert(offsetof(s_save_start, huh) == 2);
-static_assert(offsetof(s_save_start, description) == 4);
-static_assert(offsetof(s_save_start, game_type) == 39);
-static_assert(offsetof(s_save_start, end_of_turn_summary) == 41);
-static_assert(offsetof(s_save_start, end_of_turn_wait) == 42);
-static_assert(offsetof(s_save_start, random_events) == 43);
-static_assert(offsetof(s_save_start, enemy_moves) == 44);
-static_assert(offsetof(s_save_start, expanding_help) == 45);
-static_assert(offsetof(s_save_start, auto_select_ships) == 46);
-static_assert(offsetof(s_save_start, animations_on) == 47);
-static_assert(offsetof(s_save_start, auto_select_colony) == 48);
-static_assert(offsetof(s_save_start, show_relocation_lines) == 49);
-static_assert(offsetof(s_save_start, show_gnn_report) == 50);
-static_assert(offsetof(s_save_start, auto_delete_tg_housing) == 51);
-static_assert(offsetof(s_save_start, auto_saves) == 52);
-static_assert(offsetof(s_save_start, only_show_serious_turn_summary_r) == 53);
-static_assert(offsetof(s_save_start, ship_initiative) == 54);
-static_assert(offsetof(s_save_start, option_14) == 55);
-static_assert(offsetof(s_save_start, option_15) == 56);
-static_assert(offsetof(s_save_start, option_16) == 57);
-static_assert(offsetof(s_save_start, sound_fx_on) == 58);
-static_assert(offsetof(s_save_start, sound_fx_level) == 59);
-static_assert(offsetof(s_save_start, music_on) == 60);
-static_assert(offsetof(s_save_start, music_level) == 61);
-static_assert(offsetof(s_save_start, active_save_slot) == 62);
-static_assert(offsetof(s_save_start, multi_player_game_type) == 63);
-static_assert(offsetof(s_save_start, net_game_name) == 64);
-static_assert(offsetof(s_save_start, modem_settings) == 73);
-static_assert(offsetof(s_save_start, modem_init_string) == 204);
-static_assert(offsetof(s_save_start, oddstuff) == 215);
-static_assert(offsetof(s_save_start, combat_speed_flag) == 226);
-static_assert(offsetof(s_save_start, combat_legal_moves_flag) == 227);
-static_assert(offsetof(s_save_start, combat_msl_impact_flag) == 228);
-static_assert(offsetof(s_save_start, combat_shield_arcs_flag) == 229);
-static_assert(offsetof(s_save_start, combat_grid_flag) == 230);
-static_assert(offsetof(s_save_start, filler1) == 231);
-static_assert(offsetof(s_save_start, language) == 256);
-static_assert(offsetof(s_save_start, xenons_exist_flag) == 257);
-static_assert(offsetof(s_save_start, game_difficulty) == 258);
-static_assert(offsetof(s_save_start, number_of_players) == 259);
-static_assert(offsetof(s_save_start, galaxy_size) == 260);
-static_assert(offsetof(s_save_start, galaxy_age) == 261);
-static_assert(offsetof(s_save_start, strategic_combat_flag) == 262);
-static_assert(offsetof(s_save_start, starting_civilization_level) == 263);
-static_assert(offsetof(s_save_start, start_of_game_seed) == 264);
-static_assert(offsetof(s_save_start, sound_toggle) == 268);
-static_assert(offsetof(s_save_start, mouse_driver) == 270);
-static_assert(offsetof(s_save_start, release_version) == 272);
-static_assert(offsetof(s_save_start, dummya) == 274);
-static_assert(offsetof(s_save_start, dummyb) == 474);
-static_assert(offsetof(s_save_start, dummyc) == 494);
-static_assert(offsetof(s_save_start, dummyd) == 514);
-static_assert(offsetof(s_save_start, filler2) == 524);
-static_assert(offsetof(s_save_start, random_seed) == 599);
-static_assert(offsetof(s_save_start, current_colony_count) == 603);
+template <>
+inline constexpr std::array<Field, 56> fields_of<s_save_start> = {{
+    KORVANE_FIELD(s_save_start, version, 0),
+    KORVANE_FIELD(s_save_start, huh, 2),
+    KORVANE_FIELD(s_save_start, description, 4),
+    KORVANE_FIELD(s_save_start, game_type, 39),
+    KORVANE_FIELD(s_save_start, end_of_turn_summary, 41),
+    KORVANE_FIELD(s_save_start, end_of_turn_wait, 42),
+    KORVANE_FIELD(s_save_start, random_events, 43),
+    KORVANE_FIELD(s_save_start, enemy_moves, 44),
+    KORVANE_FIELD(s_save_start, expanding_help, 45),
+    KORVANE_FIELD(s_save_start, auto_select_ships, 46),
+    KORVANE_FIELD(s_save_start, animations_on, 47),
+    KORVANE_FIELD(s_save_start, auto_select_colony, 48),
+    KORVANE_FIELD(s_save_start, show_relocation_lines, 49),
+    KORVANE_FIELD(s_save_start, show_gnn_report, 50),
+    KORVANE_FIELD(s_save_start, auto_delete_tg_housing, 51),
+    KORVANE_FIELD(s_save_start, auto_saves, 52),
+    KORVANE_FIELD(s_save_start, only_show_serious_turn_summary_r, 53),
+    KORVANE_FIELD(s_save_start, ship_initiative, 54),
+    KORVANE_FIELD(s_save_start, option_14, 55),
+    KORVANE_FIELD(s_save_start, option_15, 56),
+    KORVANE_FIELD(s_save_start, option_16, 57),
+    KORVANE_FIELD(s_save_start, sound_fx_on, 58),
+    KORVANE_FIELD(s_save_start, sound_fx_level, 59),
+    KORVANE_FIELD(s_save_start, music_on, 60),
+    KORVANE_FIELD(s_save_start, music_level, 61),
+    KORVANE_FIELD(s_save_start, active_save_slot, 62),
+    KORVANE_FIELD(s_save_start, multi_player_game_type, 63),
+    KORVANE_FIELD(s_save_start, net_game_name, 64),
+    KORVANE_FIELD(s_save_start, modem_settings, 73),
+    KORVANE_FIELD(s_save_start, modem_init_string, 204),
+    KORVANE_FIELD(s_save_start, oddstuff, 215),
+    KORVANE_FIELD(s_save_start, combat_speed_flag, 226),
+    KORVANE_FIELD(s_save_start, combat_legal_moves_flag, 227),
+    KORVANE_FIELD(s_save_start, combat_msl_impact_flag, 228),
+    KORVANE_FIELD(s_save_start, combat_shield_arcs_flag, 229),
+    KORVANE_FIELD(s_save_start, combat_grid_flag, 230),
+    KORVANE_FIELD(s_save_start, filler1, 231),
+    KORVANE_FIELD(s_save_start, language, 256),
+    KORVANE_FIELD(s_save_start, xenons_exist_flag, 257),
+    KORVANE_FIELD(s_save_start, game_difficulty, 258),
+    KORVANE_FIELD(s_save_start, number_of_players, 259),
+    KORVANE_FIELD(s_save_start, galaxy_size, 260),
+    KORVANE_FIELD(s_save_start, galaxy_age, 261),
+    KORVANE_FIELD(s_save_start, strategic_combat_flag, 262),
+    KORVANE_FIELD(s_save_start, starting_civilization_level, 263),
+    KORVANE_FIELD(s_save_start, start_of_game_seed, 264),
+    KORVANE_FIELD(s_save_start, sound_toggle, 268),
+    KORVANE_FIELD(s_save_start, mouse_driver, 270),
+    KORVANE_FIELD(s_save_start, release_version, 272),
+    KORVANE_FIELD(s_save_start, dummya, 274),
+    KORVANE_FIELD(s_save_start, dummyb, 474),
+    KORVANE_FIELD(s_save_start, dummyc, 494),
+    KORVANE_FIELD(s_save_start, dummyd, 514),
+    KORVANE_FIELD(s_save_start, filler2, 524),
+    KORVANE_FIELD(s_save_start, random_seed, 599),
+    KORVANE_FIELD(s_save_start, current_colony_count, 603),
+}};
+static_assert(covers_record<s_save_start>(fields_of<s_save_start>));
 
 // Antaran attack state, inside the trailer; copied unchanged.
 struct s_antarans {
@@ -146,15 +151,19 @@ struct s_antarans {
 
 static_assert(sizeof(s_antarans) == 65);
 static_assert(Record<s_antarans>);
-static_assert(offsetof(s_antarans, invasion_chance) == 0);
-static_assert(offsetof(s_antarans, off_resource_level) == 2);
-static_assert(offsetof(s_antarans, def_resource_level) == 4);
-static_assert(offsetof(s_antarans, n_def_ships) == 6);
-static_assert(offsetof(s_antarans, n_off_ships) == 24);
-static_assert(offsetof(s_antarans, n_off_ships_deployed) == 42);
-static_assert(offsetof(s_antarans, conquered) == 60);
-static_assert(offsetof(s_antarans, last_invasion_date) == 62);
-static_assert(offsetof(s_antarans, displayed_report) == 64);
+template <>
+inline constexpr std::array<Field, 9> fields_of<s_antarans> = {{
+    KORVANE_FIELD(s_antarans, invasion_chance, 0),
+    KORVANE_FIELD(s_antarans, off_resource_level, 2),
+    KORVANE_FIELD(s_antarans, def_resource_level, 4),
+    KORVANE_FIELD(s_antarans, n_def_ships, 6),
+    KORVANE_FIELD(s_antarans, n_off_ships, 24),
+    KORVANE_FIELD(s_antarans, n_off_ships_deployed, 42),
+    KORVANE_FIELD(s_antarans, conquered, 60),
+    KORVANE_FIELD(s_antarans, last_invasion_date, 62),
+    KORVANE_FIELD(s_antarans, displayed_report, 64),
+}};
+static_assert(covers_record<s_antarans>(fields_of<s_antarans>));
 
 // The trailer, copied unchanged.
 struct s_save_end {
@@ -167,10 +176,14 @@ struct s_save_end {
 
 static_assert(sizeof(s_save_end) == trailer_record_size);
 static_assert(Record<s_save_end>);
-static_assert(offsetof(s_save_end, council_flag) == 0);
-static_assert(offsetof(s_save_end, next_council_meeting_turn) == 2);
-static_assert(offsetof(s_save_end, not_usedd) == 4);
-static_assert(offsetof(s_save_end, ants) == 14);
-static_assert(offsetof(s_save_end, padd) == 79);
+template <>
+inline constexpr std::array<Field, 5> fields_of<s_save_end> = {{
+    KORVANE_FIELD(s_save_end, council_flag, 0),
+    KORVANE_FIELD(s_save_end, next_council_meeting_turn, 2),
+    KORVANE_FIELD(s_save_end, not_usedd, 4),
+    KORVANE_FIELD(s_save_end, ants, 14),
+    KORVANE_FIELD(s_save_end, padd, 79),
+}};
+static_assert(covers_record<s_save_end>(fields_of<s_save_end>));
 
 }  // namespace korvane

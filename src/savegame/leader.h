@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/fields.h"
 #include "savegame/layout.h"
 #include "savegame/little.h"
 #include "savegame/record.h"
@@ -34,20 +35,24 @@ static_assert(Record<s_leader_data>);
 // The leader section, every record of it.
 using LeaderTable = std::array<s_leader_data, leader_count>;
 static_assert(sizeof(LeaderTable) == leaders_size);
-static_assert(offsetof(s_leader_data, name) == 0);
-static_assert(offsetof(s_leader_data, title) == 15);
-static_assert(offsetof(s_leader_data, type) == 35);
-static_assert(offsetof(s_leader_data, xp) == 36);
-static_assert(offsetof(s_leader_data, general_skills) == 38);
-static_assert(offsetof(s_leader_data, special_skills) == 42);
-static_assert(offsetof(s_leader_data, tech_application) == 46);
-static_assert(offsetof(s_leader_data, pict_num) == 49);
-static_assert(offsetof(s_leader_data, skill_value) == 50);
-static_assert(offsetof(s_leader_data, level) == 52);
-static_assert(offsetof(s_leader_data, location) == 53);
-static_assert(offsetof(s_leader_data, eta) == 55);
-static_assert(offsetof(s_leader_data, display_level_popup) == 56);
-static_assert(offsetof(s_leader_data, status) == 57);
-static_assert(offsetof(s_leader_data, player_index) == 58);
+template <>
+inline constexpr std::array<Field, 15> fields_of<s_leader_data> = {{
+    KORVANE_FIELD(s_leader_data, name, 0),
+    KORVANE_FIELD(s_leader_data, title, 15),
+    KORVANE_FIELD(s_leader_data, type, 35),
+    KORVANE_FIELD(s_leader_data, xp, 36),
+    KORVANE_FIELD(s_leader_data, general_skills, 38),
+    KORVANE_FIELD(s_leader_data, special_skills, 42),
+    KORVANE_FIELD(s_leader_data, tech_application, 46),
+    KORVANE_FIELD(s_leader_data, pict_num, 49),
+    KORVANE_FIELD(s_leader_data, skill_value, 50),
+    KORVANE_FIELD(s_leader_data, level, 52),
+    KORVANE_FIELD(s_leader_data, location, 53),
+    KORVANE_FIELD(s_leader_data, eta, 55),
+    KORVANE_FIELD(s_leader_data, display_level_popup, 56),
+    KORVANE_FIELD(s_leader_data, status, 57),
+    KORVANE_FIELD(s_leader_data, player_index, 58),
+}};
+static_assert(covers_record<s_leader_data>(fields_of<s_leader_data>));
 
 }  // namespace korvane

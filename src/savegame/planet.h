@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/fields.h"
 #include "savegame/layout.h"
 #include "savegame/little.h"
 #include "savegame/record.h"
@@ -36,22 +37,26 @@ static_assert(Record<s_planet_data>);
 // The planet table, every record of it.
 using PlanetTable = std::array<s_planet_data, planet_count>;
 static_assert(sizeof(PlanetTable) == planets_size);
-static_assert(offsetof(s_planet_data, colony_index) == 0);
-static_assert(offsetof(s_planet_data, star_index) == 2);
-static_assert(offsetof(s_planet_data, orbit) == 3);
-static_assert(offsetof(s_planet_data, planet_type) == 4);
-static_assert(offsetof(s_planet_data, size) == 5);
-static_assert(offsetof(s_planet_data, gravity_class) == 6);
-static_assert(offsetof(s_planet_data, group) == 7);
-static_assert(offsetof(s_planet_data, climate) == 8);
-static_assert(offsetof(s_planet_data, climate_bg_type) == 9);
-static_assert(offsetof(s_planet_data, mineral_class) == 10);
-static_assert(offsetof(s_planet_data, food_per_farmer) == 11);
-static_assert(offsetof(s_planet_data, n_terraforms) == 12);
-static_assert(offsetof(s_planet_data, max_farms) == 13);
-static_assert(offsetof(s_planet_data, max_population) == 14);
-static_assert(offsetof(s_planet_data, planet_special) == 15);
-static_assert(offsetof(s_planet_data, environmental_alterations) == 16);
+template <>
+inline constexpr std::array<Field, 16> fields_of<s_planet_data> = {{
+    KORVANE_FIELD(s_planet_data, colony_index, 0),
+    KORVANE_FIELD(s_planet_data, star_index, 2),
+    KORVANE_FIELD(s_planet_data, orbit, 3),
+    KORVANE_FIELD(s_planet_data, planet_type, 4),
+    KORVANE_FIELD(s_planet_data, size, 5),
+    KORVANE_FIELD(s_planet_data, gravity_class, 6),
+    KORVANE_FIELD(s_planet_data, group, 7),
+    KORVANE_FIELD(s_planet_data, climate, 8),
+    KORVANE_FIELD(s_planet_data, climate_bg_type, 9),
+    KORVANE_FIELD(s_planet_data, mineral_class, 10),
+    KORVANE_FIELD(s_planet_data, food_per_farmer, 11),
+    KORVANE_FIELD(s_planet_data, n_terraforms, 12),
+    KORVANE_FIELD(s_planet_data, max_farms, 13),
+    KORVANE_FIELD(s_planet_data, max_population, 14),
+    KORVANE_FIELD(s_planet_data, planet_special, 15),
+    KORVANE_FIELD(s_planet_data, environmental_alterations, 16),
+}};
+static_assert(covers_record<s_planet_data>(fields_of<s_planet_data>));
 
 // Masks (visited, ignore_colony_ships, has_colony) hold bit k for player slot
 // k; slot 7 is the byte 0x80, which reads as -128.
@@ -100,42 +105,46 @@ static_assert(Record<s_star_data>);
 // The star table, every record of it.
 using StarTable = std::array<s_star_data, star_count>;
 static_assert(sizeof(StarTable) == stars_size);
-static_assert(offsetof(s_star_data, name) == 0);
-static_assert(offsetof(s_star_data, x) == 15);
-static_assert(offsetof(s_star_data, y) == 17);
-static_assert(offsetof(s_star_data, size) == 19);
-static_assert(offsetof(s_star_data, owner) == 20);
-static_assert(offsetof(s_star_data, pict_type) == 21);
-static_assert(offsetof(s_star_data, spectral_class) == 22);
-static_assert(offsetof(s_star_data, last_planet_selected) == 23);
-static_assert(offsetof(s_star_data, black_hole_blocks) == 31);
-static_assert(offsetof(s_star_data, system_special) == 40);
-static_assert(offsetof(s_star_data, wormhole_star_id) == 41);
-static_assert(offsetof(s_star_data, blockaded) == 42);
-static_assert(offsetof(s_star_data, blockaded_by) == 43);
-static_assert(offsetof(s_star_data, visited) == 51);
-static_assert(offsetof(s_star_data, just_visited) == 52);
-static_assert(offsetof(s_star_data, ignore_colony_ships) == 53);
-static_assert(offsetof(s_star_data, ignore_combat_ships) == 54);
-static_assert(offsetof(s_star_data, colonize_player) == 55);
-static_assert(offsetof(s_star_data, has_colony) == 56);
-static_assert(offsetof(s_star_data, has_warp_field_interdictor) == 57);
-static_assert(offsetof(s_star_data, next_wfi_in_list) == 58);
-static_assert(offsetof(s_star_data, has_tachyon) == 59);
-static_assert(offsetof(s_star_data, has_subspace) == 60);
-static_assert(offsetof(s_star_data, has_stargate) == 61);
-static_assert(offsetof(s_star_data, has_jumpgate) == 62);
-static_assert(offsetof(s_star_data, has_artemis_net) == 63);
-static_assert(offsetof(s_star_data, has_dimensional_portal) == 64);
-static_assert(offsetof(s_star_data, is_stagepoint) == 65);
-static_assert(offsetof(s_star_data, officer_index) == 66);
-static_assert(offsetof(s_star_data, planet_index) == 74);
-static_assert(offsetof(s_star_data, relocate_ship_to) == 84);
-static_assert(offsetof(s_star_data, not_useda) == 100);
-static_assert(offsetof(s_star_data, not_usedb) == 101);
-static_assert(offsetof(s_star_data, not_usedc) == 102);
-static_assert(offsetof(s_star_data, surrender_to) == 103);
-static_assert(offsetof(s_star_data, in_nebula) == 111);
-static_assert(offsetof(s_star_data, artifacts_gave_app) == 112);
+template <>
+inline constexpr std::array<Field, 37> fields_of<s_star_data> = {{
+    KORVANE_FIELD(s_star_data, name, 0),
+    KORVANE_FIELD(s_star_data, x, 15),
+    KORVANE_FIELD(s_star_data, y, 17),
+    KORVANE_FIELD(s_star_data, size, 19),
+    KORVANE_FIELD(s_star_data, owner, 20),
+    KORVANE_FIELD(s_star_data, pict_type, 21),
+    KORVANE_FIELD(s_star_data, spectral_class, 22),
+    KORVANE_FIELD(s_star_data, last_planet_selected, 23),
+    KORVANE_FIELD(s_star_data, black_hole_blocks, 31),
+    KORVANE_FIELD(s_star_data, system_special, 40),
+    KORVANE_FIELD(s_star_data, wormhole_star_id, 41),
+    KORVANE_FIELD(s_star_data, blockaded, 42),
+    KORVANE_FIELD(s_star_data, blockaded_by, 43),
+    KORVANE_FIELD(s_star_data, visited, 51),
+    KORVANE_FIELD(s_star_data, just_visited, 52),
+    KORVANE_FIELD(s_star_data, ignore_colony_ships, 53),
+    KORVANE_FIELD(s_star_data, ignore_combat_ships, 54),
+    KORVANE_FIELD(s_star_data, colonize_player, 55),
+    KORVANE_FIELD(s_star_data, has_colony, 56),
+    KORVANE_FIELD(s_star_data, has_warp_field_interdictor, 57),
+    KORVANE_FIELD(s_star_data, next_wfi_in_list, 58),
+    KORVANE_FIELD(s_star_data, has_tachyon, 59),
+    KORVANE_FIELD(s_star_data, has_subspace, 60),
+    KORVANE_FIELD(s_star_data, has_stargate, 61),
+    KORVANE_FIELD(s_star_data, has_jumpgate, 62),
+    KORVANE_FIELD(s_star_data, has_artemis_net, 63),
+    KORVANE_FIELD(s_star_data, has_dimensional_portal, 64),
+    KORVANE_FIELD(s_star_data, is_stagepoint, 65),
+    KORVANE_FIELD(s_star_data, officer_index, 66),
+    KORVANE_FIELD(s_star_data, planet_index, 74),
+    KORVANE_FIELD(s_star_data, relocate_ship_to, 84),
+    KORVANE_FIELD(s_star_data, not_useda, 100),
+    KORVANE_FIELD(s_star_data, not_usedb, 101),
+    KORVANE_FIELD(s_star_data, not_usedc, 102),
+    KORVANE_FIELD(s_star_data, surrender_to, 103),
+    KORVANE_FIELD(s_star_data, in_nebula, 111),
+    KORVANE_FIELD(s_star_data, artifacts_gave_app, 112),
+}};
+static_assert(covers_record<s_star_data>(fields_of<s_star_data>));
 
 }  // namespace korvane

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "savegame/fields.h"
 #include "savegame/record.h"
 
 namespace korvane {
@@ -56,37 +57,43 @@ struct s_race_profile {
 
 static_assert(sizeof(s_race_profile) == profile_byte_count);
 static_assert(Record<s_race_profile>);
-static_assert(offsetof(s_race_profile, current_government) == 0);
-static_assert(offsetof(s_race_profile, pop_growth_bonus) == 1);
-static_assert(offsetof(s_race_profile, food_bonus) == 2);
-static_assert(offsetof(s_race_profile, production_bonus) == 3);
-static_assert(offsetof(s_race_profile, research_bonus) == 4);
-static_assert(offsetof(s_race_profile, tax_bonus) == 5);
-static_assert(offsetof(s_race_profile, ship_defense) == 6);
-static_assert(offsetof(s_race_profile, ship_attack) == 7);
-static_assert(offsetof(s_race_profile, ground_combat_bonus) == 8);
-static_assert(offsetof(s_race_profile, spying_bonus) == 9);
-static_assert(offsetof(s_race_profile, low_g_world) == 10);
-static_assert(offsetof(s_race_profile, heavy_g_world) == 11);
-static_assert(offsetof(s_race_profile, aquatic) == 12);
-static_assert(offsetof(s_race_profile, subterranean) == 13);
-static_assert(offsetof(s_race_profile, large_home_world) == 14);
-static_assert(offsetof(s_race_profile, rich_home_world) == 15);
-static_assert(offsetof(s_race_profile, ancient_home_world) == 16);
-static_assert(offsetof(s_race_profile, cybernetic) == 17);
-static_assert(offsetof(s_race_profile, eats_minerals) == 18);
-static_assert(offsetof(s_race_profile, repulsive) == 19);
-static_assert(offsetof(s_race_profile, charismatic) == 20);
-static_assert(offsetof(s_race_profile, uncreative) == 21);
-static_assert(offsetof(s_race_profile, creative) == 22);
-static_assert(offsetof(s_race_profile, environment_immune) == 23);
-static_assert(offsetof(s_race_profile, fantastic_traders) == 24);
-static_assert(offsetof(s_race_profile, telepathic) == 25);
-static_assert(offsetof(s_race_profile, lucky) == 26);
-static_assert(offsetof(s_race_profile, omniscience) == 27);
-static_assert(offsetof(s_race_profile, stealthy_ships) == 28);
-static_assert(offsetof(s_race_profile, trans_dimensional) == 29);
-static_assert(offsetof(s_race_profile, warlord) == 30);
+template <>
+inline constexpr std::array<Field, 31> fields_of<s_race_profile> = {{
+    KORVANE_FIELD(s_race_profile, current_government, 0),
+    KORVANE_FIELD(s_race_profile, pop_growth_bonus, 1),
+    KORVANE_FIELD(s_race_profile, food_bonus, 2),
+    KORVANE_FIELD(s_race_profile, production_bonus, 3),
+    KORVANE_FIELD(s_race_profile, research_bonus, 4),
+    KORVANE_FIELD(s_race_profile, tax_bonus, 5),
+    KORVANE_FIELD(s_race_profile, ship_defense, 6),
+    KORVANE_FIELD(s_race_profile, ship_attack, 7),
+    KORVANE_FIELD(s_race_profile, ground_combat_bonus, 8),
+    KORVANE_FIELD(s_race_profile, spying_bonus, 9),
+    KORVANE_FIELD(s_race_profile, low_g_world, 10),
+    KORVANE_FIELD(s_race_profile, heavy_g_world, 11),
+    KORVANE_FIELD(s_race_profile, aquatic, 12),
+    KORVANE_FIELD(s_race_profile, subterranean, 13),
+    KORVANE_FIELD(s_race_profile, large_home_world, 14),
+    KORVANE_FIELD(s_race_profile, rich_home_world, 15),
+    KORVANE_FIELD(s_race_profile, ancient_home_world, 16),
+    KORVANE_FIELD(s_race_profile, cybernetic, 17),
+    KORVANE_FIELD(s_race_profile, eats_minerals, 18),
+    KORVANE_FIELD(s_race_profile, repulsive, 19),
+    KORVANE_FIELD(s_race_profile, charismatic, 20),
+    KORVANE_FIELD(s_race_profile, uncreative, 21),
+    KORVANE_FIELD(s_race_profile, creative, 22),
+    KORVANE_FIELD(s_race_profile, environment_immune, 23),
+    KORVANE_FIELD(s_race_profile, fantastic_traders, 24),
+    KORVANE_FIELD(s_race_profile, telepathic, 25),
+    KORVANE_FIELD(s_race_profile, lucky, 26),
+    KORVANE_FIELD(s_race_profile, omniscience, 27),
+    KORVANE_FIELD(s_race_profile, stealthy_ships, 28),
+    KORVANE_FIELD(s_race_profile, trans_dimensional, 29),
+    KORVANE_FIELD(s_race_profile, warlord, 30),
+}};
+static_assert(covers_record<s_race_profile>(fields_of<s_race_profile>));
+// As many fields as bytes, back to back: byte k is the field at offset k.
+static_assert(fields_of<s_race_profile>.size() == profile_byte_count);
 
 // Profile bytes 1..9 are the bonuses, 10..30 the trait flags.
 inline constexpr std::size_t first_bonus_byte = 1;
@@ -108,38 +115,10 @@ constexpr void set_profile_byte(s_race_profile& profile, std::size_t k, std::int
 }
 
 // The field names, entry k naming profile byte k.
-inline constexpr std::array<std::string_view, profile_byte_count> profile_field_names = {
-    "current_government",
-    "pop_growth_bonus",
-    "food_bonus",
-    "production_bonus",
-    "research_bonus",
-    "tax_bonus",
-    "ship_defense",
-    "ship_attack",
-    "ground_combat_bonus",
-    "spying_bonus",
-    "low_g_world",
-    "heavy_g_world",
-    "aquatic",
-    "subterranean",
-    "large_home_world",
-    "rich_home_world",
-    "ancient_home_world",
-    "cybernetic",
-    "eats_minerals",
-    "repulsive",
-    "charismatic",
-    "uncreative",
-    "creative",
-    "environment_immune",
-    "fantastic_traders",
-    "telepathic",
-    "lucky",
-    "omniscience",
-    "stealthy_ships",
-    "trans_dimensional",
-    "warlord",
-};
+inline constexpr auto profile_field_names = [] {
+    std::array<std::string_view, profile_byte_count> names{};
+    for (std::size_t k = 0; k < profile_byte_count; ++k) names[k] = fields_of<s_race_profile>[k].name;
+    return names;
+}();
 
 }  // namespace korvane

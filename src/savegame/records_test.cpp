@@ -13,6 +13,7 @@
 
 #include "platform/memory_disk.h"
 #include "savegame/colony.h"
+#include "savegame/fields.h"
 #include "savegame/header.h"
 #include "savegame/layout.h"
 #include "savegame/leader.h"
@@ -139,21 +140,26 @@ struct value_of<little<T>> {
     using type = T;
 };
 
-// A field, the bytes it occupies in its record's image and the value those
-// bytes stand for.
+// A field as its record's table locates it, the bytes it occupies in the
+// record's image and the value those bytes stand for; read and written
+// through the member, and read through the table.
 struct FieldCase {
     std::string_view field;
     std::size_t record_size;
-    std::size_t offset;
+    Field located;
     std::vector<std::uint8_t> bytes;
     std::int64_t value;
     std::int64_t (*read)(const std::vector<std::byte>& image);
     void (*write)(std::vector<std::byte>& image, std::int64_t value);
 };
 
-#define FIELD(R, member, value, offset, ...)                                                   \
-    FieldCase {                                                                                \
-#R "::" #member, sizeof(R), offset, {__VA_ARGS__}, value,                                    \
+#define FIELD(R, member, value, ...)                                                                \
+    FieldCase {                                                                                     \
+#R "::" #member, sizeof(R), [] {                                                                  \
+            constexpr Field f = locate(fields_of<R>, #member);                                        \
+            return f;                                                                                 \
+        }(),                                                                                          \
+            {__VA_ARGS__}, value,                                                                     \
             [](const std::vector<std::byte>& image) -> std::int64_t { return decode<R>(image).member; }, \
             [](std::vector<std::byte>& image, std::int64_t v) {                                      \
                 R r = decode<R>(image);                                                              \
@@ -165,85 +171,85 @@ struct FieldCase {
 const std::vector<FieldCase>& field_cases() {
     static const std::vector<FieldCase> cases = {
         // Header: seeds are whole 32-bit values, the colony count sits at the end.
-        FIELD(s_save_start, game_type, 1, 39, 0x01, 0x00),
-        FIELD(s_save_start, multi_player_game_type, 255, 63, 0xFF),
-        FIELD(s_save_start, game_difficulty, 4, 258, 0x04),
-        FIELD(s_save_start, start_of_game_seed, 0x12345678, 264, 0x78, 0x56, 0x34, 0x12),
-        FIELD(s_save_start, start_of_game_seed, 0x80001234, 264, 0x34, 0x12, 0x00, 0x80),
-        FIELD(s_save_start, random_seed, 0xFFFFFFFF, 599, 0xFF, 0xFF, 0xFF, 0xFF),
-        FIELD(s_save_start, current_colony_count, 8, 603, 0x08, 0x00),
-        FIELD(s_save_end, ants.last_invasion_date, -300, 14 + 62, 0xD4, 0xFE),
-        FIELD(s_save_end, ants.displayed_report, -1, 14 + 64, 0xFF),
+        FIELD(s_save_start, game_type, 1, 0x01, 0x00),
+        FIELD(s_save_start, multi_player_game_type, 255, 0xFF),
+        FIELD(s_save_start, game_difficulty, 4, 0x04),
+        FIELD(s_save_start, start_of_game_seed, 0x12345678, 0x78, 0x56, 0x34, 0x12),
+        FIELD(s_save_start, start_of_game_seed, 0x80001234, 0x34, 0x12, 0x00, 0x80),
+        FIELD(s_save_start, random_seed, 0xFFFFFFFF, 0xFF, 0xFF, 0xFF, 0xFF),
+        FIELD(s_save_start, current_colony_count, 8, 0x08, 0x00),
+        FIELD(s_save_end, ants.last_invasion_date, -300, 0xD4, 0xFE),
+        FIELD(s_save_end, ants.displayed_report, -1, 0xFF),
         // Colony: signed owner, 16-bit fields at odd offsets, the unsigned last word.
-        FIELD(s_colony, owner, -1, 0, 0xFF),
-        FIELD(s_colony, owner, 7, 0, 0x07),
-        FIELD(s_colony, planet, 300, 2, 0x2C, 0x01),
-        FIELD(s_colony, planet, 359, 2, 0x67, 0x01),
-        FIELD(s_colony, pop[41].silly, 0xABCD, 12 + 41 * 4 + 2, 0xCD, 0xAB),
-        FIELD(s_colony, food2_per_farmer, 6, 221, 0x06),
-        FIELD(s_colony, industry_per_worker, 5, 222, 0x05),
-        FIELD(s_colony, climate, 9, 226, 0x09),
-        FIELD(s_colony, imports[0], -2, 245, 0xFE, 0xFF),
-        FIELD(s_colony, producing[6], 0x1234, 277 + 12, 0x34, 0x12),
-        FIELD(s_colony, last_turn_building_destroyed, 65535, 359, 0xFF, 0xFF),
+        FIELD(s_colony, owner, -1, 0xFF),
+        FIELD(s_colony, owner, 7, 0x07),
+        FIELD(s_colony, planet, 300, 0x2C, 0x01),
+        FIELD(s_colony, planet, 359, 0x67, 0x01),
+        FIELD(s_colony, pop[41].silly, 0xABCD, 0xCD, 0xAB),
+        FIELD(s_colony, food2_per_farmer, 6, 0x06),
+        FIELD(s_colony, industry_per_worker, 5, 0x05),
+        FIELD(s_colony, climate, 9, 0x09),
+        FIELD(s_colony, imports[0], -2, 0xFE, 0xFF),
+        FIELD(s_colony, producing[6], 0x1234, 0x34, 0x12),
+        FIELD(s_colony, last_turn_building_destroyed, 65535, 0xFF, 0xFF),
         // Planet and star: masks are signed, slot 7 is the byte 0x80.
-        FIELD(s_planet_data, colony_index, -1, 0, 0xFF, 0xFF),
-        FIELD(s_planet_data, colony_index, 249, 0, 0xF9, 0x00),
-        FIELD(s_planet_data, gravity_class, 1, 6, 0x01),
-        FIELD(s_planet_data, planet_special, 10, 15, 0x0A),
-        FIELD(s_star_data, x, -1000, 15, 0x18, 0xFC),
-        FIELD(s_star_data, owner, -1, 20, 0xFF),
-        FIELD(s_star_data, visited, -128, 51, 0x80),
-        FIELD(s_star_data, colonize_player, -1, 55, 0xFF),
-        FIELD(s_star_data, has_colony, -128, 56, 0x80),
-        FIELD(s_star_data, relocate_ship_to[7], 0x0102, 84 + 14, 0x02, 0x01),
+        FIELD(s_planet_data, colony_index, -1, 0xFF, 0xFF),
+        FIELD(s_planet_data, colony_index, 249, 0xF9, 0x00),
+        FIELD(s_planet_data, gravity_class, 1, 0x01),
+        FIELD(s_planet_data, planet_special, 10, 0x0A),
+        FIELD(s_star_data, x, -1000, 0x18, 0xFC),
+        FIELD(s_star_data, owner, -1, 0xFF),
+        FIELD(s_star_data, visited, -128, 0x80),
+        FIELD(s_star_data, colonize_player, -1, 0xFF),
+        FIELD(s_star_data, has_colony, -128, 0x80),
+        FIELD(s_star_data, relocate_ship_to[7], 0x0102, 0x02, 0x01),
         // Leader: skill sets are whole unsigned words, applications unsigned bytes.
-        FIELD(s_leader_data, xp, 0x0302, 36, 0x02, 0x03),
-        FIELD(s_leader_data, general_skills, 0x80000001, 38, 0x01, 0x00, 0x00, 0x80),
-        FIELD(s_leader_data, special_skills, 0x0000C3FF, 42, 0xFF, 0xC3, 0x00, 0x00),
-        FIELD(s_leader_data, tech_application[2], 211, 48, 0xD3),
-        FIELD(s_leader_data, skill_value, -5, 50, 0xFB, 0xFF),
-        FIELD(s_leader_data, location, 0x1234, 53, 0x34, 0x12),
+        FIELD(s_leader_data, xp, 0x0302, 0x02, 0x03),
+        FIELD(s_leader_data, general_skills, 0x80000001, 0x01, 0x00, 0x00, 0x80),
+        FIELD(s_leader_data, special_skills, 0x0000C3FF, 0xFF, 0xC3, 0x00, 0x00),
+        FIELD(s_leader_data, tech_application[2], 211, 0xD3),
+        FIELD(s_leader_data, skill_value, -5, 0xFB, 0xFF),
+        FIELD(s_leader_data, location, 0x1234, 0x34, 0x12),
         // Player: odd offsets, the unsigned words and bytes, the per-slot tables.
-        FIELD(s_player, home_planet_id, 0x0142, 41, 0x42, 0x01),
-        FIELD(s_player, home_planet_id, -2, 41, 0xFE, 0xFF),
-        FIELD(s_player, network_player_id, 0x7F01, 43, 0x01, 0x7F),
-        FIELD(s_player, player_done_flags, -1, 45, 0xFF),
-        FIELD(s_player, dead_field, 65535, 46, 0xFF, 0xFF),
-        FIELD(s_player, settlers[24].bits, 0xFC03, 66 + 24 * 4 + 2, 0x03, 0xFC),
-        FIELD(s_player, tech_applications[0], 3, 279, 0x03),
-        FIELD(s_player, tech_applications[211], -1, 279 + 211, 0xFF),
-        FIELD(s_player, research_accumulated, 0x1357, 491, 0x57, 0x13),
-        FIELD(s_player, player_tech_applications[1][0], 0x11, 585 + 27, 0x11),
-        FIELD(s_player, player_tech_applications[7][26], 0x22, 585 + 215, 0x22),
-        FIELD(s_player, ship_designs[5].date_of_design, 65534, 806 + 5 * 99 + 97, 0xFE, 0xFF),
-        FIELD(s_player, contact[7], 1, 1412 + 7, 0x01),
-        FIELD(s_player, just_established_contact, -128, 1420, 0x80),
-        FIELD(s_player, within_range[0], 1, 1429, 0x01),
-        FIELD(s_player, total_ship_strength[7], 0xFFFFFFFE, 1516 + 28, 0xFE, 0xFF, 0xFF, 0xFF),
-        FIELD(s_player, relations[3], -100, 1559 + 3, 0x9C),
-        FIELD(s_player, base_relations[7], 50, 1567 + 7, 0x32),
-        FIELD(s_player, tribute_treaty[0], 0x0201, 1631, 0x01, 0x02),
-        FIELD(s_player, evolutionary_upgrade.warlord, -1, 2238 + 30, 0xFF),
-        FIELD(s_player, applied_evolutionary_upgrade, 5, 2270, 0x05),
-        FIELD(s_player, fleet_history[0], 255, 2271, 0xFF),
-        FIELD(s_player, cur_map_x, -2, 3695, 0xFE, 0xFF),
-        FIELD(s_player, tribute_income, 0x0A0B, 3706, 0x0B, 0x0A),
+        FIELD(s_player, home_planet_id, 0x0142, 0x42, 0x01),
+        FIELD(s_player, home_planet_id, -2, 0xFE, 0xFF),
+        FIELD(s_player, network_player_id, 0x7F01, 0x01, 0x7F),
+        FIELD(s_player, player_done_flags, -1, 0xFF),
+        FIELD(s_player, dead_field, 65535, 0xFF, 0xFF),
+        FIELD(s_player, settlers[24].bits, 0xFC03, 0x03, 0xFC),
+        FIELD(s_player, tech_applications[0], 3, 0x03),
+        FIELD(s_player, tech_applications[211], -1, 0xFF),
+        FIELD(s_player, research_accumulated, 0x1357, 0x57, 0x13),
+        FIELD(s_player, player_tech_applications[1][0], 0x11, 0x11),
+        FIELD(s_player, player_tech_applications[7][26], 0x22, 0x22),
+        FIELD(s_player, ship_designs[5].date_of_design, 65534, 0xFE, 0xFF),
+        FIELD(s_player, contact[7], 1, 0x01),
+        FIELD(s_player, just_established_contact, -128, 0x80),
+        FIELD(s_player, within_range[0], 1, 0x01),
+        FIELD(s_player, total_ship_strength[7], 0xFFFFFFFE, 0xFE, 0xFF, 0xFF, 0xFF),
+        FIELD(s_player, relations[3], -100, 0x9C),
+        FIELD(s_player, base_relations[7], 50, 0x32),
+        FIELD(s_player, tribute_treaty[0], 0x0201, 0x01, 0x02),
+        FIELD(s_player, evolutionary_upgrade.warlord, -1, 0xFF),
+        FIELD(s_player, applied_evolutionary_upgrade, 5, 0x05),
+        FIELD(s_player, fleet_history[0], 255, 0xFF),
+        FIELD(s_player, cur_map_x, -2, 0xFE, 0xFF),
+        FIELD(s_player, tribute_income, 0x0A0B, 0x0B, 0x0A),
         // Ship: the design's owner and name inside the ship, the ship's owner after it.
-        FIELD(s_ship_data, d.name[15], 0x41, 15, 0x41),
-        FIELD(s_ship_data, d.ship_weapon[0].specials, 0x0403, 28 + 5, 0x03, 0x04),
-        FIELD(s_ship_data, d.previous_owner, 3, 93, 0x03),
-        FIELD(s_ship_data, d.combat_speed, 200, 96, 0xC8),
-        FIELD(s_ship_data, d.date_of_design, 65535, 97, 0xFF, 0xFF),
-        FIELD(s_ship_data, owner, 9, 99, 0x09),
-        FIELD(s_ship_data, owner, -1, 99, 0xFF),
-        FIELD(s_ship_data, crew_experience, -32768, 114, 0x00, 0x80),
-        FIELD(s_ship_data, just_built, 1, 128, 0x01),
+        FIELD(s_ship_data, d.name[15], 0x41, 0x41),
+        FIELD(s_ship_data, d.ship_weapon[0].specials, 0x0403, 0x03, 0x04),
+        FIELD(s_ship_data, d.previous_owner, 3, 0x03),
+        FIELD(s_ship_data, d.combat_speed, 200, 0xC8),
+        FIELD(s_ship_data, d.date_of_design, 65535, 0xFF, 0xFF),
+        FIELD(s_ship_data, owner, 9, 0x09),
+        FIELD(s_ship_data, owner, -1, 0xFF),
+        FIELD(s_ship_data, crew_experience, -32768, 0x00, 0x80),
+        FIELD(s_ship_data, just_built, 1, 0x01),
         // Species.
-        FIELD(s_species, personality, 4, 35, 0x04),
-        FIELD(s_species, alt_objectives, -3, 38, 0xFD),
-        FIELD(s_species, profile.current_government, 2, 39, 0x02),
-        FIELD(s_species, picked_evolutionary_upgrade, -1, 70, 0xFF),
+        FIELD(s_species, personality, 4, 0x04),
+        FIELD(s_species, alt_objectives, -3, 0xFD),
+        FIELD(s_species, profile.current_government, 2, 0x02),
+        FIELD(s_species, picked_evolutionary_upgrade, -1, 0xFF),
     };
     return cases;
 }
@@ -251,17 +257,20 @@ const std::vector<FieldCase>& field_cases() {
 #undef FIELD
 
 std::vector<std::byte> with_bytes(std::vector<std::byte> image, const FieldCase& c) {
-    std::transform(c.bytes.begin(), c.bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(c.offset),
+    std::transform(c.bytes.begin(), c.bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(c.located.offset),
                    [](std::uint8_t b) { return static_cast<std::byte>(b); });
     return image;
 }
 
-TEST(RecordField, DecodesTheBytesAtItsOffset) {
+TEST(RecordField, DecodesTheBytesAtItsOffsetThroughTheMemberAndTheTable) {
     for (const auto& c : field_cases()) {
         SCOPED_TRACE(c.field);
+        EXPECT_EQ(c.located.size, c.bytes.size());
+        EXPECT_EQ(c.located.count, 1u);
         for (std::uint32_t seed : {11u, 12u}) {
             const auto image = with_bytes(varied_image(c.record_size, seed), c);
             EXPECT_EQ(c.read(image), c.value);
+            EXPECT_EQ(value_in(image, c.located), c.value);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/fields.h"
 #include "savegame/layout.h"
 #include "savegame/little.h"
 #include "savegame/record.h"
@@ -24,12 +25,16 @@ struct s_ship_weapons {
 
 static_assert(sizeof(s_ship_weapons) == 8);
 static_assert(Record<s_ship_weapons>);
-static_assert(offsetof(s_ship_weapons, type) == 0);
-static_assert(offsetof(s_ship_weapons, count) == 2);
-static_assert(offsetof(s_ship_weapons, current_count) == 3);
-static_assert(offsetof(s_ship_weapons, firing_arc) == 4);
-static_assert(offsetof(s_ship_weapons, specials) == 5);
-static_assert(offsetof(s_ship_weapons, ammo) == 7);
+template <>
+inline constexpr std::array<Field, 6> fields_of<s_ship_weapons> = {{
+    KORVANE_FIELD(s_ship_weapons, type, 0),
+    KORVANE_FIELD(s_ship_weapons, count, 2),
+    KORVANE_FIELD(s_ship_weapons, current_count, 3),
+    KORVANE_FIELD(s_ship_weapons, firing_arc, 4),
+    KORVANE_FIELD(s_ship_weapons, specials, 5),
+    KORVANE_FIELD(s_ship_weapons, ammo, 7),
+}};
+static_assert(covers_record<s_ship_weapons>(fields_of<s_ship_weapons>));
 
 struct s_ship_design {
     bytes_n<16> name;  // text, the ship's name
@@ -51,21 +56,25 @@ struct s_ship_design {
 
 static_assert(sizeof(s_ship_design) == 99);
 static_assert(Record<s_ship_design>);
-static_assert(offsetof(s_ship_design, name) == 0);
-static_assert(offsetof(s_ship_design, size) == 16);
-static_assert(offsetof(s_ship_design, ship_type) == 17);
-static_assert(offsetof(s_ship_design, shield_type) == 18);
-static_assert(offsetof(s_ship_design, ftl_type) == 19);
-static_assert(offsetof(s_ship_design, speed) == 20);
-static_assert(offsetof(s_ship_design, computer_type) == 21);
-static_assert(offsetof(s_ship_design, armor_type) == 22);
-static_assert(offsetof(s_ship_design, special_device_flags) == 23);
-static_assert(offsetof(s_ship_design, ship_weapon) == 28);
-static_assert(offsetof(s_ship_design, picture_num) == 92);
-static_assert(offsetof(s_ship_design, previous_owner) == 93);
-static_assert(offsetof(s_ship_design, cost) == 94);
-static_assert(offsetof(s_ship_design, combat_speed) == 96);
-static_assert(offsetof(s_ship_design, date_of_design) == 97);
+template <>
+inline constexpr std::array<Field, 15> fields_of<s_ship_design> = {{
+    KORVANE_FIELD(s_ship_design, name, 0),
+    KORVANE_FIELD(s_ship_design, size, 16),
+    KORVANE_FIELD(s_ship_design, ship_type, 17),
+    KORVANE_FIELD(s_ship_design, shield_type, 18),
+    KORVANE_FIELD(s_ship_design, ftl_type, 19),
+    KORVANE_FIELD(s_ship_design, speed, 20),
+    KORVANE_FIELD(s_ship_design, computer_type, 21),
+    KORVANE_FIELD(s_ship_design, armor_type, 22),
+    KORVANE_FIELD(s_ship_design, special_device_flags, 23),
+    KORVANE_FIELD(s_ship_design, ship_weapon, 28),
+    KORVANE_FIELD(s_ship_design, picture_num, 92),
+    KORVANE_FIELD(s_ship_design, previous_owner, 93),
+    KORVANE_FIELD(s_ship_design, cost, 94),
+    KORVANE_FIELD(s_ship_design, combat_speed, 96),
+    KORVANE_FIELD(s_ship_design, date_of_design, 97),
+}};
+static_assert(covers_record<s_ship_design>(fields_of<s_ship_design>));
 
 struct s_ship_data {
     s_ship_design d;    // the ship's design; the ship's name is d.name
@@ -95,25 +104,29 @@ static_assert(sizeof(s_ship_data) == ship_record_size);
 // The leading ship records a pass holds.
 using HeldShips = std::array<s_ship_data, held_ship_count>;
 static_assert(Record<s_ship_data>);
-static_assert(offsetof(s_ship_data, d) == 0);
-static_assert(offsetof(s_ship_data, owner) == 99);
-static_assert(offsetof(s_ship_data, status) == 100);
-static_assert(offsetof(s_ship_data, location) == 101);
-static_assert(offsetof(s_ship_data, x) == 103);
-static_assert(offsetof(s_ship_data, y) == 105);
-static_assert(offsetof(s_ship_data, group_has_navigator) == 107);
-static_assert(offsetof(s_ship_data, travelling_speed) == 108);
-static_assert(offsetof(s_ship_data, turns_left) == 109);
-static_assert(offsetof(s_ship_data, shield_damage_percent) == 110);
-static_assert(offsetof(s_ship_data, drive_damage_percent) == 111);
-static_assert(offsetof(s_ship_data, computer_damage) == 112);
-static_assert(offsetof(s_ship_data, crew_quality) == 113);
-static_assert(offsetof(s_ship_data, crew_experience) == 114);
-static_assert(offsetof(s_ship_data, officer_index) == 116);
-static_assert(offsetof(s_ship_data, special_device_damage_flags) == 118);
-static_assert(offsetof(s_ship_data, armor_damage) == 123);
-static_assert(offsetof(s_ship_data, structural_damage) == 125);
-static_assert(offsetof(s_ship_data, mission) == 127);
-static_assert(offsetof(s_ship_data, just_built) == 128);
+template <>
+inline constexpr std::array<Field, 20> fields_of<s_ship_data> = {{
+    KORVANE_FIELD(s_ship_data, d, 0),
+    KORVANE_FIELD(s_ship_data, owner, 99),
+    KORVANE_FIELD(s_ship_data, status, 100),
+    KORVANE_FIELD(s_ship_data, location, 101),
+    KORVANE_FIELD(s_ship_data, x, 103),
+    KORVANE_FIELD(s_ship_data, y, 105),
+    KORVANE_FIELD(s_ship_data, group_has_navigator, 107),
+    KORVANE_FIELD(s_ship_data, travelling_speed, 108),
+    KORVANE_FIELD(s_ship_data, turns_left, 109),
+    KORVANE_FIELD(s_ship_data, shield_damage_percent, 110),
+    KORVANE_FIELD(s_ship_data, drive_damage_percent, 111),
+    KORVANE_FIELD(s_ship_data, computer_damage, 112),
+    KORVANE_FIELD(s_ship_data, crew_quality, 113),
+    KORVANE_FIELD(s_ship_data, crew_experience, 114),
+    KORVANE_FIELD(s_ship_data, officer_index, 116),
+    KORVANE_FIELD(s_ship_data, special_device_damage_flags, 118),
+    KORVANE_FIELD(s_ship_data, armor_damage, 123),
+    KORVANE_FIELD(s_ship_data, structural_damage, 125),
+    KORVANE_FIELD(s_ship_data, mission, 127),
+    KORVANE_FIELD(s_ship_data, just_built, 128),
+}};
+static_assert(covers_record<s_ship_data>(fields_of<s_ship_data>));
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/fields.h"
 #include "savegame/layout.h"
 #include "savegame/little.h"
 #include "savegame/race_profile.h"
@@ -26,14 +27,18 @@ struct s_species {
 
 static_assert(sizeof(s_species) == species_record_size);
 static_assert(Record<s_species>);
-static_assert(offsetof(s_species, name) == 0);
-static_assert(offsetof(s_species, race_name) == 20);
-static_assert(offsetof(s_species, personality) == 35);
-static_assert(offsetof(s_species, objectives) == 36);
-static_assert(offsetof(s_species, alt_personality) == 37);
-static_assert(offsetof(s_species, alt_objectives) == 38);
-static_assert(offsetof(s_species, profile) == 39);
-static_assert(offsetof(s_species, picked_evolutionary_upgrade) == 70);
+template <>
+inline constexpr std::array<Field, 8> fields_of<s_species> = {{
+    KORVANE_FIELD(s_species, name, 0),
+    KORVANE_FIELD(s_species, race_name, 20),
+    KORVANE_FIELD(s_species, personality, 35),
+    KORVANE_FIELD(s_species, objectives, 36),
+    KORVANE_FIELD(s_species, alt_personality, 37),
+    KORVANE_FIELD(s_species, alt_objectives, 38),
+    KORVANE_FIELD(s_species, profile, 39),
+    KORVANE_FIELD(s_species, picked_evolutionary_upgrade, 70),
+}};
+static_assert(covers_record<s_species>(fields_of<s_species>));
 
 // The whole catalogue, in file order.
 using Catalogue = std::array<s_species, species_count>;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "rewrite/player_pass.h"
+#include "savegame/fields.h"
 #include "savegame/layout.h"
 #include "words/game_text.h"
 #include "words/printable.h"
@@ -31,119 +32,112 @@ constexpr std::array<ValueName, 8> government_codes = {{
 
 constexpr std::size_t profile_at = offsetof(s_species, profile);
 
-constexpr SpeciesField text_row(std::string_view key, std::string_view label, std::size_t offset, std::size_t size,
-                                std::string_view meaning) {
-    return {key, label, FieldGroup::names, offset, size, FieldKind::text, meaning, {}};
+// The catalogue's rows take their keys, offsets and sizes from the record's
+// field table and the profile's: a row names a field of the record or of
+// the profile, under the field's own name.
+constexpr SpeciesField species_row(std::string_view name, std::string_view label, FieldGroup group, FieldKind kind,
+                                   std::string_view meaning, std::span<const ValueName> values = {}) {
+    const Field& f = field_named(fields_of<s_species>, name);
+    return {f.name, label, group, f.offset, f.size, kind, meaning, values};
 }
-constexpr SpeciesField conduct_row(std::string_view key, std::string_view label, std::size_t offset,
-                                   std::string_view meaning) {
-    return {key, label, FieldGroup::conduct, offset, 1, FieldKind::number, meaning, {}};
+constexpr SpeciesField profile_row(std::string_view name, std::string_view label, FieldGroup group, FieldKind kind,
+                                   std::string_view meaning, std::span<const ValueName> values = {}) {
+    const Field& f = field_named(fields_of<s_race_profile>, name);
+    return {f.name, label, group, profile_at + f.offset, f.size, kind, meaning, values};
 }
-constexpr SpeciesField bonus_row(std::string_view key, std::string_view label, std::size_t k,
-                                 std::string_view meaning) {
-    return {key, label, FieldGroup::government_and_bonuses, profile_at + k, 1, FieldKind::number, meaning, {}};
+
+constexpr SpeciesField text_row(std::string_view name, std::string_view label, std::string_view meaning) {
+    return species_row(name, label, FieldGroup::names, FieldKind::text, meaning);
 }
-constexpr SpeciesField trait_row(std::string_view key, std::string_view label, std::size_t k,
-                                 std::string_view meaning = "") {
-    return {key,
-            label,
-            FieldGroup::traits,
-            profile_at + k,
-            1,
-            FieldKind::trait,
-            meaning.empty() ? "A trait, copied to the player." : meaning,
-            trait_values};
+constexpr SpeciesField conduct_row(std::string_view name, std::string_view label, std::string_view meaning) {
+    return species_row(name, label, FieldGroup::conduct, FieldKind::number, meaning);
+}
+constexpr SpeciesField bonus_row(std::string_view name, std::string_view label, std::string_view meaning) {
+    return profile_row(name, label, FieldGroup::government_and_bonuses, FieldKind::number, meaning);
+}
+constexpr SpeciesField trait_row(std::string_view name, std::string_view label, std::string_view meaning = "") {
+    return profile_row(name, label, FieldGroup::traits, FieldKind::trait,
+                       meaning.empty() ? "A trait, copied to the player." : meaning, trait_values);
 }
 
 constexpr std::array<SpeciesField, species_field_count> field_table = {{
-    text_row("name", "Name", offsetof(s_species, name), sizeof(s_species::name),
-             "Copied to the name of the player the species is imposed on."),
-    text_row("race_name", "Race name", offsetof(s_species, race_name), sizeof(s_species::race_name),
-             "Copied to the race name of the player the species is imposed on."),
-    conduct_row("personality", "Personality", offsetof(s_species, personality),
+    text_row("name", "Name", "Copied to the name of the player the species is imposed on."),
+    text_row("race_name", "Race name", "Copied to the race name of the player the species is imposed on."),
+    conduct_row("personality", "Personality",
                 "The player's personality code, or alt_personality on a coin flip; passed on as it is."),
-    conduct_row("objectives", "Objectives", offsetof(s_species, objectives),
+    conduct_row("objectives", "Objectives",
                 "The player's objectives code, or alt_objectives on a coin flip; passed on as it is."),
-    conduct_row("alt_personality", "Personality on a coin flip", offsetof(s_species, alt_personality),
+    conduct_row("alt_personality", "Personality on a coin flip",
                 "The personality code the player gets instead of personality on a coin flip."),
-    conduct_row("alt_objectives", "Objectives on a coin flip", offsetof(s_species, alt_objectives),
+    conduct_row("alt_objectives", "Objectives on a coin flip",
                 "The objectives code the player gets instead of objectives on a coin flip."),
-    {"current_government", "Government", FieldGroup::government_and_bonuses, profile_at, 1, FieldKind::choice,
-     "The government code, copied to the player: codes 0 to 7 each set technology applications of their own, "
-     "any other code none.",
-     government_codes},
+    profile_row("current_government", "Government", FieldGroup::government_and_bonuses, FieldKind::choice,
+                "The government code, copied to the player: codes 0 to 7 each set technology applications of their "
+                "own, any other code none.",
+                government_codes),
     bonus_row(
-        "pop_growth_bonus", "Population growth bonus", 1,
+        "pop_growth_bonus", "Population growth bonus",
         "Population growth bonus, copied to the player; the rewrite's adjusters work in steps of 50 (0, 50, 100)."),
-    bonus_row("food_bonus", "Food bonus", 2, "Food bonus, copied to the player as it is."),
-    bonus_row("production_bonus", "Production bonus", 3,
+    bonus_row("food_bonus", "Food bonus", "Food bonus, copied to the player as it is."),
+    bonus_row("production_bonus", "Production bonus",
               "Production bonus, copied to the player; the rewrite's adjusters work in whole units (-1, 0, 1, 2)."),
-    bonus_row("research_bonus", "Research bonus", 4,
+    bonus_row("research_bonus", "Research bonus",
               "Research bonus, copied to the player; the rewrite's adjusters work in whole units (-1, 0, 1, 2)."),
-    bonus_row("tax_bonus", "Tax bonus", 5, "Tax bonus, copied to the player as it is."),
+    bonus_row("tax_bonus", "Tax bonus", "Tax bonus, copied to the player as it is."),
     bonus_row(
-        "ship_defense", "Ship defence bonus", 6,
+        "ship_defense", "Ship defence bonus",
         "Ship defence bonus, copied to the player; the rewrite's adjusters may raise it by 25 (from 0) or by 70."),
-    bonus_row("ship_attack", "Ship attack bonus", 7,
+    bonus_row("ship_attack", "Ship attack bonus",
               "Ship attack bonus, copied to the player; the rewrite's adjusters look for -20 and may lower it by 20."),
     bonus_row(
-        "ground_combat_bonus", "Ground combat bonus", 8,
+        "ground_combat_bonus", "Ground combat bonus",
         "Ground combat bonus, copied to the player; the rewrite's adjusters look for -10 and may raise it by 30 or "
         "lower it by 10."),
-    bonus_row("spying_bonus", "Spying bonus", 9,
+    bonus_row("spying_bonus", "Spying bonus",
               "Spying bonus, copied to the player; the rewrite's adjusters work in steps of 10 (-10, 0, 10, 20)."),
-    trait_row("low_g_world", "Low-gravity world", 10,
+    trait_row("low_g_world", "Low-gravity world",
               "A trait, copied to the player; the player's kept home planet gets gravity class 0 with it, 1 without."),
-    trait_row("heavy_g_world", "Heavy-gravity world", 11),
-    trait_row("aquatic", "Aquatic", 12),
-    trait_row("subterranean", "Subterranean", 13,
+    trait_row("heavy_g_world", "Heavy-gravity world"),
+    trait_row("aquatic", "Aquatic"),
+    trait_row("subterranean", "Subterranean",
               "A trait, copied to the player; the rewrite may grant it when it makes the race "
               "repulsive."),
-    trait_row("large_home_world", "Large home world", 14,
+    trait_row("large_home_world", "Large home world",
               "A trait, copied to the player; the player's kept home planet becomes size 3."),
-    trait_row("rich_home_world", "Rich home world", 15,
+    trait_row("rich_home_world", "Rich home world",
               "A trait, copied to the player; the player's kept home planet gets minerals 3."),
-    trait_row("ancient_home_world", "Ancient home world", 16,
+    trait_row("ancient_home_world", "Ancient home world",
               "A trait, copied to the player; the player's kept home planet gets artifacts."),
-    trait_row("cybernetic", "Cybernetic", 17),
-    trait_row("eats_minerals", "Eats minerals", 18),
-    trait_row("repulsive", "Repulsive", 19,
+    trait_row("cybernetic", "Cybernetic"),
+    trait_row("eats_minerals", "Eats minerals"),
+    trait_row("repulsive", "Repulsive",
               "A trait, copied to the player; the rewrite may grant it, with a bonus, to a race that "
               "is not charismatic."),
-    trait_row("charismatic", "Charismatic", 20,
+    trait_row("charismatic", "Charismatic",
               "A trait, copied to the player; the rewrite never makes a charismatic race repulsive."),
-    trait_row("uncreative", "Uncreative", 21),
-    trait_row("creative", "Creative", 22,
+    trait_row("uncreative", "Uncreative"),
+    trait_row("creative", "Creative",
               "A trait, copied to the player; the rewrite may grant it when it makes the race repulsive."),
-    trait_row("environment_immune", "Immune to environment", 23),
-    trait_row("fantastic_traders", "Fantastic traders", 24),
-    trait_row("telepathic", "Telepathic", 25,
+    trait_row("environment_immune", "Immune to environment"),
+    trait_row("fantastic_traders", "Fantastic traders"),
+    trait_row("telepathic", "Telepathic",
               "A trait, copied to the player; the rewrite may grant it when it makes the race "
               "repulsive."),
-    trait_row("lucky", "Lucky", 26,
+    trait_row("lucky", "Lucky",
               "A trait, copied to the player; the rewrite may grant it to a race it finds no bonus for."),
-    trait_row("omniscience", "Omniscience", 27),
-    trait_row("stealthy_ships", "Stealthy ships", 28),
-    trait_row("trans_dimensional", "Trans-dimensional", 29),
-    trait_row("warlord", "Warlord", 30),
-    {"picked_evolutionary_upgrade",
-     "Evolutionary upgrade",
-     FieldGroup::government_and_bonuses,
-     offsetof(s_species, picked_evolutionary_upgrade),
-     1,
-     FieldKind::number,
-     "Copied to the player's picked and applied evolutionary upgrade, as it is.",
-     {}},
+    trait_row("omniscience", "Omniscience"),
+    trait_row("stealthy_ships", "Stealthy ships"),
+    trait_row("trans_dimensional", "Trans-dimensional"),
+    trait_row("warlord", "Warlord"),
+    species_row("picked_evolutionary_upgrade", "Evolutionary upgrade", FieldGroup::government_and_bonuses,
+                FieldKind::number, "Copied to the player's picked and applied evolutionary upgrade, as it is."),
 }};
 
-// Every byte of the record once, in order, and the profile under the names the records give it.
+// Every byte of the record once, in order.
 constexpr bool covers_the_record() {
     std::size_t next = 0;
     for (const SpeciesField& f : field_table) {
         if (f.offset != next) return false;
-        if (f.offset >= profile_at && f.offset < profile_at + profile_byte_count &&
-            f.key != profile_field_names[f.offset - profile_at])
-            return false;
         next += f.size;
     }
     return next == species_record_size;
@@ -323,20 +317,13 @@ private:
     std::string where_;
 };
 
+// The keys of a species: its fields outside the profile, the bytes after a
+// text's zero, the profile, and the two the reader skips.
 bool known_species_key(const std::string& key) {
-    static const std::array<std::string_view, 12> keys = {"name",
-                                                          "race_name",
-                                                          "name_tail",
-                                                          "race_name_tail",
-                                                          "personality",
-                                                          "objectives",
-                                                          "alt_personality",
-                                                          "alt_objectives",
-                                                          "profile",
-                                                          "picked_evolutionary_upgrade",
-                                                          "about",
-                                                          "index"};
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    if (key == "profile" || key == "about" || key == "index") return true;
+    return std::any_of(catalogue_fields.begin(), catalogue_fields.end(), [&](const SpeciesField& f) {
+        return !in_profile(f) && (key == f.key || (f.kind == FieldKind::text && key == std::string(f.key) + "_tail"));
+    });
 }
 
 std::string species_label(std::size_t i, const Json& entry) {

@@ -205,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Json& d) { d["species"][2]["profile"].erase("warlord"); },
                 {s2 + "missing field \"profile.warlord\""}},
         Refusal{"unknown field", [](Json& d) { d["species"][2]["colour"] = 3; }, {s2 + "unknown field \"colour\""}},
+        Refusal{"profile field outside the profile, tail of a number",
+                [](Json& d) {
+                    d["species"][2]["food_bonus"] = 1;
+                    d["species"][2]["personality_tail"] = Json::array({1});
+                },
+                {s2 + "unknown field \"food_bonus\"", s2 + "unknown field \"personality_tail\""}},
         Refusal{"unknown profile field",
                 [](Json& d) { d["species"][2]["profile"]["shipattack"] = 3; },
                 {s2 + "unknown field \"profile.shipattack\""}},

@@ -6,121 +6,101 @@
 #include <set>
 
 #include "rewrite/player_pass.h"
+#include "savegame/fields.h"
 #include "words/game_text.h"
 
 namespace korvane::tools {
 namespace {
 
-// ---- Field tables: the numeric fields of a record, by name ----------------
+// ---- The fields a diff compares, from the records' tables -------------------
 
-template <class R>
-struct Field {
-    std::string_view name;
-    long long (*get)(const R&);
-};
+// A diff compares fields that hold one integer each.
+consteval bool single_integers(std::span<const Field> fields) {
+    return std::all_of(fields.begin(), fields.end(),
+                       [](const Field& f) { return f.count == 1 && f.element != Element::record; });
+}
+static_assert(single_integers(fields_of<s_planet_data>));
 
-// A field of record type R named by its member, spelled once.
-#define KORVANE_DIFF_FIELD(R, member)                             \
-    Field<R> {                                                    \
-#member, [](const R& r) -> long long { return r.member; } \
-    }
+// The fields of R named by `names`, in the order the diff lists them.
+template <class R, std::size_t N>
+consteval std::array<Field, N> picked(const std::array<std::string_view, N>& names) {
+    std::array<Field, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = field_named(fields_of<R>, names[i]);
+    if (!single_integers(out)) throw "a diff compares single integers";
+    return out;
+}
 
 // A field of two records (or two games) that may differ, named by its member.
 #define KORVANE_CHANGE(before, after, member) \
     FieldChange { #member, (before).member, (after).member }
 
 template <class R>
-std::vector<FieldChange> changed_fields(std::span<const Field<R>> fields, const R& before, const R& after) {
+std::vector<FieldChange> changed_fields(std::span<const Field> fields, const R& before, const R& after) {
     std::vector<FieldChange> out;
     for (const auto& f : fields) {
-        const long long b = f.get(before), a = f.get(after);
+        const long long b = value_in(before, f), a = value_in(after, f);
         if (b != a) out.push_back({std::string(f.name), b, a});
     }
     return out;
 }
 
-const std::array<Field<s_planet_data>, 16> planet_fields = {{
-    KORVANE_DIFF_FIELD(s_planet_data, colony_index),
-    KORVANE_DIFF_FIELD(s_planet_data, star_index),
-    KORVANE_DIFF_FIELD(s_planet_data, orbit),
-    KORVANE_DIFF_FIELD(s_planet_data, planet_type),
-    KORVANE_DIFF_FIELD(s_planet_data, size),
-    KORVANE_DIFF_FIELD(s_planet_data, gravity_class),
-    KORVANE_DIFF_FIELD(s_planet_data, group),
-    KORVANE_DIFF_FIELD(s_planet_data, climate),
-    KORVANE_DIFF_FIELD(s_planet_data, climate_bg_type),
-    KORVANE_DIFF_FIELD(s_planet_data, mineral_class),
-    KORVANE_DIFF_FIELD(s_planet_data, food_per_farmer),
-    KORVANE_DIFF_FIELD(s_planet_data, n_terraforms),
-    KORVANE_DIFF_FIELD(s_planet_data, max_farms),
-    KORVANE_DIFF_FIELD(s_planet_data, max_population),
-    KORVANE_DIFF_FIELD(s_planet_data, planet_special),
-    KORVANE_DIFF_FIELD(s_planet_data, environmental_alterations),
-}};
-
 // The star's scalar fields besides its name, owner, settler and special,
 // which a star diff names on their own.
-const std::array<Field<s_star_data>, 24> star_fields = {{
-    KORVANE_DIFF_FIELD(s_star_data, x),
-    KORVANE_DIFF_FIELD(s_star_data, y),
-    KORVANE_DIFF_FIELD(s_star_data, size),
-    KORVANE_DIFF_FIELD(s_star_data, pict_type),
-    KORVANE_DIFF_FIELD(s_star_data, spectral_class),
-    KORVANE_DIFF_FIELD(s_star_data, wormhole_star_id),
-    KORVANE_DIFF_FIELD(s_star_data, blockaded),
-    KORVANE_DIFF_FIELD(s_star_data, visited),
-    KORVANE_DIFF_FIELD(s_star_data, just_visited),
-    KORVANE_DIFF_FIELD(s_star_data, ignore_colony_ships),
-    KORVANE_DIFF_FIELD(s_star_data, ignore_combat_ships),
-    KORVANE_DIFF_FIELD(s_star_data, has_colony),
-    KORVANE_DIFF_FIELD(s_star_data, has_warp_field_interdictor),
-    KORVANE_DIFF_FIELD(s_star_data, next_wfi_in_list),
-    KORVANE_DIFF_FIELD(s_star_data, has_tachyon),
-    KORVANE_DIFF_FIELD(s_star_data, has_subspace),
-    KORVANE_DIFF_FIELD(s_star_data, has_stargate),
-    KORVANE_DIFF_FIELD(s_star_data, has_jumpgate),
-    KORVANE_DIFF_FIELD(s_star_data, has_artemis_net),
-    KORVANE_DIFF_FIELD(s_star_data, has_dimensional_portal),
-    KORVANE_DIFF_FIELD(s_star_data, is_stagepoint),
-    KORVANE_DIFF_FIELD(s_star_data, in_nebula),
-    KORVANE_DIFF_FIELD(s_star_data, artifacts_gave_app),
-    KORVANE_DIFF_FIELD(s_star_data, not_useda),
-}};
+constexpr auto star_fields = picked<s_star_data, 24>({{
+    "x",
+    "y",
+    "size",
+    "pict_type",
+    "spectral_class",
+    "wormhole_star_id",
+    "blockaded",
+    "visited",
+    "just_visited",
+    "ignore_colony_ships",
+    "ignore_combat_ships",
+    "has_colony",
+    "has_warp_field_interdictor",
+    "next_wfi_in_list",
+    "has_tachyon",
+    "has_subspace",
+    "has_stargate",
+    "has_jumpgate",
+    "has_artemis_net",
+    "has_dimensional_portal",
+    "is_stagepoint",
+    "in_nebula",
+    "artifacts_gave_app",
+    "not_useda",
+}});
 
-const std::array<Field<s_colony>, 3> colony_fields = {{
-    KORVANE_DIFF_FIELD(s_colony, climate),
-    KORVANE_DIFF_FIELD(s_colony, food2_per_farmer),
-    KORVANE_DIFF_FIELD(s_colony, industry_per_worker),
-}};
+constexpr auto colony_fields = picked<s_colony, 3>({{"climate", "food2_per_farmer", "industry_per_worker"}});
 
-const std::array<Field<s_player>, 4> identity_fields = {{
-    KORVANE_DIFF_FIELD(s_player, personality),
-    KORVANE_DIFF_FIELD(s_player, objectives),
-    KORVANE_DIFF_FIELD(s_player, picked_evolutionary_upgrade),
-    KORVANE_DIFF_FIELD(s_player, applied_evolutionary_upgrade),
-}};
+constexpr auto identity_fields =
+    picked<s_player, 4>({{"personality", "objectives", "picked_evolutionary_upgrade", "applied_evolutionary_upgrade"}});
+
+constexpr auto header_fields = picked<s_save_start, 7>({{
+    "version",
+    "game_type",
+    "game_difficulty",
+    "xenons_exist_flag",
+    "start_of_game_seed",
+    "random_seed",
+    "current_colony_count",
+}});
 
 // ---- Header ------------------------------------------------------------------
 
 HeaderDiff header_diff(const SaveGame& before, const SaveGame& after) {
-    const s_save_start &b = before.header, &a = after.header;
     HeaderDiff out;
-    out.description_before = text(b.description);
-    out.description_after = text(a.description);
-    const std::array<FieldChange, 10> all = {{
-        KORVANE_CHANGE(b, a, version),
-        KORVANE_CHANGE(b, a, game_type),
-        KORVANE_CHANGE(b, a, game_difficulty),
-        KORVANE_CHANGE(b, a, xenons_exist_flag),
-        KORVANE_CHANGE(b, a, start_of_game_seed),
-        KORVANE_CHANGE(b, a, random_seed),
-        KORVANE_CHANGE(b, a, current_colony_count),
+    out.description_before = text(before.header.description);
+    out.description_after = text(after.header.description);
+    out.fields = changed_fields(header_fields, before.header, after.header);
+    const std::array<FieldChange, 3> counts = {{
         KORVANE_CHANGE(before, after, planet_n),
         KORVANE_CHANGE(before, after, star_n),
         KORVANE_CHANGE(before, after, player_n),
     }};
-
-    for (const auto& f : all)
+    for (const auto& f : counts)
         if (f.before != f.after) out.fields.push_back(f);
     return out;
 }
@@ -145,7 +125,7 @@ std::vector<int> minus(const std::set<int>& a, const std::set<int>& b) {
 void compare_player(PlayerDiff& d, const s_player& b, const s_player& a, const SlotMatch& m, const Catalogue* species) {
     d.name_before = text(b.name);
     d.race_before = text(b.race_name);
-    d.identity = changed_fields<s_player>(identity_fields, b, a);
+    d.identity = changed_fields(identity_fields, b, a);
     d.profile = profile_changes(b.profile, a.profile);
     d.imposed = imposed_species(b, a, species);
     if (b.evolutionary_upgrade != a.evolutionary_upgrade) {
@@ -204,7 +184,7 @@ std::vector<ColonyDiff> colonies_diff(const SaveGame& before, const SaveGame& af
             after_seen[j] = true;
             d.position_after = static_cast<int>(j);
             d.owner_after = a.owner;
-            d.fields = changed_fields<s_colony>(colony_fields, b, a);
+            d.fields = changed_fields(colony_fields, b, a);
             break;
         }
         const bool same = d.position_after == d.position_before && d.owner_after == d.owner_before && d.fields.empty();
@@ -219,6 +199,9 @@ std::vector<ColonyDiff> colonies_diff(const SaveGame& before, const SaveGame& af
 }
 
 // ---- Planets -----------------------------------------------------------------
+
+// A planet field's name, checked against the record's table.
+consteval std::string_view planet_field(std::string_view name) { return field_name<s_planet_data>(name); }
 
 bool changed(const std::vector<FieldChange>& fields, std::initializer_list<std::string_view> names) {
     return std::any_of(fields.begin(), fields.end(), [&](const FieldChange& f) {
@@ -236,9 +219,10 @@ std::vector<PlanetKind> planet_kinds(const s_planet_data& b, const s_planet_data
     std::vector<PlanetKind> kinds;
     const bool was_free = b.colony_index == no_colony, is_free = a.colony_index == no_colony;
     const bool colony_gone = !was_free && is_free;
-    const bool rolled = changed(fields, {"climate", "size", "mineral_class"});
-    if (!is_free &&
-        changed(fields, {"size", "climate", "mineral_class", "gravity_class", "planet_special", "food_per_farmer"}))
+    const bool rolled = changed(fields, {planet_field("climate"), planet_field("size"), planet_field("mineral_class")});
+    if (!is_free && changed(fields, {planet_field("size"), planet_field("climate"), planet_field("mineral_class"),
+                                     planet_field("gravity_class"), planet_field("planet_special"),
+                                     planet_field("food_per_farmer")}))
         kinds.push_back(PlanetKind::home_world);
     if (b.planet_type != asteroid_type && a.planet_type == asteroid_type)
         kinds.push_back(PlanetKind::asteroid);
@@ -267,7 +251,7 @@ std::vector<PlanetDiff> planets_diff(const SaveGame& before, const SaveGame& aft
     for (int i = 0; i < n; ++i) {
         const s_planet_data& b = before.planet[static_cast<std::size_t>(i)];
         const s_planet_data& a = after.planet[static_cast<std::size_t>(i)];
-        auto fields = changed_fields<s_planet_data>(planet_fields, b, a);
+        auto fields = changed_fields(fields_of<s_planet_data>, b, a);
         if (fields.empty()) continue;
         PlanetDiff d;
         d.planet = i;
@@ -298,7 +282,7 @@ std::vector<StarDiff> stars_diff(const SaveGame& before, const SaveGame& after) 
         d.owner_after = a.owner;
         d.special_before = b.system_special;
         d.special_after = a.system_special;
-        d.fields = changed_fields<s_star_data>(star_fields, b, a);
+        d.fields = changed_fields(star_fields, b, a);
         if (b.colonize_player != a.colonize_player && !d.released)
             d.fields.push_back(KORVANE_CHANGE(b, a, colonize_player));
         const bool same = !d.renamed && !d.released && d.owner_before == d.owner_after &&
@@ -391,7 +375,7 @@ std::vector<LeaderDiff> leaders_diff(const SaveGame& before, const SaveGame& aft
 
 std::optional<long long> PlanetDiff::special_after() const {
     for (const auto& f : fields)
-        if (f.field == "planet_special") return f.after;
+        if (f.field == planet_field("planet_special")) return f.after;
     return std::nullopt;
 }
 

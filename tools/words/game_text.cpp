@@ -89,42 +89,44 @@ struct FieldWords {
     std::string_view field, words;
 };
 
-// The fields whose words are not their name with blanks for underscores.
+// The fields whose words are not their name with blanks for underscores,
+// each name checked against its record's table (or the section table, for
+// a count word).
 constexpr std::array<FieldWords, 34> field_word_table = {{
-    {"colony_index", "colony position"},
-    {"star_index", "star"},
-    {"planet_type", "kind of body"},
-    {"gravity_class", "gravity"},
-    {"climate_bg_type", "climate picture"},
-    {"mineral_class", "minerals"},
-    {"n_terraforms", "terraformings"},
-    {"max_farms", "most farms"},
-    {"max_population", "most population"},
-    {"planet_special", "special"},
-    {"system_special", "special"},
-    {"pict_type", "picture"},
-    {"wormhole_star_id", "wormhole to star"},
-    {"visited", "visited by"},
-    {"just_visited", "just visited by"},
-    {"ignore_colony_ships", "colony ships ignored by"},
-    {"ignore_combat_ships", "combat ships ignored by"},
-    {"has_colony", "colonised by"},
-    {"next_wfi_in_list", "next interdictor"},
-    {"is_stagepoint", "stage point"},
-    {"in_nebula", "in a nebula"},
-    {"artifacts_gave_app", "artifacts gave an application"},
-    {"not_useda", "unused byte"},
-    {"colonize_player", "settled by"},
-    {"food2_per_farmer", "food per farmer (half units)"},
-    {"game_type", "game type"},
-    {"game_difficulty", "difficulty"},
-    {"xenons_exist_flag", "xenons flag"},
-    {"start_of_game_seed", "start-of-game seed"},
-    {"current_colony_count", "colony count"},
-    {"planet_n", "planets in use"},
-    {"star_n", "stars in use"},
-    {"player_n", "player count"},
-    {"ship_n", "ships in use"},
+    {field_name<s_planet_data>("colony_index"), "colony position"},
+    {field_name<s_planet_data>("star_index"), "star"},
+    {field_name<s_planet_data>("planet_type"), "kind of body"},
+    {field_name<s_planet_data>("gravity_class"), "gravity"},
+    {field_name<s_planet_data>("climate_bg_type"), "climate picture"},
+    {field_name<s_planet_data>("mineral_class"), "minerals"},
+    {field_name<s_planet_data>("n_terraforms"), "terraformings"},
+    {field_name<s_planet_data>("max_farms"), "most farms"},
+    {field_name<s_planet_data>("max_population"), "most population"},
+    {field_name<s_planet_data>("planet_special"), "special"},
+    {field_name<s_star_data>("system_special"), "special"},
+    {field_name<s_star_data>("pict_type"), "picture"},
+    {field_name<s_star_data>("wormhole_star_id"), "wormhole to star"},
+    {field_name<s_star_data>("visited"), "visited by"},
+    {field_name<s_star_data>("just_visited"), "just visited by"},
+    {field_name<s_star_data>("ignore_colony_ships"), "colony ships ignored by"},
+    {field_name<s_star_data>("ignore_combat_ships"), "combat ships ignored by"},
+    {field_name<s_star_data>("has_colony"), "colonised by"},
+    {field_name<s_star_data>("next_wfi_in_list"), "next interdictor"},
+    {field_name<s_star_data>("is_stagepoint"), "stage point"},
+    {field_name<s_star_data>("in_nebula"), "in a nebula"},
+    {field_name<s_star_data>("artifacts_gave_app"), "artifacts gave an application"},
+    {field_name<s_star_data>("not_useda"), "unused byte"},
+    {field_name<s_star_data>("colonize_player"), "settled by"},
+    {field_name<s_colony>("food2_per_farmer"), "food per farmer (half units)"},
+    {field_name<s_save_start>("game_type"), "game type"},
+    {field_name<s_save_start>("game_difficulty"), "difficulty"},
+    {field_name<s_save_start>("xenons_exist_flag"), "xenons flag"},
+    {field_name<s_save_start>("start_of_game_seed"), "start-of-game seed"},
+    {field_name<s_save_start>("current_colony_count"), "colony count"},
+    {section(SectionId::planet_n).name, "planets in use"},
+    {section(SectionId::star_n).name, "stars in use"},
+    {section(SectionId::player_n).name, "player count"},
+    {section(SectionId::ship_n).name, "ships in use"},
 }};
 
 }  // namespace
@@ -150,14 +152,14 @@ std::string value_words(std::string_view field, long long v) {
     const auto named = [&](const std::string& name) {
         return name.starts_with("special ") ? "unnamed code " + std::to_string(code) : name;
     };
-    if (field == "climate") return climate_words(code);
-    if (field == "size") return size_words(code);
-    if (field == "mineral_class") return mineral_words(code);
-    if (field == "gravity_class") return gravity_words(code);
-    if (field == "planet_special") return named(planet_special_name(code));
-    if (field == "system_special") return named(system_special_name(code));
-    if (field == "planet_type") return planet_type_name(code);
-    if (field == "colony_index" && v == no_colony) return "none";
+    if (field == field_name<s_planet_data>("climate")) return climate_words(code);
+    if (field == field_name<s_planet_data>("size")) return size_words(code);
+    if (field == field_name<s_planet_data>("mineral_class")) return mineral_words(code);
+    if (field == field_name<s_planet_data>("gravity_class")) return gravity_words(code);
+    if (field == field_name<s_planet_data>("planet_special")) return named(planet_special_name(code));
+    if (field == field_name<s_star_data>("system_special")) return named(system_special_name(code));
+    if (field == field_name<s_planet_data>("planet_type")) return planet_type_name(code);
+    if (field == field_name<s_planet_data>("colony_index") && v == no_colony) return "none";
     return std::to_string(v);
 }
 
@@ -166,7 +168,7 @@ std::string change_words(std::string_view field, long long before, long long aft
         if (profile_field_names[k] == field) return profile_change_words(field, before, after);
     const std::string from = value_words(field, before), to = value_words(field, after);
     // Gravity's words name it already: "low gravity -> normal gravity".
-    if (field == "gravity_class") return from + " -> " + to;
+    if (field == field_name<s_planet_data>("gravity_class")) return from + " -> " + to;
     return field_words(field) + " " + from + " -> " + to;
 }
 
@@ -189,7 +191,7 @@ std::vector<NamedValue> traits_of(const s_race_profile& profile) {
 std::string profile_field_words(std::string_view field) {
     std::string out(field);
     if (out.ends_with("_bonus")) out.resize(out.size() - std::string_view("_bonus").size());
-    if (out == "current_government") out = "government";
+    if (out == field_name<s_race_profile>("current_government")) out = "government";
     std::replace(out.begin(), out.end(), '_', ' ');
     return out;
 }
@@ -214,7 +216,7 @@ bool is_trait_field(std::string_view field) {
 std::string profile_change_words(std::string_view field, long long before, long long after) {
     if (is_trait_field(field) && (before == 0 || after == 0))
         return (after != 0 ? "gained " : "lost ") + profile_field_words(field);
-    if (field == "current_government")
+    if (field == field_name<s_race_profile>("current_government"))
         return "government code " + std::to_string(before) + " -> " + std::to_string(after);
     return profile_field_words(field) + " " + std::to_string(before) + " -> " + std::to_string(after);
 }
