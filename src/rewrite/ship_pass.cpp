@@ -23,7 +23,9 @@ constexpr int held = static_cast<int>(held_ship_count);
 // have refused.
 void remove_at(HeldShips& ship, int i, int n) noexcept {
     const int last_source = std::min(n + 1, held - 1);
-    for (int j = i; j < last_source; ++j) ship[static_cast<std::size_t>(j)] = ship[static_cast<std::size_t>(j + 1)];
+    // One move of the records i + 1 .. last_source down by one, in order:
+    // a copy record by record costs the browser a call for each.
+    if (i < last_source) std::copy(ship.begin() + i + 1, ship.begin() + last_source + 1, ship.begin() + i);
 }
 
 // One removal loop: walks the live ships from position 0, removing those
