@@ -8,8 +8,8 @@ Each *.cpp and *.cpp.in of src/, tools/, web/, fuzz/ and tests/, and each
 file of the page (web/page/), must be named in a CMakeLists.txt or *.cmake
 of its own folder or one above it, as CMake reads the name there: relative
 to that file's folder, or after ${CMAKE_CURRENT_SOURCE_DIR}/ or
-${PROJECT_SOURCE_DIR}/. A name in a comment names nothing. bench/'s C
-programs are scripts/bench.sh's, not the build's.
+${PROJECT_SOURCE_DIR}/. A name in a comment names nothing. bench/ is left
+out: scripts/bench.sh compiles some of its programs itself, outside the build.
 
 Usage: check_sources.py [ROOT]  (the tree's root; this script's own by default)
 """
