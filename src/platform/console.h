@@ -17,7 +17,8 @@ public:
     // Makes the output visible, then reads one character and discards it.
     virtual void wait() = 0;
     // Pushes out what was printed; the system's text when some of it was
-    // lost (a full disk, a closed pipe), nothing when it all went out.
+    // lost (a full disk, a closed pipe) since the last call, nothing when it
+    // all went out.
     virtual std::optional<std::string> deliver() { return std::nullopt; }
     // Whether a person at a terminal reads the output and answers the waits
     // (standard input and output both terminals). Only then is a wait told

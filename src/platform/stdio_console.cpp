@@ -55,7 +55,10 @@ void StdioConsole::report(std::string_view prefix, std::string_view error) {
 std::optional<std::string> StdioConsole::deliver() {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return std::nullopt;
-    return std::string(std::strerror(errno != 0 ? errno : EIO));
+    const int error = errno != 0 ? errno : EIO;
+    // Told once, here: what is written after it is told apart.
+    std::clearerr(stdout);
+    return std::string(std::strerror(error));
 }
 
 void StdioConsole::advise(std::string_view line) {

@@ -1,7 +1,9 @@
 #include "run/run_process.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/process_guard.h"
 #include "platform/stdio_console.h"
@@ -49,13 +51,6 @@ bool refuse_standard_inputs(Disk& disk) {
 
 }  // namespace
 
-int run_on_real_console(std::vector<std::string> args, Disk& disk, std::function<std::int64_t()> clock,
-                        std::optional<std::string_view> output) {
-    StdioConsole console;
-    Environment env{console, disk, std::move(clock)};
-    return run(std::move(args), env, output);
-}
-
 int run_process(int argc, char** argv, Clock clock) {
     // Said on standard error, if there is one: without the null device no
     // descriptor found closed can be made safe, so nothing is opened.
@@ -65,7 +60,9 @@ int run_process(int argc, char** argv, Clock clock) {
     }
     SystemDisk disk;
     if (refuse_standard_inputs(disk)) return exit_stopped;
-    return run_on_real_console(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), disk, clock);
+    StdioConsole console;
+    Environment env{console, disk, clock};
+    return run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), env);
 }
 
 }  // namespace korvane

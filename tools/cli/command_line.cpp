@@ -95,20 +95,20 @@ CLI::Validator usage_check(CLI::App* command, Problem problem) {
         "");
 }
 
-std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv) {
+std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv, CommandFiles& files) {
     try {
         check_subcommand_words(app, argc, argv);
         app.parse(argc, argv);
     } catch (const UsageError& e) {
         return usage_error(e.message, *e.command);
     } catch (const CLI::CallForHelp&) {
-        write_standard_output(innermost(app).help());
+        files.print(innermost(app).help());
         return exit_ok;
     } catch (const CLI::CallForAllHelp&) {
-        write_standard_output(app.help("", CLI::AppFormatMode::All));
+        files.print(app.help("", CLI::AppFormatMode::All));
         return exit_ok;
     } catch (const CLI::CallForVersion&) {
-        write_standard_output(std::string(program) + " " KORVANE_VERSION "\n");
+        files.print(std::string(program) + " " KORVANE_VERSION "\n");
         return exit_ok;
     } catch (const CLI::ParseError& e) {
         return usage_error(shortened(e.what(), 200), innermost(app));

@@ -74,8 +74,9 @@ Subcommand add_sample(CLI::App& app);
 Subcommand add_roll(CLI::App& app);
 Subcommand add_rolls(CLI::App& app);
 
-// Parses the command line; a usage error, help or the version is told and
-// ends the program with its status, which is returned.
-std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv);
+// Parses the command line; a usage error, help or the version is told
+// (help and the version on `files`' standard output) and ends the program
+// with its status, which is returned.
+std::optional<int> parse_command_line(CLI::App& app, int argc, char** argv, CommandFiles& files);
 
 }  // namespace korvane::tools::cli

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "platform/stdio_console.h"
 #include "roll/roll.h"
 #include "seeds/roll_code.h"
 #include "seeds/seed.h"
@@ -49,7 +50,12 @@ Subcommand add_roll(CLI::App& app) {
     cmd->add_option("--output", o->output, "Write this file of the directory instead of save6.gam");
     cmd->add_option("--log", o->log, "Write the spoiler log to this file of the directory, beside the game");
     const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-    return {cmd, [o, now](CommandFiles& files) { return run_roll(*o, now, files); }, exit_problem, true};
+    return {cmd,
+            [o, now](CommandFiles& files) {
+                StdioConsole console;
+                return run_roll(*o, now, files, console);
+            },
+            exit_problem, true};
 }
 
 }  // namespace korvane::tools::cli

@@ -35,8 +35,7 @@ int run_rolls(const RollsOptions& o, CommandFiles& command_files) {
     // The table is all it makes: none without somewhere to show it.
     command_files.require_standard_output();
     const std::filesystem::path dir = o.dir;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) throw ToolError(printable(o.dir) + ": not a directory");
+    command_files.require_directory(dir);
     const RunNames names = command_files.names_in(dir);
     const MemoryFiles files{directory_file(command_files, dir / names.game),
                             directory_file(command_files, dir / names.species), std::nullopt};
@@ -51,8 +50,9 @@ int run_rolls(const RollsOptions& o, CommandFiles& command_files) {
     const auto shown = select_rows(rows, query);
     if (!needed.name_as_made) name_rows(shown, o.letters, files, work);
     if (o.json) {
-        write_rolls_json(shown, roll_count, o.letters, {2, work.threads}, write_standard_output);
-        write_standard_output("\n");
+        write_rolls_json(shown, roll_count, o.letters, {2, work.threads},
+                         [&command_files](std::string_view text) { command_files.print(text); });
+        command_files.print("\n");
     } else if (o.csv) {
         emit(command_files, rolls_csv(shown), "");
     } else {

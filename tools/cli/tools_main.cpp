@@ -53,14 +53,14 @@ int run_tools(int argc, char** argv, const SignalsBefore& before, int& failure) 
     std::vector<Subcommand> subcommands;
     for (const auto& [name, add] : subcommand_table)
         if (argc < 2 || !named_subcommand(argv[1]) || name == argv[1]) subcommands.push_back(add(app));
-    if (const auto status = parse_command_line(app, argc, argv)) return *status;
+    // No output of the command is written over a file it reads.
+    SystemDisk disk;
+    CommandFiles files(disk);
+    if (const auto status = parse_command_line(app, argc, argv, files)) return *status;
 
     for (const Subcommand& sub : subcommands) {
         if (!sub.command->parsed()) continue;
         failure = sub.failure;
-        // No output of the command is written over a file it reads.
-        SystemDisk disk;
-        CommandFiles files(disk);
         if (!sub.runs_korvane) restore_pipe_signal(before.pipe);
         if (sub.runs_korvane && !restore_file_size_signal(before.file_size)) return exit_stopped;
         try {

@@ -83,19 +83,6 @@ std::string input_file_name(const fs::path& path) {
     return path == standard_stream ? std::string(standard_input) : path.filename().string();
 }
 
-void require_open_standard_output() { refuse_closed(1, standard_stream); }
-
-void write_standard_output(std::string_view text) {
-    require_open_standard_output();
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        const int error = errno;
-        // Reported here once: the last check of the streams need not say it again.
-        std::clearerr(stdout);
-        throw ToolError("standard output: cannot write: " + reason(error));
-    }
-}
-
 // ---- What the command reads ---------------------------------------------------
 
 void CommandFiles::remember(const fs::path& path, std::optional<FileIdentity> identity, bool game) {
@@ -177,6 +164,13 @@ bool CommandFiles::exists(const fs::path& path) {
     if (status) return true;
     if (status.error() == ENOENT) return false;
     fail(path, "cannot look up: " + status.error_text());
+}
+
+void CommandFiles::require_directory(const fs::path& path) {
+    const auto status = disk_.status_of(on_disk(path));
+    if (!status && status.error() != ENOENT && status.error() != ENOTDIR)
+        fail(path, "cannot look up: " + status.error_text());
+    if (!status || status->kind != FileKind::directory) throw ToolError(printable(path.string()) + ": not a directory");
 }
 
 void CommandFiles::will_read_game_in(const fs::path& dir, const RunNames& names) {
@@ -295,19 +289,30 @@ void CommandFiles::check_output(const fs::path& path, Existing existing, bool da
 
 void CommandFiles::print(std::string_view text) {
     require_standard_output();
-    write_standard_output(text);
+    if (const auto put = put_standard_output(text); !put)
+        throw ToolError("standard output: cannot write: " + put.error_text());
 }
 
-// Written as standard output is: after what went there before, never synced.
-void CommandFiles::write_descriptor(int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
+Result<> CommandFiles::put_standard_output(std::string_view text) {
+    return put(1, std::as_bytes(std::span<const char>(text.data(), text.size())));
+}
+
+// Written after what went there before (what waits in the C library's
+// buffer, korvane's console), never synced: the failure of the first call
+// that failed.
+Result<> CommandFiles::put(int descriptor, std::span<const std::byte> bytes) {
     std::fflush(stdout);
     const auto file = disk_.open_descriptor(descriptor);
-    if (!file) fail(path, "cannot write: " + file.error_text());
+    if (!file) return DiskError{file.error()};
     auto written = disk_.write(*file, bytes);
     if (written) written = disk_.flush(*file);
     const auto closed = disk_.close(*file);
-    if (!written) fail(path, "cannot write: " + written.error_text());
-    if (!closed) fail(path, "cannot write: " + closed.error_text());
+    if (!written) return written;
+    return closed;
+}
+
+void CommandFiles::write_descriptor(int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
+    if (const auto written = put(descriptor, bytes); !written) fail(path, "cannot write: " + written.error_text());
 }
 
 bool CommandFiles::write_file(const fs::path& path, std::span<const std::byte> bytes, Existing existing) {

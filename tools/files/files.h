@@ -93,6 +93,13 @@ public:
     // ToolError.
     bool exists(const std::filesystem::path& path);
 
+    // A directory, else a ToolError: "not a directory" when there is none
+    // under the name, the system's reason when it cannot be looked up.
+    void require_directory(const std::filesystem::path& path);
+
+    // The disk the command's files are on.
+    Disk& disk() { return disk_; }
+
     // Whether the name stands for an open descriptor of the process
     // (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link to one).
     bool names_descriptor(const std::filesystem::path& path);
@@ -123,10 +130,13 @@ public:
                     Existing existing = Existing::replace);
     bool write_text(const std::filesystem::path& path, std::string_view text, Existing existing = Existing::replace);
 
-    // Standard output, checked as write_standard_output checks it, and
-    // refused when it is a file the command reads (`show save5.gam
-    // >>save5.gam`).
+    // Standard output, through the disk's descriptor: refused when it is a
+    // file the command reads (`show save5.gam >>save5.gam`) or closed at
+    // start ("standard output is closed"); a failed write is a ToolError.
     void print(std::string_view text);
+    // Standard output as it is, unchecked, the failure given back: korvane's
+    // console, which a closed or failing standard output never stops.
+    Result<> put_standard_output(std::string_view text);
     // The checks print makes first, for a command to make before its work.
     void require_standard_output();
     // Standard output is no file the command reads, as korvane's run shows
@@ -169,20 +179,12 @@ private:
     void check_file_output(const std::filesystem::path& path, Existing existing, bool dash_is_a_stream);
     void check_descriptor_output(int descriptor, const std::filesystem::path& path);
     void write_descriptor(int descriptor, const std::filesystem::path& path, std::span<const std::byte> bytes);
+    Result<> put(int descriptor, std::span<const std::byte> bytes);
     void make_directory(const std::filesystem::path& dir);
 
     Disk& disk_;
     std::vector<ReadFile> read_;
 };
-
-// Standard output, checked: a failed write is a ToolError, and so is a
-// standard output closed at start ("standard output is closed"), which the
-// process set-up left holding the null device. For what a command prints
-// of its own files, CommandFiles::print.
-void write_standard_output(std::string_view text);
-
-// The check write_standard_output makes first.
-void require_open_standard_output();
 
 // The bundled catalogue, packed. It is checked by the tests, so a failure
 // here means the build itself is broken.

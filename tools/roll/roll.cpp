@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <map>
 
 #include "catalogue/bundled_catalogue.h"
 #include "files/files.h"
 #include "hash/game_hash.h"
 #include "log/spoiler_log.h"
+#include "platform/folder_disk.h"
 #include "platform/forwarding_disk.h"
-#include "platform/system_disk.h"
 #include "run/driver.h"
-#include "run/run_process.h"
 #include "seeds/repeat.h"
 #include "seeds/seed.h"
 #include "species/species.h"
@@ -36,19 +33,23 @@ void check_output_name(CommandFiles& files, const fs::path& dir, const std::stri
     files.check_output(dir / output, Existing::replace, false);
 }
 
-void print(const std::string& text) { std::fputs(text.c_str(), stdout); }
+// What roll tells after the run, on standard output. A reader that left (a
+// closed pipe) took what it wanted, as korvane's run holds it: only a failed
+// write is a loss, and after one nothing more is tried.
+class RollReport {
+public:
+    explicit RollReport(CommandFiles& files) : files_(files) {}
+    void print(const std::string& text) {
+        if (lost_) return;
+        if (const auto put = files_.put_standard_output(text); !put && put.error() != EPIPE) lost_ = put.error_text();
+    }
+    // The system's reason when some of it was lost.
+    const std::optional<std::string>& lost() const { return lost_; }
 
-// The system's reason when what was printed could not all be delivered. A
-// reader that left (a closed pipe) took what it wanted, as korvane's run
-// holds it: only a failed write is a loss.
-std::optional<std::string> lost_output() {
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return std::nullopt;
-    const int error = errno != 0 ? errno : EIO;
-    std::clearerr(stdout);
-    if (error == EPIPE) return std::nullopt;
-    return std::strerror(error);
-}
+private:
+    CommandFiles& files_;
+    std::optional<std::string> lost_;
+};
 
 // The SHA-256 of the bytes korvane reads of the directory's two inputs, as
 // the directory spells them: the saved game's 208,000 and the catalogue's
@@ -153,9 +154,9 @@ InputHashes hashes_read(HashingDisk& disk, CommandFiles& files, const fs::path& 
 }
 
 // The spoiler log of the roll just made, its roll told and so checked.
-void write_log(CommandFiles& files, const fs::path& dir, const RunNames& found, const GameFile& written,
-               const std::string& log_name, const std::vector<std::string>& letters, std::int64_t clock,
-               const InputHashes& hashes) {
+void write_log(CommandFiles& files, RollReport& report, const fs::path& dir, const RunNames& found,
+               const GameFile& written, const std::string& log_name, const std::vector<std::string>& letters,
+               std::int64_t clock, const InputHashes& hashes) {
     const SaveGame before = files.load_game(dir / found.game), after = files.load_game(dir / written.name);
     const Catalogue species = files.load_catalogue(dir / found.species);
     const FileBytes species_bytes = to_bytes(species);
@@ -163,16 +164,15 @@ void write_log(CommandFiles& files, const fs::path& dir, const RunNames& found, 
         traced_spoiler_log(before, after, species, {species_bytes, hashes.species, is_bundled_catalogue(species_bytes)},
                            {found.game, hashes.game}, written, {letters_read(letters), seed_of_clock(clock), clock});
     files.write_text(dir / log_name, spoiler_text(log, false));
-    print("Spoiler log: " + log_name + "\n");
+    report.print("Spoiler log: " + log_name + "\n");
 }
 
 }  // namespace
 
-int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now, CommandFiles& files) {
-    std::error_code ec;
-    if (!options.dir.empty() && !fs::is_directory(options.dir, ec))
-        throw ToolError(printable(options.dir.string()) + ": not a directory");
+int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now, CommandFiles& files,
+             Console& console) {
     const fs::path& dir = options.dir;
+    if (!dir.empty()) files.require_directory(dir);
     // Several spellings of a name stop korvane's run itself, with its own texts.
     const RunNames found = files.names_in(dir, true);
     const std::string output = options.output.empty() ? found.output : options.output;
@@ -198,38 +198,39 @@ int run_roll(const RollOptions& options, const std::function<std::int64_t()>& no
     const std::int64_t clock = options.clock ? *options.clock : chosen_seed ? clock_for_seed(*chosen_seed) : now();
     const int seed = seed_of_clock(clock);
 
-    // korvane's own run on the real console; the process was readied as
-    // korvane's is: an interruption removes the temporary file, a reader
-    // that leaves does not end the run.
-    SystemDisk run_disk(options.dir.string());
-    HashingDisk disk(run_disk);
+    // korvane's own run, in the directory on the command's disk; the process
+    // was readied as korvane's is: an interruption removes the temporary
+    // file, a reader that leaves does not end the run.
+    FolderDisk folder(files.disk(), dir.string());
+    HashingDisk disk(folder);
+    Environment run_environment{console, disk, [clock] { return clock; }};
     const auto chosen_output = options.output.empty() ? std::nullopt : std::optional<std::string_view>(output);
-    const int status = run_on_real_console(
-        letters, disk, [clock] { return clock; }, chosen_output);
+    const int status = run(letters, run_environment, chosen_output);
 
     // What korvane's run showed and could not deliver is lost, as it is for
     // korvane; what roll tells after it is its own, and checked.
-    std::fflush(stdout);
-    std::clearerr(stdout);
+    console.deliver();
+    RollReport report(files);
     const std::string again = status == exit_complete
                                   ? "). The same galaxy again:\n    "
                                   : "): the run stopped and wrote nothing. The same run again:\n    ";
-    print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) + again +
-          repeat_command(letters, seed) + "\n");
+    report.print("Rolled with seed " + std::to_string(seed) + " (clock " + std::to_string(clock) + again +
+                 repeat_command(letters, seed) + "\n");
     if (status == exit_complete) {
         const InputHashes hashes = hashes_read(disk, files, dir, found);
-        print("Roll code " + roll_code(seed, letters, hashes.game, hashes.species) +
-              " (roll --code makes it again from the same save5.gam and species.new)\n");
+        report.print("Roll code " + roll_code(seed, letters, hashes.game, hashes.species) +
+                     " (roll --code makes it again from the same save5.gam and species.new)\n");
         const std::string written = hex_digits(disk.written_hash());
-        print(output + ": SHA-256 " + written.substr(0, short_hash_digits) + " (its first " +
-              std::to_string(short_hash_digits) + " digits)\n");
-        if (!options.log.empty()) write_log(files, dir, found, {output, written}, options.log, letters, clock, hashes);
+        report.print(output + ": SHA-256 " + written.substr(0, short_hash_digits) + " (its first " +
+                     std::to_string(short_hash_digits) + " digits)\n");
+        if (!options.log.empty())
+            write_log(files, report, dir, found, {output, written}, options.log, letters, clock, hashes);
     } else if (!options.log.empty()) {
-        print(options.log + ": not written: the run made no game\n");
+        report.print(options.log + ": not written: the run made no game\n");
     }
     // The roll's code and hash are what makes it repeatable: lost, they
     // fail the command, though the run has written its game.
-    if (const auto lost = lost_output())
+    if (const auto& lost = report.lost())
         throw ToolError("standard output: cannot write: " + *lost +
                         (status == exit_complete ? "; " + printable(output) + " is written" : ""));
     return status;

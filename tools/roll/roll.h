@@ -1,6 +1,6 @@
 // `roll`: the run korvane does, at a clock that is told, so that a roll can
-// be repeated and shared. It is the program's own run on the real console
-// and the real directory; only the clock is fixed.
+// be repeated and shared. It is the program's own run, on the console and in
+// the directory of the command's disk; only the clock is fixed.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "platform/console.h"
 #include "seeds/roll_code.h"
 
 namespace korvane::tools {
@@ -25,13 +26,15 @@ struct RollOptions {
     std::string log;               // the spoiler log to write beside the game, in that directory; empty for none
 };
 
-// Runs korvane's run in the directory at the chosen clock (`now` when none
-// is chosen), then tells how to repeat it and, when it wrote the game, the
-// roll's code and the game's short hash. A roll code is checked against the
+// Runs korvane's run in the directory of `files`' disk at the chosen clock
+// (`now` when none is chosen), showing it on `console`, then tells on
+// standard output how to repeat it and, when it wrote the game, the roll's
+// code and the game's short hash. A roll code is checked against the
 // directory's save5.gam and species.new first: a file it was not made from
 // stops the roll before anything is written. Returns the run's exit status.
-// The process must be readied first (prepare_process), as korvane-tools'
-// main does.
-int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now, CommandFiles& files);
+// On the system's disk the process must be readied first (prepare_process),
+// as korvane-tools' main does.
+int run_roll(const RollOptions& options, const std::function<std::int64_t()>& now, CommandFiles& files,
+             Console& console);
 
 }  // namespace korvane::tools
