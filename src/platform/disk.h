@@ -67,6 +67,9 @@
 //                          /proc/self/fd/N); none for any other name.
 //   open_descriptor(fd)    a new handle on an open descriptor, written as a
 //                          file is but never synced (it may be a pipe).
+//   make_directory(name)   makes an empty directory under the name, in a
+//                          directory that exists; EEXIST when the name is
+//                          taken, ENOENT when the directory above is missing.
 //   remove(name)           removes the name.
 //   list()                 the names of the directory's entries, "." and ".."
 //                          left out, in no particular order.
@@ -182,6 +185,8 @@ public:
     virtual Result<> sync_directory() = 0;
     virtual Result<> sync_directory_of(std::string_view) { return sync_directory(); }
     virtual Result<> remove(std::string_view name) = 0;
+    // A disk that makes no directories (a bench's) refuses.
+    virtual Result<> make_directory(std::string_view) { return DiskError{ENOSYS}; }
     virtual Result<std::vector<std::string>> list() = 0;
     virtual Result<std::vector<std::string>> list_in(std::string_view directory) {
         if (directory.empty()) return list();

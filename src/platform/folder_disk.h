@@ -29,6 +29,7 @@ public:
         return ForwardingDisk::sync_directory_of(in_folder(name));
     }
     Result<> remove(std::string_view name) override { return ForwardingDisk::remove(in_folder(name)); }
+    Result<> make_directory(std::string_view name) override { return ForwardingDisk::make_directory(in_folder(name)); }
     Result<std::vector<std::string>> list() override { return ForwardingDisk::list_in(folder_); }
     Result<std::vector<std::string>> list_in(std::string_view directory) override;
     Result<bool> is_link(std::string_view name) override { return ForwardingDisk::is_link(in_folder(name)); }

@@ -26,6 +26,7 @@ public:
     Result<> sync_directory() override { return inner_.sync_directory(); }
     Result<> sync_directory_of(std::string_view name) override { return inner_.sync_directory_of(name); }
     Result<> remove(std::string_view name) override { return inner_.remove(name); }
+    Result<> make_directory(std::string_view name) override { return inner_.make_directory(name); }
     Result<std::vector<std::string>> list() override { return inner_.list(); }
     Result<std::vector<std::string>> list_in(std::string_view directory) override { return inner_.list_in(directory); }
     Result<bool> is_link(std::string_view name) override { return inner_.is_link(name); }

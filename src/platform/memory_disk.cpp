@@ -87,7 +87,7 @@ Result<FileStatus> MemoryDisk::status_of(std::string_view name) {
 }
 
 bool MemoryDisk::is_directory(const std::string& name) const {
-    if (name == ".") return true;
+    if (name == "." || directories.contains(name)) return true;
     const auto under = [&](const auto& map) {
         return std::any_of(map.begin(), map.end(),
                            [&](const auto& entry) { return entry.first.starts_with(name + "/"); });
@@ -227,6 +227,16 @@ Result<> MemoryDisk::remove(std::string_view name) {
     if (const auto error = enter("remove")) return *error;
     permissions.erase(std::string(name));
     if (files.erase(std::string(name)) + lent.erase(std::string(name)) == 0) return DiskError{ENOENT};
+    return done;
+}
+
+Result<> MemoryDisk::make_directory(std::string_view name) {
+    if (const auto error = enter("make_directory")) return *error;
+    const std::string path = directory_part(name);
+    if (exists(path) || is_directory(path)) return DiskError{EEXIST};
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos && !is_directory(directory_part(path.substr(0, slash)))) return DiskError{ENOENT};
+    directories.insert(path);
     return done;
 }
 

@@ -40,6 +40,9 @@ public:
         bool operator==(const Permissions&) const = default;
     };
     std::map<std::string, Permissions> permissions;
+    // Directories made that need not hold a file (a name that files lie
+    // under is a directory too).
+    std::set<std::string> directories;
     // Names that are symbolic links themselves (their file is told by
     // same_file, or by none when they lead nowhere).
     std::set<std::string> symbolic;
@@ -79,6 +82,7 @@ public:
     Result<> rename_new(std::string_view from, std::string_view to) override;
     Result<> sync_directory() override;
     Result<> remove(std::string_view name) override;
+    Result<> make_directory(std::string_view name) override;
     Result<std::vector<std::string>> list() override;
     // The names are paths: "dir/save5.gam" is an entry of "dir", and a
     // name that files lie under is a directory (so is ".").

@@ -357,6 +357,12 @@ Result<> PosixDisk::remove(std::string_view name) {
     return removed;
 }
 
+// Everyone's access, less the user's umask, as mkdir(1) gives.
+Result<> PosixDisk::make_directory(std::string_view name) {
+    errno = 0;
+    return checked(::mkdir(path_of(name).c_str(), 0777) == 0);
+}
+
 Result<std::vector<std::string>> PosixDisk::list() { return list_in({}); }
 
 Result<std::vector<std::string>> PosixDisk::list_in(std::string_view directory) {

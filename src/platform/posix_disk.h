@@ -41,6 +41,7 @@ public:
     Result<> sync_directory() override;
     Result<> sync_directory_of(std::string_view name) override;
     Result<> remove(std::string_view name) override;
+    Result<> make_directory(std::string_view name) override;
     Result<std::vector<std::string>> list() override;
     Result<std::vector<std::string>> list_in(std::string_view directory) override;
     Result<bool> is_link(std::string_view name) override;

@@ -257,6 +257,11 @@ Result<> WindowsDisk::remove(std::string_view name) {
     return removed;
 }
 
+// The folder takes the access rules of the one it is made in.
+Result<> WindowsDisk::make_directory(std::string_view name) {
+    return checked(CreateDirectoryW(wide(path_of(name)).c_str(), nullptr) != 0);
+}
+
 Result<std::vector<std::string>> WindowsDisk::list() { return list_in({}); }
 
 Result<std::vector<std::string>> WindowsDisk::list_in(std::string_view directory) {

@@ -36,6 +36,7 @@ public:
     Result<> rename_new(std::string_view from, std::string_view to) override;
     Result<> sync_directory() override;
     Result<> remove(std::string_view name) override;
+    Result<> make_directory(std::string_view name) override;
     Result<std::vector<std::string>> list() override;
     Result<std::vector<std::string>> list_in(std::string_view directory) override;
     Result<Handle> open_descriptor(int descriptor) override;

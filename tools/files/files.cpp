@@ -360,13 +360,13 @@ Catalogue bundled_catalogue() {
 
 // ---- korvane's files in a directory ---------------------------------------------
 
-// The folder is made on the system itself: the disk's files have names, not
-// folders of their own.
+// The folder and every one above it that is missing, from the top down, as
+// `mkdir -p` makes them; one made meanwhile by someone else will do.
 void CommandFiles::make_directory(const fs::path& dir) {
-    if (exists(dir)) return;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) fail(dir, "cannot create: " + ec.message());
+    if (dir.empty() || exists(dir)) return;
+    make_directory(dir.parent_path());
+    if (const auto made = disk_.make_directory(on_disk(dir)); !made && made.error() != EEXIST)
+        fail(dir, "cannot create: " + made.error_text());
 }
 
 RunNames CommandFiles::names_in(const fs::path& dir, bool run_refuses) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "platform/memory_disk.h"
 #include "sample/generate.h"
@@ -183,6 +185,42 @@ TEST(ToolFiles, AFailedCallLeavesTheOldOutputOrTheNewOneWhole) {
                 EXPECT_EQ(disk.files.at("out.new"), new_bytes);
             else
                 EXPECT_EQ(disk.files.at("out.new"), old_bytes);
+        }
+    }
+}
+
+// sample makes its folder and the ones above it through the disk; with any
+// one call failing, it says why, and each file is there whole or not at all.
+TEST(ToolFiles, ASampleMakesItsFoldersAndAFailedCallLeavesNoPartOfAFile) {
+    const std::string game = "new/deeper/save5.gam", species = "new/deeper/species.new";
+    const Bytes game_bytes = to_bytes(make_sample_game(3)), species_bytes = to_bytes(bundled_catalogue());
+    MemoryDisk clean;
+    CommandFiles(clean).write_sample("new/deeper", 3, false);
+    EXPECT_EQ(clean.directories, (std::set<std::string>{"new", "new/deeper"}));
+    ASSERT_EQ(clean.files.at(game), game_bytes);
+    ASSERT_EQ(clean.files.at(species), species_bytes);
+    for (int number = 1; number <= clean.calls(); ++number) {
+        for (const int error : {EIO, ENOSPC}) {
+            MemoryDisk disk;
+            disk.fail_call(number, error);
+            std::string refusal;
+            try {
+                CommandFiles(disk).write_sample("new/deeper", 3, false);
+            } catch (const ToolError& e) {
+                refusal = e.what();
+            }
+            SCOPED_TRACE("call " + std::to_string(number) + " (" +
+                         disk.call_log().at(static_cast<std::size_t>(number) - 1) + ") failing: " + refusal);
+            if (!refusal.empty()) {
+                EXPECT_NE(refusal.find(error_text_of(error)), std::string::npos);
+            }
+            for (const auto& [name, bytes] : {std::pair{game, game_bytes}, std::pair{species, species_bytes}}) {
+                if (refusal.empty() || disk.files.contains(name)) {
+                    EXPECT_EQ(disk.files.at(name), bytes) << name;
+                }
+            }
+            for (const auto& [name, bytes] : disk.files) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+            EXPECT_FALSE(disk.any_open());
         }
     }
 }
