@@ -23,7 +23,6 @@ namespace {
 
 using emscripten::val;
 using korvane::FileBytes;
-using korvane::web::array_of;
 using korvane::web::bytes_of;
 
 std::optional<FileBytes> optional_bytes_of(const val& array) {
@@ -39,18 +38,26 @@ std::optional<std::string> optional_text_of(const val& text) {
 // The page hands over whole seconds it has checked.
 std::int64_t clock_of(double seconds) { return static_cast<std::int64_t>(std::trunc(seconds)); }
 
+// The game the latest roll made, kept for the view of it that roll gives.
+FileBytes made_game;
+
 // args: an array of strings; game: a Uint8Array; species: a Uint8Array, or
-// null for the bundled catalogue.
+// null for the bundled catalogue. The result's output is null, or the game
+// made as a view of the module's memory, good until the next call into
+// Korvane: a caller copies it (output.slice()) to keep it, and may read it
+// in place until then, with no copy made.
 val roll(const val& args, double clock, const val& game, const val& species) {
-    const auto roll = korvane::web::roll_for_page(emscripten::vecFromJSArray<std::string>(args), clock_of(clock),
-                                                  bytes_of(game), optional_bytes_of(species));
+    auto roll = korvane::web::roll_for_page(emscripten::vecFromJSArray<std::string>(args), clock_of(clock),
+                                            bytes_of(game), optional_bytes_of(species));
     val result = val::object();
     result.set("status", roll.run.status);
     result.set("console", korvane::web::console_text(roll.run.events));
     result.set("seed", roll.seed);
     result.set("repeat", roll.repeat);
     result.set("advice", roll.advice);
-    result.set("output", roll.made() ? array_of(*roll.run.output) : val::null());
+    // Last: nothing after it may grow the memory the view is of.
+    made_game = roll.made() ? std::move(*roll.run.output) : FileBytes{};
+    result.set("output", roll.made() ? korvane::web::view_of(made_game) : val::null());
     return result;
 }
 

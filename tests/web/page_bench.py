@@ -4,8 +4,9 @@ roll as the page makes it (korvane.roll), every roll of a game made a piece
 at a time as a worker of the page makes them (rollsStart, rollsAdvance,
 rollsSelect), and, on the page itself, the 1,999 rolls shared out among its
 workers, from the press of "Show the rolls" to the table, on the page's own
-clock. Each figure is a median. A benchmark, not a test: it prints its
-figures and fails only when it cannot measure.
+clock, with where that time goes. Each figure is a median, with its spread.
+A benchmark, not a test: it prints its figures and fails only when it cannot
+measure.
 
 usage: page_bench.py --page build-web/korvane-web/index.html --build build
 """
@@ -29,19 +30,35 @@ import browser_test  # noqa: E402  (the same Chromium as the browser test)
 LETTERS = ["d"]
 ROUNDS = 5  # of the page's 1,999 rolls
 
+# One roll, and beside it what bounds its crossing: the game it made copied
+# into an array of its own, as the page's worker keeps it, and the same copy
+# with no module at all, into a new array and into one already in use. The
+# browser's clock may tell no finer than a tenth of a millisecond: each is
+# timed some milliseconds' worth of calls at a time (the count beside it),
+# in turns, round after round, the first rounds left out while the browser
+# compiles the module again for speed.
 IN_BROWSER = """
 const [encoded, letters, done] = arguments;
 const game = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
-const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 createKorvane().then((k) => {
-  // The browser's clock may tell no finer than a tenth of a millisecond: the rolls are timed ten at a time.
-  const roll = [];
-  for (let clock = 1; clock <= 600; clock += 10) {
-    const start = performance.now();
-    for (let i = 0; i < 10; ++i) k.roll(letters, clock + i, game, null);
-    roll.push((performance.now() - start) / 10);
-  }
-  const rolls = [], rows = [], json = [];
+  const held = new Uint8Array(game.length);
+  const calls = {
+    roll: [50, (clock) => k.roll(letters, clock, game, null)],
+    kept: [20, (clock) => k.roll(letters, clock, game, null).output.slice()],
+    fresh: [20, () => game.slice()],
+    into: [500, () => held.set(game)],
+  };
+  const times = Object.fromEntries(Object.keys(calls).map((name) => [name, []]));
+  let clock = 1;
+  for (let round = 0; round < 70; ++round)
+    for (const [name, [count, call]] of Object.entries(calls)) {
+      const start = performance.now();
+      for (let i = 0; i < count; ++i) call(clock++);
+      if (round >= 10) times[name].push((performance.now() - start) / count);
+    }
+  times.rolls = [];
+  times.rows = [];
+  times.json = [];
   for (let i = 0; i < 3; ++i) {
     const start = performance.now();
     k.rollsStart(letters, game, null, null);
@@ -49,41 +66,77 @@ createKorvane().then((k) => {
     const made = performance.now();
     k.rollsSelect([], '', 0);
     const end = performance.now();
-    rolls.push(end - start);
-    rows.push(made - start);
-    json.push(end - made);
+    times.rolls.push(end - start);
+    times.rows.push(made - start);
+    times.json.push(end - made);
   }
-  done({roll: median(roll.slice(10)), rolls: median(rolls), rows: median(rows), json: median(json),
-        processors: navigator.hardwareConcurrency});
+  done({times: times, processors: navigator.hardwareConcurrency});
 }).catch((error) => done({error: String(error)}));
 """
 
 
 def native(build):
     out = subprocess.run([str(build / "web" / "korvane_page_bench"), "--benchmark_format=json",
-                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
-                         check=True, capture_output=True, text=True).stdout
-    medians = {b["run_name"]: b["real_time"] for b in json.loads(out)["benchmarks"] if b["aggregate_name"] == "median"}
-    return {"roll": medians["BM_PageRoll"], "rolls": medians["BM_PageRolls"], "rows": medians["BM_PageRollsRows"],
-            "json": medians["BM_PageRollsJson"]}
+                          "--benchmark_repetitions=5"], check=True, capture_output=True, text=True).stdout
+    times = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            times.setdefault(b["run_name"], []).append(b["real_time"])
+    return {"roll": times["BM_PageRoll"], "rolls": times["BM_PageRolls"], "rows": times["BM_PageRollsRows"],
+            "json": times["BM_PageRollsJson"]}
 
 
 # On the page's own clock: from the press (the click as the page gets it) to the table shown (the page's mark
-# that it has shown the rows, set once the table is in the page).
+# that it has shown the rows, set once the table is in the page), and each message between the page and its
+# workers on the way, seen from the page: the workers that share out the rolls start once this runs.
 TIMED_ON_THE_PAGE = """
 window.timedRolls = [];
 window.longTasks = [];
+window.messages = [];
 let pressed = 0;
 document.addEventListener('click', (event) => {
   if (event.target.id === 'rolls-run') pressed = performance.now();
 }, true);
-new MutationObserver(() => window.timedRolls.push(performance.now() - pressed))
+new MutationObserver(() => window.timedRolls.push({shown: performance.now() - pressed, messages: window.messages}))
   .observe(document.body, {attributes: true, attributeFilter: ['data-explored']});
 // The page stays responsive while it rolls: the tasks of 50 ms or more on its own thread meanwhile.
 new PerformanceObserver((list) => {
   for (const task of list.getEntries()) if (pressed > 0 && task.startTime >= pressed) window.longTasks.push(task.duration);
 }).observe({type: 'longtask'});
+const PageWorker = window.Worker;
+let workers = 0;
+window.Worker = class extends PageWorker {
+  constructor(...args) {
+    super(...args);
+    this.number = workers++;
+    this.addEventListener('message', (event) => window.messages.push(
+      {worker: this.number, at: performance.now() - pressed, id: event.data.id, kind: event.data.kind}));
+  }
+  postMessage(message, transfer) {
+    if (message.op !== 'module')
+      window.messages.push({worker: this.number, at: performance.now() - pressed, id: message.id, op: message.op});
+    super.postMessage(message, transfer);
+  }
+};
 """
+
+
+def phases(messages):
+    """Where a press's time went, from the messages of that press: until the last share's rows are made (its
+    last progress), until the last share has selected its rows and made their JSON, the merge of the shares,
+    the shown rows' hashes (their rolls made again and digested), in milliseconds from the press."""
+    asked = {(m["worker"], m["id"]): m["op"] for m in messages if "op" in m}
+    last = {}
+    for m in messages:
+        if "kind" in m:
+            op = asked.get((m["worker"], m["id"]))
+            last[(op, m["kind"])] = max(last.get((op, m["kind"]), 0), m["at"])
+    rows = last[("rolls", "progress")]
+    selected = last[("rolls", "done")]
+    hashes_asked = min((m["at"] for m in messages if m.get("op") == "hashes"), default=selected)
+    hashed = last.get(("hashes", "done"), hashes_asked)
+    return {"rows": rows, "selected": selected - rows, "merge": hashes_asked - selected,
+            "hashes": hashed - hashes_asked, "end": hashed}
 
 
 def on_the_page(driver, url, game):
@@ -101,15 +154,32 @@ def on_the_page(driver, url, game):
         for count in (1, 2, 3):
             if count == 3:
                 Select(driver.find_element(By.ID, "rolls-sort")).select_by_value("seed")  # seed order: no sort
+            driver.execute_script("window.messages = [];")
             driver.find_element(By.ID, "rolls-run").click()
             WebDriverWait(driver, 60, poll_frequency=0.005).until(
                 lambda d: d.execute_script("return document.body.dataset.explored === arguments[0];", str(count)))
         times = driver.execute_script("return window.timedRolls;")
-        first.append(times[0])
-        again.append(times[1])
-        unsorted.append(times[2])
+        for table, timed in zip((first, again, unsorted), times):
+            table.append(dict(phases(timed["messages"]), shown=timed["shown"]))
         long_tasks += driver.execute_script("return window.longTasks;")
-    return statistics.median(first), statistics.median(again), long_tasks, statistics.median(unsorted)
+    return first, again, unsorted, long_tasks
+
+
+def spread(times):
+    """median (lowest quarter .. highest quarter)"""
+    quarters = statistics.quantiles(times, n=4) if len(times) > 1 else [times[0]] * 3
+    return quarters[1] if len(times) > 1 else times[0], quarters[0], quarters[2]
+
+
+def figure(times, digits=1, unit="ms"):
+    """A time in milliseconds, told in `unit` (ms or us)."""
+    scale = 1000 if unit == "us" else 1
+    middle, low, high = (t * scale for t in spread(times))
+    return f"{middle:.{digits}f}{unit} ({low:.{digits}f}-{high:.{digits}f})"
+
+
+def median_of(presses, key):
+    return statistics.median(p[key] for p in presses)
 
 
 def main():
@@ -131,22 +201,42 @@ def main():
             browser = driver.execute_async_script(IN_BROWSER, base64.b64encode(game.read_bytes()).decode(), LETTERS)
             if "error" in browser:
                 raise SystemExit("page_bench.py: " + browser["error"])
-            page = on_the_page(driver, url, game)
+            first, again, unsorted, long_tasks = on_the_page(driver, url, game)
         finally:
             driver.quit()
     ours = native(build)
+    ran = browser["times"]
     # The machine may be shared: how loaded it was, as the figures are read with it.
     print(f"load average {load:.1f} at the start, {os.getloadavg()[0]:.1f} at the end, {os.cpu_count()} processors")
-    print(f"{'':34}{'Chromium':>10}{'native':>10}{'ratio':>8}")
+    print("each figure: the median, then the lowest and highest quarter's bounds, of 60 rounds of calls, 3 times all")
+    print(f"the rolls, 5 native repetitions, {ROUNDS} pages")
     print("native: the C library's allocator set as korvane-tools rolls sets it (freed memory kept)")
-    for name, key in (("one roll (korvane.roll)", "roll"), ("1,999 rolls (rollsStart..Select)", "rolls"),
-                      ("  the rows (rollsStart..Advance)", "rows"), ("  their JSON (rollsSelect)", "json")):
-        print(f"{name:34}{browser[key]:>8.2f}ms{ours[key]:>8.2f}ms{browser[key] / ours[key]:>7.2f}x")
-    print(f"{'1,999 rolls on the page, to table':34}{page[0]:>8.0f}ms  (sorted, 20 shown: first on a page; "
-          f"{page[1]:.0f} ms again; the browser tells {browser['processors']} processors)")
-    print(f"{'the first 20 rows, unsorted':34}{page[3]:>8.0f}ms  ({page[3] / page[1]:.2f}x the sorted table: "
-          "only the 20 rolls shown are made)")
-    tasks = ", ".join(f"{t:.0f} ms" for t in page[2]) or "none"
+    print(f"{'':34}{'Chromium':>24}{'native':>24}{'ratio':>8}")
+    for name, key, unit in (("one roll (korvane.roll)", "roll", "us"),
+                            ("1,999 rolls (rollsStart..Select)", "rolls", "ms"),
+                            ("  the rows (rollsStart..Advance)", "rows", "ms"),
+                            ("  their JSON (rollsSelect)", "json", "ms")):
+        ratio = spread(ran[key])[0] / spread(ours[key])[0]
+        print(f"{name:34}{figure(ran[key], unit=unit):>24}{figure(ours[key], unit=unit):>24}{ratio:>7.2f}x")
+    print("the crossing's floor, in Chromium:")
+    for name, key, how in (("  one roll, its game copied out", "kept",
+                            "korvane.roll, then output.slice(), as the page's worker keeps the game"),
+                           ("  208,000 bytes into a new array", "fresh", "no module: game.slice()"),
+                           ("  208,000 bytes into one in use", "into", "no module: held.set(game)")):
+        print(f"{name:34}{figure(ran[key], unit='us'):>24}  ({how})")
+    shown = [p["shown"] for p in again]
+    print(f"1,999 rolls on the page, to table   {median_of(first, 'shown'):>6.0f}ms  (sorted, 20 shown: first on a page;"
+          f" {statistics.median(shown):.0f} ms again, {min(shown):.0f}-{max(shown):.0f}; the browser tells "
+          f"{browser['processors']} processors)")
+    for when, presses in (("first", first), ("again", again)):
+        print(f"  {when}, from the press (ms): the rows made {median_of(presses, 'rows'):.0f}, then each share's "
+              f"selection and its JSON {median_of(presses, 'selected'):.0f}, the merge {median_of(presses, 'merge'):.0f},"
+              f" the 20 rows' hashes {median_of(presses, 'hashes'):.0f}, the table "
+              f"{median_of(presses, 'shown') - median_of(presses, 'end'):.0f}")
+    print(f"{'the first 20 rows, unsorted':34}{median_of(unsorted, 'shown'):>6.0f}ms  "
+          f"({median_of(unsorted, 'shown') / median_of(again, 'shown'):.2f}x the sorted table: only the 20 rolls shown "
+          "are made)")
+    tasks = ", ".join(f"{t:.0f} ms" for t in long_tasks) or "none"
     print(f"{'tasks of 50 ms or more on the page while it rolls':50}{tasks}")
     return 0
 

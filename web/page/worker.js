@@ -4,7 +4,8 @@
 // hands it Korvane's WebAssembly compiled ({op: "module", module}), and asks
 // it by messages {id, op, ...}; it answers each with messages
 // {id, kind, ...}: "progress" on the way, then "done" or "failed". Bytes cross in one copy each way: into the module, and
-// out of it into an array whose buffer is handed to the page, not copied.
+// out of it into an array whose buffer is handed to the page, not copied; a
+// game only digested is read where it lies in the module.
 // A failure inside the module leaves it unusable: the page then starts a
 // new worker.
 'use strict';
@@ -18,7 +19,8 @@ function korvaneWorker() {
   const noDigestText = 'this browser gives the page no SHA-256 here, which a code is checked with; ' +
     'open the page from disk or from a secure (https) address';
 
-  // The SHA-256 a spoiler log names a game by, in lower-case hexadecimal.
+  // The SHA-256 a spoiler log names a game by, in lower-case hexadecimal;
+  // the bytes are read as it is called, before it first waits.
   async function sha256(bytes) {
     if (!self.crypto || !crypto.subtle) return noDigest;
     const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
@@ -51,6 +53,8 @@ function korvaneWorker() {
     async roll(korvane, ask, post, transfer) {
       const clock = ask.seed === null ? ask.clock : korvane.clockForSeed(ask.seed);
       const roll = korvane.roll(ask.args, clock, ask.game, ask.species);
+      // The game made, out of Korvane's memory into an array of its own for the page.
+      if (roll.output !== null) roll.output = roll.output.slice();
       const command = korvane.readLetters(ask.args).command;
       if (roll.output === null) return { roll: roll, clock: clock, command: command, hash: null, report: null };
       const before = { name: ask.gameName, sha256: await sha256(ask.game), bytes: ask.game };
@@ -103,11 +107,15 @@ function korvaneWorker() {
     },
 
     // The short hashes of the games the rolls at the clocks given make, as
-    // the tools' rows name them (null for none): the rolls made again, and
-    // their games digested all at once.
+    // the tools' rows name them (null for none): the rolls made again, each
+    // game digested as it is made, where it lies in Korvane's memory (the
+    // digest takes its copy of the bytes as it is asked for), so that no
+    // game is copied out.
     async hashes(korvane, ask) {
-      const games = ask.clocks.map((clock) => korvane.roll(ask.args, clock, ask.game, ask.species).output);
-      const digests = await Promise.all(games.map((game) => game === null ? noDigest : sha256(game)));
+      const digests = await Promise.all(ask.clocks.map((clock) => {
+        const game = korvane.roll(ask.args, clock, ask.game, ask.species).output;
+        return game === null ? noDigest : sha256(game);
+      }));
       return { hashes: digests.map((digest) => digest === noDigest ? null : digest.slice(0, 12)) };
     },
   };
