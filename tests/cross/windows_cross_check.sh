@@ -62,6 +62,14 @@ dir=$work/rolls
 [ "$(wc -l <"$work/rolls.linux")" -eq 2000 ] && cmp -s "$work/rolls.linux" "$work/rolls.windows" ||
     { echo "korvane-tools.exe rolls l: not the Linux table" >&2; exit 1; }
 echo "korvane-tools.exe rolls l: the Linux table, every hash alike"
+# Its JSON, each row written by whichever worker makes the row the output
+# waits for: the Linux text.
+"$linux/korvane-tools" rolls -C "$dir" --json l >"$work/rolls-json.linux" 2>/dev/null
+(cd "$dir" && once_more "${wine_run[@]}" "$windows/korvane-tools.exe" rolls --json l </dev/null 2>/dev/null) |
+    tr -d '\r' >"$work/rolls-json.windows"
+cmp -s "$work/rolls-json.linux" "$work/rolls-json.windows" ||
+    { echo "korvane-tools.exe rolls --json l: not the Linux text" >&2; exit 1; }
+echo "korvane-tools.exe rolls --json l: the Linux text"
 
 # The shipped program: an old save6.gam replaced whole, then a stop.
 dir=$work/shipped

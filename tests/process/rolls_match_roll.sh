@@ -75,3 +75,12 @@ for format in --csv --json; do
     [ "$(grep -c '[0-9a-f]\{12\}"\{0,1\},\{0,1\}$' "$work/all")" -ge 1999 ] || { echo "FAIL: rolls $format: rows without hashes"; exit 1; }
 done
 echo "rolls on one processor and on all of them gave the same table, every row with its hash"
+
+# The JSON written row by row as the rolls are made (nothing picks or
+# orders them), or once every roll is made and put in order: the same text,
+# on one processor and on all.
+for processors in "$(taskset -cp $$ | sed 's/.*: //')" "$first_processor"; do
+    taskset -c "$processors" "$TOOLS" rolls -C "$work/game" --json --sort seed z a >"$work/sorted" 2>/dev/null
+    cmp -s "$work/all" "$work/sorted" || { echo "FAIL: rolls --json as made differs from the rows put in order"; exit 1; }
+done
+echo "rolls --json as made and in order gave the same text"

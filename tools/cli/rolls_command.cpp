@@ -45,14 +45,20 @@ int run_rolls(const RollsOptions& o, CommandFiles& command_files) {
     const RollQuery query = read_roll_query(o.where, o.sort.value_or(""), o.limit).query.value();
     const RollsNeeded needed = rolls_needed(query);
     const RollsWork work{usable_processors(), hashing_namer, needed.count};
+    const auto print = [&command_files](std::string_view text) { command_files.print(text); };
+    if (o.json && needed.shown_as_made) {
+        write_rolls_json_as_made(o.letters, files, work, 2, print);
+        print("\n");
+        std::cerr << count_line(work.count, roll_count);
+        return exit_ok;
+    }
     auto rows =
         explore_rolls(o.letters, files, needed.name_as_made ? work : RollsWork{work.threads, nullptr, work.count});
     const auto shown = select_rows(rows, query);
     if (!needed.name_as_made) name_rows(shown, o.letters, files, work);
     if (o.json) {
-        write_rolls_json(shown, roll_count, o.letters, {2, work.threads},
-                         [&command_files](std::string_view text) { command_files.print(text); });
-        command_files.print("\n");
+        write_rolls_json(shown, roll_count, o.letters, {2, work.threads}, print);
+        print("\n");
     } else if (o.csv) {
         emit(command_files, rolls_csv(shown), "");
     } else {

@@ -334,64 +334,71 @@ std::string spoiler_text(const SpoilerLog& log, bool verbose) {
     return out.str();
 }
 
+namespace {
+
+Json named_json(const std::vector<NamedValue>& values) {
+    Json::object_t j;
+    j.reserve(values.size());
+    for (const auto& [name, value] : values) j.emplace_back(name, value);
+    return Json(std::move(j));
+}
+
+Json player_json(const PlayerFacts& p) {
+    return json_object(json_member("slot", p.slot), json_member("from_slot", p.from_slot), json_member("name", p.name),
+                       json_member("race", p.race), json_member("imposed", p.imposed),
+                       json_member("species", p.imposed ? Json(p.species) : Json(nullptr)),
+                       json_member("standout", p.standout), json_member("traits", named_json(p.traits())),
+                       json_member("bonuses", named_json(p.bonuses())), json_member("government", p.government),
+                       json_member("home_star", p.home_star),
+                       json_member("nearest_rival", p.nearest_rival ? Json(*p.nearest_rival) : Json(nullptr)),
+                       json_member("nearest_rival_name", p.nearest_rival ? Json(p.nearest_rival_name) : Json(nullptr)),
+                       json_member("rivals_near", p.rivals_near));
+}
+
+// Each item's JSON, in order.
+template <class Item, class ItemJson>
+Json array_json(const std::vector<Item>& items, const ItemJson& item_json) {
+    Json::array_t array;
+    array.reserve(items.size());
+    for (const auto& item : items) array.push_back(item_json(item));
+    return Json(std::move(array));
+}
+
+}  // namespace
+
 Json facts_json(const RollFacts& f) {
-    const auto named = [](const std::vector<NamedValue>& values) {
-        Json j = Json::object();
-        for (const auto& [name, value] : values) j[name] = value;
-        return j;
+    const auto left = [](const LeftPlayFacts& l) {
+        return json_object(json_member("from_slot", l.from_slot), json_member("name", l.name),
+                           json_member("home_star", l.home_star));
     };
-    Json players = Json::array();
-    for (const auto& p : f.players)
-        players.push_back({{"slot", p.slot},
-                           {"from_slot", p.from_slot},
-                           {"name", p.name},
-                           {"race", p.race},
-                           {"imposed", p.imposed},
-                           {"species", p.imposed ? Json(p.species) : Json(nullptr)},
-                           {"standout", p.standout},
-                           {"traits", named(p.traits())},
-                           {"bonuses", named(p.bonuses())},
-                           {"government", p.government},
-                           {"home_star", p.home_star},
-                           {"nearest_rival", p.nearest_rival ? Json(*p.nearest_rival) : Json(nullptr)},
-                           {"nearest_rival_name", p.nearest_rival ? Json(p.nearest_rival_name) : Json(nullptr)},
-                           {"rivals_near", p.rivals_near}});
-    Json left = Json::array();
-    for (const auto& l : f.left)
-        left.push_back({{"from_slot", l.from_slot}, {"name", l.name}, {"home_star", l.home_star}});
     const auto delta = [](std::optional<int> d) { return d ? Json(*d) : Json(nullptr); };
-    return {
-        {"players", players},
-        {"left_play", left},
-        {"orion",
-         {{"plan", f.orion.plan()},
-          {"planet", orion_planet_name(f.orion.planet)},
-          {"renamed", f.orion.renamed},
-          {"name_after", f.orion.name_after},
-          {"guardian_removed", f.orion.guardian_removed}}},
-        {"monsters_removed", f.monsters_removed},
-        {"monster_stars_cleared", f.monster_stars_cleared},
-        {"artifacts_placed", f.artifacts_placed},
-        {"artifact_stars", f.artifact_stars},
-        {"gems_placed", f.gems_placed},
-        {"gold_placed", f.gold_placed},
-        {"planet_deltas",
-         {{"size", delta(f.deltas.size)}, {"climate", delta(f.deltas.climate)}, {"mineral", delta(f.deltas.mineral)}}},
-        {"technologies_removed", f.technologies_removed},
-        {"monster_stars_cleared_at", f.cleared_stars},
-        {"monster_stars_left", f.monster_stars_left},
-        {"artifact_stars_at", f.artifact_star_names},
-        {"artifact_stars_alone", f.artifact_stars_alone},
-        {"applications_taken_out", f.applications_taken_out},
-        {"applications_reset", f.applications_reset},
-        {"start",
-         {{"home_star", f.start.home_star},
-          {"radius", near_radius},
-          {"stars_near", f.start.stars_near},
-          {"planets_near", f.start.planets_near},
-          {"artifacts_near", f.start.artifacts_near},
-          {"monsters_near", f.start.monsters_near}}},
-    };
+    const OrionFacts& o = f.orion;
+    return json_object(
+        json_member("players", array_json(f.players, player_json)), json_member("left_play", array_json(f.left, left)),
+        json_member("orion",
+                    json_object(json_member("plan", o.plan()), json_member("planet", orion_planet_name(o.planet)),
+                                json_member("renamed", o.renamed), json_member("name_after", o.name_after),
+                                json_member("guardian_removed", o.guardian_removed))),
+        json_member("monsters_removed", f.monsters_removed),
+        json_member("monster_stars_cleared", f.monster_stars_cleared),
+        json_member("artifacts_placed", f.artifacts_placed), json_member("artifact_stars", f.artifact_stars),
+        json_member("gems_placed", f.gems_placed), json_member("gold_placed", f.gold_placed),
+        json_member("planet_deltas", json_object(json_member("size", delta(f.deltas.size)),
+                                                 json_member("climate", delta(f.deltas.climate)),
+                                                 json_member("mineral", delta(f.deltas.mineral)))),
+        json_member("technologies_removed", f.technologies_removed),
+        json_member("monster_stars_cleared_at", f.cleared_stars),
+        json_member("monster_stars_left", f.monster_stars_left),
+        json_member("artifact_stars_at", f.artifact_star_names),
+        json_member("artifact_stars_alone", f.artifact_stars_alone),
+        json_member("applications_taken_out", f.applications_taken_out),
+        json_member("applications_reset", f.applications_reset),
+        json_member("start",
+                    json_object(json_member("home_star", f.start.home_star), json_member("radius", near_radius),
+                                json_member("stars_near", f.start.stars_near),
+                                json_member("planets_near", f.start.planets_near),
+                                json_member("artifacts_near", f.start.artifacts_near),
+                                json_member("monsters_near", f.start.monsters_near))));
 }
 
 Json spoiler_json(const SpoilerLog& log) {

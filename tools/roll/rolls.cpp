@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -73,19 +75,6 @@ std::string csv_field(const std::string& s) {
     return out + "\"";
 }
 
-// A row of the JSON: every column, and the summary of a complete roll.
-Json row_json(const RollRow& r) {
-    Json row = Json::object();
-    for (const auto& c : columns) {
-        const Cell value = cell(r, c.name);
-        row[std::string(c.name)] = value.number                                      ? Json(*value.number)
-                                   : (c.numeric || (!r.facts && c.name != "ending")) ? Json(nullptr)
-                                                                                     : Json(value.text);
-    }
-    row["summary"] = r.facts ? facts_json(*r.facts) : Json(nullptr);
-    return row;
-}
-
 // Runs work(i, state) for every i below `count`, shared out among up to
 // `threads` threads (the calling one among them), each with its own state
 // from make_state(). The first failure stops the others and is thrown here.
@@ -114,6 +103,157 @@ void share_out(std::size_t count, unsigned threads, const MakeState& make_state,
 // A worker's namer, or none.
 auto namer_of(const RollsWork& work) {
     return [namers = work.namers] { return namers ? namers() : std::unique_ptr<GameNamer>(); };
+}
+
+// Makes text(i, state) for every i below `count` on up to `threads` threads
+// (the calling one among them), each with its own state from make_state(),
+// and hands each text to `write` in the order of i as soon as it and those
+// before it are made: the thread that makes the text the output waits for
+// writes it, and those after it that are made. The first failure, a text's
+// or a write's, stops the others and is thrown here; nothing after it is
+// written.
+template <class MakeState, class Text>
+void write_in_order(std::size_t count, unsigned threads, const MakeState& make_state, const Text& text,
+                    const std::function<void(std::string_view)>& write) {
+    if (threads <= 1 || count <= 1) {
+        auto state = make_state();
+        for (std::size_t i = 0; i < count; ++i) write(text(i, state));
+        return;
+    }
+    const std::size_t most_ahead = rows_ahead_a_thread * threads;
+    // A text goes from its maker to the output through its slot and its
+    // flag; one thread at a time writes (`writing`). Whoever gives up the
+    // writing looks again for a text made meanwhile, whose maker found the
+    // writing taken: one of the two always sees the other, as every atomic
+    // here is sequentially consistent. A maker too far ahead of the output
+    // says so (makers_waiting) before it looks at `written` again, and a
+    // writer looks for such makers after it has moved `written` on.
+    std::vector<std::string> texts(count);
+    const auto made = std::make_unique<std::atomic<bool>[]>(count);
+    std::atomic<std::size_t> next{0}, written{0}, makers_waiting{0};
+    std::atomic<bool> writing{false}, stopped{false};
+    std::mutex guard;
+    std::condition_variable output_moved;
+    std::exception_ptr failure;
+    const auto fail = [&] {
+        const std::lock_guard lock(guard);
+        if (!failure) failure = std::current_exception();
+        stopped = true;
+        output_moved.notify_all();
+    };
+    const auto write_made = [&] {
+        while (!stopped && written < count && made[written] && !writing.exchange(true)) {
+            for (std::size_t i; !stopped && (i = written) < count && made[i];) {
+                write(texts[i]);
+                std::string().swap(texts[i]);
+                ++written;
+            }
+            writing = false;
+            // The waiting makers are woken once for all the texts just written.
+            if (makers_waiting > 0) {
+                const std::lock_guard lock(guard);
+                output_moved.notify_all();
+            }
+        }
+    };
+    const auto make_texts = [&] {
+        try {
+            auto state = make_state();
+            for (std::size_t i; !stopped && (i = next.fetch_add(1)) < count;) {
+                if (i >= written + most_ahead) {
+                    std::unique_lock lock(guard);
+                    ++makers_waiting;
+                    output_moved.wait(lock, [&] { return stopped || i < written + most_ahead; });
+                    --makers_waiting;
+                    if (stopped) return;
+                }
+                texts[i] = text(i, state);
+                made[i] = true;
+                write_made();
+            }
+        } catch (...) {
+            fail();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < std::min<std::size_t>(threads, count); ++t) helpers.emplace_back(make_texts);
+    make_texts();
+    for (auto& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// What every roll of one game reads, loaded once: the game (a game that does
+// not load stops every run before anything is compared) and the catalogue.
+class GameRolls {
+public:
+    GameRolls(const std::vector<std::string>& letters, const MemoryFiles& files)
+        : letters_(letters),
+          files_(files),
+          before_(files.game ? game_from_bytes(*files.game) : std::nullopt),
+          species_(files.species ? catalogue_from_bytes(*files.species) : std::nullopt) {}
+
+    RollRow roll(int seed, GameNamer* namer) const {
+        if (before_) return explore_roll(letters_, seed, files_, *before_, species_ ? &*species_ : nullptr, namer);
+        RollRow row;
+        row.seed = seed;
+        row.clock = clock_for_seed(seed);
+        row.ending = stop_words(run_in_memory(letters_, row.clock, files_));
+        return row;
+    }
+
+private:
+    const std::vector<std::string>& letters_;
+    const MemoryFiles& files_;
+    std::optional<SaveGame> before_;
+    std::optional<Catalogue> species_;
+};
+
+// The rows' document without its rows: its text before the first row and
+// after the last, laid out as Json::dump(indent) lays out the whole.
+struct RowsDocument {
+    std::string head, tail;
+};
+RowsDocument rows_document(std::size_t shown, std::size_t total, const std::vector<std::string>& letters, int indent) {
+    Json::array_t described;
+    for (const auto& c : columns)
+        described.push_back(json_object(json_member("name", std::string(c.name)),
+                                        json_member("about", std::string(c.about)), json_member("numeric", c.numeric)));
+    const Json document =
+        json_object(json_member("schema", "korvane-rolls"), json_member("schema_version", rolls_schema_version),
+                    json_member("letters", letters), json_member("total", total), json_member("shown", shown),
+                    json_member("columns", std::move(described)), json_member("rows", Json::array()));
+    // The rows come last: the document's text ends with their empty "[]".
+    const std::string around = document.dump(indent);
+    if (shown == 0) return {around, ""};
+    const std::size_t inside = around.rfind("[]") + 1;
+    const std::string closing = indent >= 0 ? "\n" + std::string(static_cast<std::size_t>(indent), ' ') : "";
+    return {around.substr(0, inside), closing + around.substr(inside)};
+}
+
+// A row's text in the document: after a comma but for the first, and in a
+// layout with lines on a line of its own at the depth of the rows, as the
+// document's dump would reach it.
+std::string row_text(const RollRow& row, bool first, int indent) {
+    std::string text = first ? "" : ",";
+    const bool lines = indent >= 0;
+    const auto step = static_cast<unsigned>(lines ? indent : 0);
+    if (lines) text.append("\n").append(2 * step, ' ');
+    nlohmann::detail::serializer<Json> out(nlohmann::detail::output_adapter<char>(text), ' ',
+                                           nlohmann::detail::error_handler_t::strict);
+    out.dump(row_json(row), lines, false, step, 2 * step);
+    return text;
+}
+
+// The document around the rows, each row's text(i, state) written in order
+// between them.
+template <class MakeState, class Text>
+void write_document(std::size_t shown, std::size_t total, const std::vector<std::string>& letters, int indent,
+                    unsigned threads, const MakeState& make_state, const Text& text,
+                    const std::function<void(std::string_view)>& write) {
+    const RowsDocument document = rows_document(shown, total, letters, indent);
+    write(document.head);
+    write_in_order(shown, threads, make_state, text, write);
+    if (!document.tail.empty()) write(document.tail);
 }
 
 }  // namespace
@@ -157,22 +297,12 @@ unsigned usable_processors() {
 std::vector<RollRow> explore_rolls(const std::vector<std::string>& letters, const MemoryFiles& files,
                                    const RollsWork& work) {
     keep_freed_memory();
-    // A game that does not load stops every run before anything is compared.
-    const std::optional<SaveGame> before = files.game ? game_from_bytes(*files.game) : std::nullopt;
-    const std::optional<Catalogue> species = files.species ? catalogue_from_bytes(*files.species) : std::nullopt;
-    const auto roll_of = [&](int seed, GameNamer* namer) {
-        if (before) return explore_roll(letters, seed, files, *before, species ? &*species : nullptr, namer);
-        RollRow row;
-        row.seed = seed;
-        row.clock = clock_for_seed(seed);
-        row.ending = stop_words(run_in_memory(letters, row.clock, files));
-        return row;
-    };
+    const GameRolls game(letters, files);
     // Each roll is independent of the others and lands in its seed's place,
     // so the rows do not depend on which thread ran which roll.
     std::vector<RollRow> rows(std::min(work.count, roll_count));
     share_out(rows.size(), work.threads, namer_of(work), [&](std::size_t i, std::unique_ptr<GameNamer>& namer) {
-        rows[i] = roll_of(lowest_seed + static_cast<int>(i), namer.get());
+        rows[i] = game.roll(lowest_seed + static_cast<int>(i), namer.get());
     });
     return rows;
 }
@@ -190,6 +320,19 @@ void name_rows(const std::vector<RollRow*>& rows, const std::vector<std::string>
 }
 
 const std::vector<Column>& roll_columns() { return columns; }
+
+Json row_json(const RollRow& r) {
+    Json::object_t row;
+    row.reserve(columns.size() + 1);
+    for (const auto& c : columns) {
+        Cell value = cell(r, c.name);
+        row.emplace_back(c.name, value.number                                      ? Json(*value.number)
+                                 : (c.numeric || (!r.facts && c.name != "ending")) ? Json(nullptr)
+                                                                                   : Json(std::move(value.text)));
+    }
+    row.emplace_back("summary", r.facts ? facts_json(*r.facts) : Json(nullptr));
+    return Json(std::move(row));
+}
 
 Cell cell(const RollRow& row, std::string_view column) {
     if (column == "seed") return {std::to_string(row.seed), row.seed};
@@ -258,53 +401,21 @@ std::string rolls_csv(const std::vector<RollRow*>& rows) {
 
 void write_rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,
                       const JsonLayout& layout, const std::function<void(std::string_view)>& write) {
-    Json described = Json::array();
-    for (const auto& c : columns) described.push_back({{"name", c.name}, {"about", c.about}, {"numeric", c.numeric}});
-    Json document = Json::object();
-    document["schema"] = "korvane-rolls";
-    document["schema_version"] = rolls_schema_version;
-    document["letters"] = letters;
-    document["total"] = total;
-    document["shown"] = rows.size();
-    document["columns"] = std::move(described);
-    document["rows"] = Json::array();
-    // The rows come last: the document's text ends with their empty "[]",
-    // into which each row's own text goes, laid out as the document's.
-    const std::string around = document.dump(layout.indent);
-    const std::size_t empty_rows = around.rfind("[]");
-    if (rows.empty()) {
-        write(around);
-        return;
-    }
-    write(std::string_view(around).substr(0, empty_rows + 1));
-    const bool lines = layout.indent >= 0;
-    const std::string row_indent(lines ? 2 * static_cast<std::size_t>(layout.indent) : 0, ' ');
-    const auto row_text = [&](std::size_t i) {
-        const std::string alone = row_json(*rows[i]).dump(layout.indent);
-        std::string text = i == 0 ? "" : ",";
-        if (!lines) return text + alone;
-        text.reserve(alone.size() + alone.size() / 8);
-        text += "\n" + row_indent;
-        // A JSON text has no line break within a string: each one is the
-        // layout's, and takes the depth of the rows.
-        for (std::size_t from = 0;;) {
-            const std::size_t end = alone.find('\n', from);
-            if (end == std::string::npos) return text.append(alone, from);
-            text.append(alone, from, end + 1 - from).append(row_indent);
-            from = end + 1;
-        }
-    };
-    // A few rows a thread at a time, written in order as each batch is made.
-    constexpr std::size_t rows_a_thread = 16;
-    std::vector<std::string> batch(std::min(rows.size(), rows_a_thread * std::max(1u, layout.threads)));
-    for (std::size_t first = 0; first < rows.size(); first += batch.size()) {
-        const std::size_t count = std::min(batch.size(), rows.size() - first);
-        share_out(
-            count, layout.threads, [] { return 0; }, [&](std::size_t i, int&) { batch[i] = row_text(first + i); });
-        for (std::size_t i = 0; i < count; ++i) write(batch[i]);
-    }
-    if (lines) write("\n" + std::string(static_cast<std::size_t>(layout.indent), ' '));
-    write(std::string_view(around).substr(empty_rows + 1));
+    write_document(
+        rows.size(), total, letters, layout.indent, layout.threads, [] { return 0; },
+        [&](std::size_t i, int&) { return row_text(*rows[i], i == 0, layout.indent); }, write);
+}
+
+void write_rolls_json_as_made(const std::vector<std::string>& letters, const MemoryFiles& files, const RollsWork& work,
+                              int indent, const std::function<void(std::string_view)>& write) {
+    keep_freed_memory();
+    const GameRolls game(letters, files);
+    write_document(
+        std::min(work.count, roll_count), roll_count, letters, indent, work.threads, namer_of(work),
+        [&](std::size_t i, std::unique_ptr<GameNamer>& namer) {
+            return row_text(game.roll(lowest_seed + static_cast<int>(i), namer.get()), i == 0, indent);
+        },
+        write);
 }
 
 std::string rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,

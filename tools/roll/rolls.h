@@ -101,6 +101,15 @@ Cell cell(const RollRow& row, std::string_view column);
 std::string rolls_text(const std::vector<RollRow*>& rows, std::size_t total);
 std::string rolls_csv(const std::vector<RollRow*>& rows);
 
+// A row of the JSON: every column, and the summary of a complete roll.
+Json row_json(const RollRow& row);
+
+// How many rows' texts a thread may make ahead of the last one written: enough
+// that the others seldom wait while the system holds up the thread making the
+// row the output waits for (on a busy machine, several milliseconds), few
+// enough that a slow reader of the output holds no more than these in memory.
+inline constexpr std::size_t rows_ahead_a_thread = 32;
+
 // How the JSON of the rows is laid out: indented as Json::dump(indent) lays
 // it out (-1: on one line), each row's text made on `threads` threads.
 struct JsonLayout {
@@ -108,10 +117,16 @@ struct JsonLayout {
     unsigned threads = 1;
 };
 // The rows as JSON, the same text as Json::dump gives of the whole document,
-// handed to `write` a piece at a time: no more than a few rows a thread are
-// held at once.
+// handed to `write` a piece at a time, each row's as soon as it and the rows
+// before it are made: no more than rows_ahead_a_thread rows a thread are
+// made ahead of the last written.
 void write_rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,
                       const JsonLayout& layout, const std::function<void(std::string_view)>& write);
+// The JSON of the rows of the first work.count seeds, each roll run and its
+// row's text made on the work's threads, in one go: the same text as
+// write_rolls_json gives of explore_rolls' rows, which are never all held.
+void write_rolls_json_as_made(const std::vector<std::string>& letters, const MemoryFiles& files, const RollsWork& work,
+                              int indent, const std::function<void(std::string_view)>& write);
 // The same, whole.
 std::string rolls_json(const std::vector<RollRow*>& rows, std::size_t total, const std::vector<std::string>& letters,
                        const JsonLayout& layout = {});

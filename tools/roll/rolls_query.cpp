@@ -141,7 +141,7 @@ RollsNeeded rolls_needed(const RollQuery& query) {
     const bool picks_or_orders = !query.where.empty() || query.sort;
     const std::size_t count = picks_or_orders ? roll_count : std::min(query.limit.value_or(roll_count), roll_count);
     const bool every_row_shown = query.where.empty() && (!query.limit || *query.limit >= count);
-    return {count, reads_hashes(query) || every_row_shown};
+    return {count, reads_hashes(query) || every_row_shown, !picks_or_orders};
 }
 
 bool holds(const Condition& condition, const RollRow& row) {

@@ -59,12 +59,14 @@ bool reads_hashes(const RollQuery& query);
 
 // What of the rolls a query needs made: how many, from the lowest seed (all
 // of them, but only the rows shown when nothing picks or orders the rows),
-// and whether each game is named as it is made (the query reads the hashes,
-// or every row made is shown) or only the rows shown, once they are picked:
-// a game's SHA-256 costs more than its roll.
+// whether each game is named as it is made (the query reads the hashes, or
+// every row made is shown) or only the rows shown, once they are picked (a
+// game's SHA-256 costs more than its roll), and whether the rows shown are
+// the rolls made, in the order made (then each can be shown as it comes).
 struct RollsNeeded {
     std::size_t count;
     bool name_as_made;
+    bool shown_as_made;
 };
 RollsNeeded rolls_needed(const RollQuery& query);
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "files/files.h"
 #include "hash/game_hash.h"
@@ -53,6 +56,13 @@ TEST(Rolls, AStoppedRunIsARowThatSaysWhy) {
     }
 }
 
+std::string json_as_made(const std::vector<std::string>& letters, const MemoryFiles& files, const RollsWork& work,
+                         int indent = -1) {
+    std::string text;
+    write_rolls_json_as_made(letters, files, work, indent, [&](std::string_view piece) { text += piece; });
+    return text;
+}
+
 // The rolls spread over threads land in their seeds' places: any number of
 // threads gives the rows of one, facts and hashes alike, and each hash is
 // that of the game the seed's run writes. With "l" the games share half
@@ -75,6 +85,7 @@ TEST(Rolls, ThreadsGiveTheRowsOfOneWithEachGamesHash) {
         for (const unsigned threads : c.threads) {
             auto spread = explore_rolls(c.letters, files, {threads, hashing_namer});
             EXPECT_EQ(rolls_json(all(spread), spread.size(), c.letters), expected) << threads << " threads";
+            EXPECT_EQ(json_as_made(c.letters, files, {threads, hashing_namer}), expected) << threads << " threads";
         }
         for (const int seed : {lowest_seed, lowest_seed + 1, -500, -1, 0, 1, 2, 333, 998, highest_seed}) {
             const RollRow& row = alone[static_cast<std::size_t>(seed - lowest_seed)];
@@ -297,21 +308,93 @@ TEST(Rolls, JsonWrittenInPiecesIsTheWholeDocumentsText) {
     }
 }
 
-// A write that fails (a reader gone) stops the rows' makers and is thrown:
-// nothing after it is written, and no maker is left waiting.
-TEST(Rolls, AFailedWriteOfTheJsonStopsItsMakersAndIsThrown) {
+// A namer that counts the games it names, all workers together, and fails
+// (as a roll that cannot be made would) at the game given.
+std::atomic<int> games_named{0};
+int failing_game = 0;
+class CountingNamer final : public GameNamer {
+public:
+    std::string name(std::span<const std::byte> game) override {
+        if (++games_named == failing_game) throw std::runtime_error("no name");
+        return hashes_->name(game);
+    }
+
+private:
+    std::unique_ptr<GameNamer> hashes_ = hashing_namer();
+};
+std::unique_ptr<GameNamer> counting_namer() { return std::make_unique<CountingNamer>(); }
+
+// The first 40 rolls, and none, written as made: the document of those rows
+// out of all 1,999, in either layout.
+TEST(Rolls, JsonOfTheFirstRowsAsMadeIsThatOfTheirRows) {
+    const MemoryFiles files = sample_files(6);
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
+        auto rows = explore_rolls({"z"}, files, {3, hashing_namer, count});
+        std::vector<RollRow*> shown;
+        for (auto& row : rows) shown.push_back(&row);
+        for (const int indent : {-1, 2}) {
+            EXPECT_EQ(json_as_made({"z"}, files, {3, hashing_namer, count}, indent),
+                      rolls_json(shown, roll_count, {"z"}, {indent, 1}))
+                << count << " rows, indent " << indent;
+        }
+    }
+}
+
+// A write that fails (a reader gone), or a row that cannot be made, stops
+// the rows' makers and is thrown: nothing after it is written, what was
+// written is the start of the document, and no maker is left waiting.
+TEST(Rolls, AFailureWhileTheJsonIsWrittenStopsItsMakersAndIsThrown) {
     auto rows = fixture();
     std::vector<RollRow> many;
     for (int copy = 0; copy < 40; ++copy) many.insert(many.end(), rows.begin(), rows.end());
     const auto all = select_rows(many, {});
+    const MemoryFiles files = sample_files(6);
+    const std::string whole = json_as_made({"z"}, files, {4, hashing_namer, 60}, 2);
     for (const unsigned threads : {1u, 4u}) {
-        int written = 0;
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        int pieces = 0;
         const auto write = [&](std::string_view) {
-            if (++written == 5) throw std::runtime_error("gone");
+            if (++pieces == 5) throw std::runtime_error("gone");
         };
-        EXPECT_THROW(write_rolls_json(all, 1999, {}, {2, threads}, write), std::runtime_error) << threads;
-        EXPECT_EQ(written, 5) << threads;
+        EXPECT_THROW(write_rolls_json(all, 1999, {}, {2, threads}, write), std::runtime_error);
+        EXPECT_EQ(pieces, 5);
+        pieces = 0;
+        EXPECT_THROW(write_rolls_json_as_made({"z"}, files, {threads, hashing_namer, 60}, 2, write),
+                     std::runtime_error);
+        EXPECT_EQ(pieces, 5);
+        // The twentieth roll cannot be named.
+        games_named = 0;
+        failing_game = 20;
+        std::string written;
+        EXPECT_THROW(write_rolls_json_as_made({"z"}, files, {threads, counting_namer, 60}, 2,
+                                              [&](std::string_view piece) { written += piece; }),
+                     std::runtime_error);
+        failing_game = 0;
+        EXPECT_LT(written.size(), whole.size());
+        EXPECT_EQ(written, whole.substr(0, written.size()));
     }
+}
+
+// A slow reader of the JSON holds back its makers: no more rows are made
+// than a few a thread ahead of the last row written.
+TEST(Rolls, RowsAreMadeNoFurtherAheadOfTheWriterThanAFewAThread) {
+    const MemoryFiles files = sample_files(6);
+    constexpr unsigned threads = 3;
+    constexpr std::size_t count = 150;
+    games_named = 0;
+    std::size_t pieces = 0;
+    int furthest_ahead = 0;
+    write_rolls_json_as_made({"z"}, files, {threads, counting_namer, count}, 2, [&](std::string_view) {
+        // The document's start, then a row a piece: the rows written so far.
+        const auto rows_written = static_cast<int>(pieces > 0 ? pieces - 1 : 0);
+        furthest_ahead = std::max(furthest_ahead, games_named - rows_written);
+        ++pieces;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_EQ(games_named, static_cast<int>(count));
+    EXPECT_LE(furthest_ahead, static_cast<int>(rows_ahead_a_thread * threads));
+    // The workers did run ahead of the reader.
+    EXPECT_GT(furthest_ahead, static_cast<int>(threads));
 }
 
 // A roll's SHA-256 costs more than the roll: the rolls a query does not
@@ -323,18 +406,20 @@ TEST(Rolls, AQueryNeedsMadeAndNamedOnlyWhatItShowsOrReads) {
         std::optional<std::size_t> limit;
         std::size_t count;
         bool name_as_made;
+        bool shown_as_made;
     };
     const Case cases[] = {
-        {{}, "", {}, 1999, true},
-        {{}, "", 10, 10, true},
-        {{}, "", 0, 0, true},
-        {{}, "", 5000, 1999, true},
-        {{}, "-monsters", {}, 1999, true},
-        {{}, "-monsters", 10, 1999, false},
-        {{"players>=6"}, "", {}, 1999, false},
-        {{"players>=6"}, "", 10, 1999, false},
-        {{}, "hash", 10, 1999, true},
-        {{"hash=b5dd"}, "", 3, 1999, true},
+        {{}, "", {}, 1999, true, true},
+        {{}, "", 10, 10, true, true},
+        {{}, "", 0, 0, true, true},
+        {{}, "", 5000, 1999, true, true},
+        {{}, "-monsters", {}, 1999, true, false},
+        {{}, "-monsters", 10, 1999, false, false},
+        {{}, "seed", {}, 1999, true, false},
+        {{"players>=6"}, "", {}, 1999, false, false},
+        {{"players>=6"}, "", 10, 1999, false, false},
+        {{}, "hash", 10, 1999, true, false},
+        {{"hash=b5dd"}, "", 3, 1999, true, false},
     };
     for (const auto& c : cases) {
         const auto needed = rolls_needed(*read_roll_query(c.where, c.sort, c.limit).query);
@@ -342,6 +427,7 @@ TEST(Rolls, AQueryNeedsMadeAndNamedOnlyWhatItShowsOrReads) {
                                         << c.limit.value_or(9999));
         EXPECT_EQ(needed.count, c.count);
         EXPECT_EQ(needed.name_as_made, c.name_as_made);
+        EXPECT_EQ(needed.shown_as_made, c.shown_as_made);
     }
 }
 

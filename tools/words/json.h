@@ -2,12 +2,32 @@
 // so the output reads in the order of the records.
 #pragma once
 
+#include <concepts>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace korvane::tools {
 
 using Json = nlohmann::ordered_json;
+
+// An object's members, in the order its text shows them, each key once.
+// A braced list copies every value it holds, nested ones again at each
+// level; here each value is moved in, no key is looked for, and the object
+// is made at its size at once: growing it would copy every value it holds,
+// as its vector keeps the keys const. What the large documents (a row of
+// `rolls` a seed) need.
+using JsonMember = std::pair<std::string, Json>;
+inline JsonMember json_member(std::string key, Json value) { return {std::move(key), std::move(value)}; }
+template <class... Members>
+Json json_object(Members... members) {
+    static_assert((std::same_as<Members, JsonMember> && ...), "an object's members are json_member(key, value)");
+    Json::object_t object;
+    object.reserve(sizeof...(members));
+    (object.emplace_back(std::move(members.first), std::move(members.second)), ...);
+    return Json(std::move(object));
+}
 
 }  // namespace korvane::tools
 
