@@ -1,10 +1,14 @@
 // The whole space of rolls of one saved game: all 1,999 seeds run in memory
 // and each told by the facts of its summary, as `korvane-tools rolls` does:
 // the player's table with its hashes on one thread and on every processor,
-// beside the bare 1,999 rewrites in memory that it cannot do without, with
-// no letters (each game differs from the others within its first 1,400
-// bytes) and with "l" (the games share their first 108,950 bytes).
+// and as JSON, beside the bare 1,999 rewrites in memory that it cannot do
+// without, with no letters (each game differs from the others within its
+// first 1,400 bytes) and with "l" (the games share their first 108,950
+// bytes).
 #include <benchmark/benchmark.h>
+
+#include <numeric>
+#include <thread>
 
 #include "catalogue/bundled_catalogue.h"
 #include "files/files.h"
@@ -49,18 +53,58 @@ void BM_Table(benchmark::State& state, std::vector<std::string> letters, bool ev
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(roll_count));
 }
 
-// The rows' JSON as `rolls --json` writes it, on every processor, for the
-// first N rows of one table: linear in the rows, Google Benchmark's fit says.
-void BM_RowsJson(benchmark::State& state) {
-    static auto rows = explore_rolls({"l"}, sample_files(), {usable_processors(), hashing_namer});
-    std::vector<RollRow*> shown;
-    for (std::int64_t i = 0; i < state.range(0); ++i) shown.push_back(&rows[static_cast<std::size_t>(i)]);
+// `rolls l --json` in memory: each roll made, hashed and its row's JSON
+// built and written out on the worker that rolls it, in seed order; beside
+// BM_Table/every_processor_l, the same rows as the text table needs them.
+void BM_TableJson(benchmark::State& state) {
+    const MemoryFiles files = sample_files();
     std::size_t bytes = 0;
     for (auto _ : state)
-        write_rolls_json(shown, roll_count, {"l"}, {2, usable_processors()},
+        write_rolls_json_as_made({"l"}, files, {usable_processors(), hashing_namer}, 2,
+                                 [&](std::string_view piece) { bytes += piece.size(); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// The rows of the whole table with "l", made once.
+std::vector<RollRow>& table_rows() {
+    static auto rows = explore_rolls({"l"}, sample_files(), {usable_processors(), hashing_namer});
+    return rows;
+}
+
+// The rows' JSON alone, as `rolls --json` writes rows a query picked, for
+// the first N rows of one table, on every processor (and all 1,999 on one
+// thread): linear in the rows, Google Benchmark's fit says.
+void BM_RowsJson(benchmark::State& state, bool every_processor) {
+    std::vector<RollRow*> shown;
+    for (std::int64_t i = 0; i < state.range(0); ++i) shown.push_back(&table_rows()[static_cast<std::size_t>(i)]);
+    const unsigned threads = every_processor ? usable_processors() : 1u;
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        write_rolls_json(shown, roll_count, {"l"}, {2, threads},
                          [&](std::string_view piece) { bytes += piece.size(); });
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// What nlohmann-json's serializer alone costs: the 1,999 rows' trees, built
+// beforehand, written out as text (dump(2)), on one thread or shared out
+// among every processor, the floor of the rows' JSON while that library
+// writes them.
+void BM_RowTreesDumped(benchmark::State& state, bool every_processor) {
+    std::vector<Json> trees;
+    for (const auto& row : table_rows()) trees.push_back(row_json(row));
+    const unsigned threads = every_processor ? usable_processors() : 1u;
+    std::vector<std::size_t> bytes(threads);
+    const auto dump_share = [&](unsigned t) {
+        for (std::size_t i = t; i < trees.size(); i += threads) bytes[t] += trees[i].dump(2).size();
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(dump_share, t);
+        dump_share(0);
+        for (auto& helper : helpers) helper.join();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(std::accumulate(bytes.begin(), bytes.end(), std::size_t{0})));
 }
 
 BENCHMARK_CAPTURE(BM_BareRewrites, no_letters, std::vector<std::string>{})->Unit(benchmark::kMillisecond);
@@ -73,7 +117,11 @@ BENCHMARK_CAPTURE(BM_Table, one_thread_l, std::vector<std::string>{"l"}, false)-
 BENCHMARK_CAPTURE(BM_Table, every_processor_no_letters, std::vector<std::string>{}, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_RowsJson)
+BENCHMARK_CAPTURE(BM_Table, every_processor_l, std::vector<std::string>{"l"}, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TableJson)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RowsJson, every_processor, true)
     ->Arg(125)
     ->Arg(250)
     ->Arg(500)
@@ -82,6 +130,9 @@ BENCHMARK(BM_RowsJson)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_RowsJson, one_thread, false)->Arg(1999)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowTreesDumped, one_thread, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowTreesDumped, every_processor, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Table, every_processor_zaho, std::vector<std::string>{"zaho"}, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -88,8 +88,16 @@ def report(f):
     # 1,999 games of 208,000 bytes in that time.
     hash_rate = 1999 * 208000 / (hashes / 1000) / 1e9
     table_all = bench["BM_Table_every_processor_no_letters_real_time"] / 1000
-    json_125 = bench["BM_RowsJson_125_real_time"] / 1000
-    json_all = bench["BM_RowsJson_1999_real_time"] / 1000
+    # rolls l --json in memory beside the table it writes, and the rows' JSON
+    # alone: on every processor for 125 and 1,999 rows, on one thread, and
+    # nlohmann-json's serializer alone over the rows' trees built beforehand.
+    table_all_l = bench["BM_Table_every_processor_l_real_time"] / 1000
+    table_json = bench["BM_TableJson_real_time"] / 1000
+    json_125 = bench["BM_RowsJson_every_processor_125_real_time"] / 1000
+    json_all = bench["BM_RowsJson_every_processor_1999_real_time"] / 1000
+    json_one = bench["BM_RowsJson_one_thread_1999"] / 1000
+    dumped_one = bench["BM_RowTreesDumped_one_thread"] / 1000
+    dumped_all = bench["BM_RowTreesDumped_every_processor_real_time"] / 1000
     # Instructions on this processor (step_count): "N R", a repeated string
     # instruction counted once in N, its further repetitions in R.
     steps = {k[len("steps_"):]: [int(x) for x in v[k].split()] for k in (
@@ -224,10 +232,14 @@ def report(f):
         f"({bare_l:.0f} ms) | ≤ 4× on one core: {verdict(table_one_l / bare_l, 4)} |")
     out.append(
         f"| wall time, `korvane-tools rolls l --json` ({n(f.int('json_bytes'))} bytes) | {n(wall['rolls_json'])} µs "
-        f"| **{json_wall:.2f}× the text table** ({n(wall['rolls'])} µs); the rows' JSON in memory "
-        f"(`korvane_rolls_bench`, every processor) {json_125 * 1000 / 125:.1f} µs a row for 125 rows, "
-        f"{json_all * 1000 / 1999:.1f} µs for 1,999: {json_all / 1999 / (json_125 / 125):.2f}× | ≤ 2×: "
-        f"{verdict(json_wall, 2)}; linear (within 1.25× a row): {verdict(json_all / 1999 / (json_125 / 125), 1.25)} |")
+        f"| **{json_wall:.2f}× the text table** ({n(wall['rolls'])} µs); in memory (`korvane_rolls_bench`, every "
+        f"processor) the table as JSON, each row built, dumped and written as it is rolled, {table_json:.1f} ms, "
+        f"{table_json / table_all_l:.2f}× the table alone ({table_all_l:.1f} ms); the rows' JSON alone "
+        f"{json_125 * 1000 / 125:.1f} µs a row for 125 rows, {json_all * 1000 / 1999:.1f} µs for 1,999: "
+        f"{json_all / 1999 / (json_125 / 125):.2f}×; on one thread {json_one * 1000 / 1999:.1f} µs a row, of which "
+        f"nlohmann-json's serializer alone, over the rows' trees built beforehand, {dumped_one * 1000 / 1999:.1f} µs "
+        f"({dumped_all:.1f} ms for the 1,999 on every processor) | ≤ 2×: {verdict(json_wall, 2)}; linear (within "
+        f"1.25× a row): {verdict(json_all / 1999 / (json_125 / 125), 1.25)} |")
     out.append(
         f"| wall time on one processor, `rolls l --limit 10` | {n(wall['rolls_ten_one'])} µs | **{ten_one:.3f}× the "
         f"whole table on one** ({n(wall['rolls_one'])} µs): the ten rows shown are the only rolls made; "
