@@ -25,6 +25,9 @@
 //                          when fewer could be read, with the error 0 when
 //                          the file simply ended and the error number when
 //                          the read itself failed.
+//   read_up_to(file, dst)  as read, but fewer bytes only where the file (a
+//                          stream: what its writer gave) ended, and no
+//                          failure for that: the count read.
 //   write(file, src)       all of src, in order; the bytes may wait in the
 //                          disk's own buffer until flush(), and a close
 //                          without flush() may drop them.
@@ -174,6 +177,8 @@ public:
     virtual Result<FileStatus> status(Handle file) = 0;
     virtual Result<FileStatus> status_of(std::string_view name) = 0;
     virtual Result<> read(Handle file, std::span<std::byte> dst) = 0;
+    // A disk that reads no streams (a bench's) refuses.
+    virtual Result<std::size_t> read_up_to(Handle, std::span<std::byte>) { return DiskError{ENOSYS}; }
     virtual Result<> write(Handle file, std::span<const std::byte> src) = 0;
     virtual Result<> flush(Handle file) = 0;
     virtual Result<> sync(Handle file) = 0;

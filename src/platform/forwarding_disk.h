@@ -15,6 +15,9 @@ public:
     Result<FileStatus> status(Handle file) override { return inner_.status(file); }
     Result<FileStatus> status_of(std::string_view name) override { return inner_.status_of(name); }
     Result<> read(Handle file, std::span<std::byte> dst) override { return inner_.read(file, dst); }
+    Result<std::size_t> read_up_to(Handle file, std::span<std::byte> dst) override {
+        return inner_.read_up_to(file, dst);
+    }
     Result<> write(Handle file, std::span<const std::byte> src) override { return inner_.write(file, src); }
     Result<> flush(Handle file) override { return inner_.flush(file); }
     Result<> sync(Handle file) override { return inner_.sync(file); }

@@ -143,19 +143,28 @@ Result<Disk::Handle> MemoryDisk::open_descriptor(int descriptor) {
     const auto it = descriptors.find(descriptor);
     if (it == descriptors.end()) return DiskError{EBADF};
     own(it->second);
-    open_[next_] = {it->second, bytes_of(it->second).size(), true};
+    open_[next_] = {it->second, 0, true};
     return next_++;
 }
 
-Result<> MemoryDisk::read(Handle h, std::span<std::byte> dst) {
-    if (const auto error = enter("read")) return *error;
+std::size_t MemoryDisk::take(Handle h, std::span<std::byte> dst) {
     OpenFile& f = open_.at(h);
     const std::span<const std::byte> data = bytes_of(f.name);
     const std::size_t n = std::min(dst.size(), data.size() - std::min(f.position, data.size()));
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(f.position), n, dst.begin());
     f.position += n;
-    if (n < dst.size()) return DiskError{0};  // the file ended
+    return n;
+}
+
+Result<> MemoryDisk::read(Handle h, std::span<std::byte> dst) {
+    if (const auto error = enter("read")) return *error;
+    if (take(h, dst) < dst.size()) return DiskError{0};  // the file ended
     return done;
+}
+
+Result<std::size_t> MemoryDisk::read_up_to(Handle h, std::span<std::byte> dst) {
+    if (const auto error = enter("read_up_to")) return *error;
+    return take(h, dst);
 }
 
 Result<> MemoryDisk::write(Handle h, std::span<const std::byte> src) {

@@ -47,7 +47,8 @@ public:
     // same_file, or by none when they lead nowhere).
     std::set<std::string> symbolic;
     // The open descriptors of the process and the file each is open on,
-    // written at its end (as `>>` opens one). A name for a descriptor
+    // read from its start (as `<` opens one) and written at its end (as
+    // `>>` opens one). A name for a descriptor
     // (/dev/fd/N, /dev/stdout ...) stands for it.
     std::map<int, std::string> descriptors;
     std::string tag = "4242";  // the process tag
@@ -72,6 +73,7 @@ public:
     Result<FileStatus> status(Handle file) override;
     Result<FileStatus> status_of(std::string_view name) override;
     Result<> read(Handle file, std::span<std::byte> dst) override;
+    Result<std::size_t> read_up_to(Handle file, std::span<std::byte> dst) override;
     Result<> write(Handle file, std::span<const std::byte> src) override;
     Result<> flush(Handle file) override;
     Result<> sync(Handle file) override;
@@ -103,6 +105,8 @@ private:
 
     // Counts the call; the error it is to fail with, if any.
     std::optional<DiskError> enter(const char* call);
+    // Copies what the file holds from the handle's place on; the count.
+    std::size_t take(Handle file, std::span<std::byte> dst);
     // A call that only counts itself, and fails when it is the one to.
     Result<> counted(const char* call);
     // Gives a file, with all that is told of it, another name.

@@ -193,6 +193,13 @@ Result<FileStatus> PosixDisk::status_of(std::string_view name) {
 }
 
 Result<> PosixDisk::read(Handle h, std::span<std::byte> dst) {
+    const auto got = read_up_to(h, dst);
+    if (!got) return DiskError{got.error()};
+    if (*got < dst.size()) return DiskError{0};  // the file ended: not an error of the system
+    return done;
+}
+
+Result<std::size_t> PosixDisk::read_up_to(Handle h, std::span<std::byte> dst) {
     OpenFile& f = open_.at(h);
     std::size_t filled = 0;
     while (filled < dst.size()) {
@@ -200,7 +207,7 @@ Result<> PosixDisk::read(Handle h, std::span<std::byte> dst) {
             errno = 0;
             const ssize_t got = read_some(f.descriptor, f.buffer.get(), transfer_size);
             if (got < 0) return system_error();
-            if (got == 0) return DiskError{0};  // the file ended: not an error of the system
+            if (got == 0) break;  // the file ended
             f.start = 0;
             f.end = static_cast<std::size_t>(got);
         }
@@ -209,7 +216,7 @@ Result<> PosixDisk::read(Handle h, std::span<std::byte> dst) {
         f.start += n;
         filled += n;
     }
-    return done;
+    return filled;
 }
 
 // Hands the waiting bytes to the system; they are gone from the buffer

@@ -30,6 +30,7 @@ public:
     Result<FileStatus> status(Handle file) override;
     Result<FileStatus> status_of(std::string_view name) override;
     Result<> read(Handle file, std::span<std::byte> dst) override;
+    Result<std::size_t> read_up_to(Handle file, std::span<std::byte> dst) override;
     Result<> write(Handle file, std::span<const std::byte> src) override;
     Result<> flush(Handle file) override;
     Result<> sync(Handle file) override;

@@ -171,15 +171,27 @@ Result<FileStatus> WindowsDisk::status_of(std::string_view name) {
 }
 
 Result<> WindowsDisk::read(Handle h, std::span<std::byte> dst) {
-    HANDLE file = open_.at(h);
-    while (!dst.empty()) {
-        DWORD got = 0;
-        if (!ReadFile(file, dst.data(), static_cast<DWORD>(std::min(dst.size(), max_transfer)), &got, nullptr))
-            return system_error();
-        if (got == 0) return DiskError{0};  // the file ended: not an error of the system
-        dst = dst.subspan(got);
-    }
+    const auto got = read_up_to(h, dst);
+    if (!got) return DiskError{got.error()};
+    if (*got < dst.size()) return DiskError{0};  // the file ended: not an error of the system
     return done;
+}
+
+// A pipe whose writer closed it ends as a file does (ERROR_BROKEN_PIPE).
+Result<std::size_t> WindowsDisk::read_up_to(Handle h, std::span<std::byte> dst) {
+    HANDLE file = open_.at(h);
+    std::size_t filled = 0;
+    while (filled < dst.size()) {
+        DWORD got = 0;
+        if (!ReadFile(file, dst.data() + filled, static_cast<DWORD>(std::min(dst.size() - filled, max_transfer)), &got,
+                      nullptr)) {
+            if (GetLastError() == ERROR_BROKEN_PIPE) break;
+            return system_error();
+        }
+        if (got == 0) break;  // the file ended
+        filled += got;
+    }
+    return filled;
 }
 
 Result<> WindowsDisk::write(Handle h, std::span<const std::byte> src) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "catalogue/bundled_catalogue.h"
@@ -26,8 +25,6 @@ constexpr std::string_view standard_input = "standard input";
 [[noreturn]] void fail(const fs::path& path, const std::string& what) {
     throw ToolError(input_name(path) + ": " + what);
 }
-
-std::string reason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 // The name a path has on the disk: paths are named from the current
 // directory, as the command line gives them.
@@ -62,17 +59,6 @@ std::string refusal_text(const InputRefusal& refused) {
     return "is " + std::string(kind_name(refused.kind)) + "; only regular files are read";
 }
 
-// Up to `limit` bytes of standard input.
-InputBytes read_standard_input(std::size_t limit) {
-    refuse_closed(0, standard_stream);
-    InputBytes input;
-    input.bytes.resize(limit);
-    const std::size_t got = std::fread(input.bytes.data(), 1, limit, stdin);
-    if (got < limit && std::ferror(stdin)) fail(standard_stream, "cannot read: " + reason(errno));
-    input.bytes.resize(got);
-    return input;
-}
-
 }  // namespace
 
 std::string input_name(const fs::path& path) {
@@ -98,12 +84,26 @@ std::optional<FileIdentity> CommandFiles::descriptor_file(int descriptor, const 
     return (*status)->identity;
 }
 
+// Up to `limit` bytes of standard input, through the disk's descriptor; its
+// file, as the system tells it, is remembered as read.
+InputBytes CommandFiles::read_standard_input(std::size_t limit) {
+    refuse_closed(0, standard_stream);
+    const auto file = disk_.open_descriptor(0);
+    if (!file) fail(standard_stream, "cannot read: " + file.error_text());
+    InputBytes input;
+    input.bytes.resize(limit);
+    const auto got = disk_.read_up_to(*file, input.bytes);
+    const auto status = got ? disk_.status(*file) : Result<FileStatus>(DiskError{got.error()});
+    disk_.close(*file);
+    if (!got) fail(standard_stream, "cannot read: " + got.error_text());
+    if (!status) throw ToolError(std::string(standard_input) + ": cannot look up: " + status.error_text());
+    input.bytes.resize(*got);
+    remember(standard_stream, status->identity, false);
+    return input;
+}
+
 InputBytes CommandFiles::read_input(const fs::path& path, std::size_t limit) {
-    if (path == standard_stream) {
-        InputBytes input = read_standard_input(limit);
-        remember(path, descriptor_file(0, std::string(standard_input)), false);
-        return input;
-    }
+    if (path == standard_stream) return read_standard_input(limit);
     // The program's own way in: opened without waiting, the kind told by the system.
     const std::string name = on_disk(path);
     if (const auto descriptor = disk_.descriptor_named(name)) refuse_closed(*descriptor, path);

@@ -170,6 +170,7 @@ private:
     };
 
     void remember(const std::filesystem::path& path, std::optional<FileIdentity> identity, bool game);
+    InputBytes read_standard_input(std::size_t limit);
     std::filesystem::path link_end(const std::filesystem::path& path);
     std::optional<FileIdentity> directory_of(const std::filesystem::path& file);
     void refuse_beside_a_game(const std::filesystem::path& output, const std::filesystem::path& target);

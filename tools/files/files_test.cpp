@@ -101,6 +101,12 @@ TEST(ToolFiles, NoOutputLandsOnAnInput) {
              f.print("a summary");
          },
          "standard output: is the same file as the input save5.gam; choose another output"},
+        {"an output onto standard input's file", [](MemoryDisk& d) { d.descriptors[0] = "s.json"; },
+         [](CommandFiles& f) {
+             f.read_text("-");
+             f.write_text("s.json", "packed");
+         },
+         "s.json: is the same file as the input standard input; choose another output"},
         {"- for standard output on the input", [](MemoryDisk& d) { d.descriptors[1] = "species.new"; },
          [](CommandFiles& f) {
              f.load_catalogue("species.new");
@@ -140,51 +146,81 @@ TEST(ToolFiles, OutputsBesideNoInputAreWritten) {
     EXPECT_EQ(disk.files.at("SPECIES.NEW"), bytes_of("packed"));
 }
 
+// Standard input is read through the disk's descriptor, from its start and
+// no further than the kind needs: a game's bytes, a catalogue's, or one more
+// than a file may hold, which tells one that is too long.
+TEST(ToolFiles, StandardInputIsReadAsFarAsItsKindNeeds) {
+    MemoryDisk disk = game_folder();
+    disk.files["in"] = disk.files.at("save5.gam");
+    disk.files["in"].resize(save_file_size + 9);
+    disk.kinds["in"] = FileKind::pipe;
+    disk.descriptors[0] = "in";
+    CommandFiles files(disk);
+    EXPECT_EQ(to_bytes(files.load_game("-")), disk.files.at("save5.gam"));
+    try {
+        CommandFiles(disk).read_file("-", 1000);
+        ADD_FAILURE() << "read whole";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(std::string(e.what()), "standard input: more than 1,000 bytes; at most 1,000 are read");
+    }
+    disk.files["in"].resize(1000);
+    EXPECT_EQ(CommandFiles(disk).read_file("-", 1000).size(), 1000u);
+}
+
 // Every call of a command made to fail in turn: the command either reports
 // the failure, with the old output as it was (or, when only the flush after
 // the rename failed, the new one whole), or completes with the new output
 // whole. A failed look-up is never passed over: it is reported.
 TEST(ToolFiles, AFailedCallLeavesTheOldOutputOrTheNewOneWhole) {
     const Bytes new_bytes = bytes_of("the new file");
-    const auto command = [&](CommandFiles& f) {
-        f.read_text("s.json");
-        f.write_file("out.new", new_bytes);
-    };
-    std::size_t calls = 0;
-    {
-        MemoryDisk disk = game_folder();
-        disk.files["out.new"] = old_bytes;
-        CommandFiles files(disk);
-        command(files);
-        calls = static_cast<std::size_t>(disk.calls());
-    }
-    ASSERT_GT(calls, 8u);
-    for (int number = 1; number <= static_cast<int>(calls); ++number) {
-        for (const int error : {EIO, ENOSPC}) {
+    // The input named, or on standard input.
+    for (const std::string input : {"s.json", "-"}) {
+        SCOPED_TRACE(input);
+        const auto command = [&](CommandFiles& f) {
+            f.read_text(input);
+            f.write_file("out.new", new_bytes);
+        };
+        const auto folder = [] {
             MemoryDisk disk = game_folder();
             disk.files["out.new"] = old_bytes;
-            disk.fail_call(number, error);
+            disk.descriptors[0] = "s.json";
+            return disk;
+        };
+        std::size_t calls = 0;
+        {
+            MemoryDisk disk = folder();
             CommandFiles files(disk);
-            std::string refusal;
-            try {
-                command(files);
-            } catch (const ToolError& e) {
-                refusal = e.what();
+            command(files);
+            calls = static_cast<std::size_t>(disk.calls());
+        }
+        ASSERT_GT(calls, 8u);
+        for (int number = 1; number <= static_cast<int>(calls); ++number) {
+            for (const int error : {EIO, ENOSPC}) {
+                MemoryDisk disk = folder();
+                disk.fail_call(number, error);
+                CommandFiles files(disk);
+                std::string refusal;
+                try {
+                    command(files);
+                } catch (const ToolError& e) {
+                    refusal = e.what();
+                }
+                const std::string failed = disk.call_log().at(static_cast<std::size_t>(number) - 1);
+                SCOPED_TRACE("call " + std::to_string(number) + " (" + failed + ") failing: " + refusal);
+                EXPECT_EQ(disk.files.at("s.json"), bytes_of("{}"));
+                EXPECT_FALSE(disk.any_open());
+                for (const auto& [name, bytes] : disk.files) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+                const bool look_up = failed == "status_of" || failed == "is_link" || failed == "status" ||
+                                     failed == "open_read" || failed == "read" || failed == "open_descriptor" ||
+                                     failed == "read_up_to";
+                if (look_up) {
+                    EXPECT_FALSE(refusal.empty());
+                }
+                if (refusal.empty() || refusal.find("may not survive a power cut") != std::string::npos)
+                    EXPECT_EQ(disk.files.at("out.new"), new_bytes);
+                else
+                    EXPECT_EQ(disk.files.at("out.new"), old_bytes);
             }
-            const std::string failed = disk.call_log().at(static_cast<std::size_t>(number) - 1);
-            SCOPED_TRACE("call " + std::to_string(number) + " (" + failed + ") failing: " + refusal);
-            EXPECT_EQ(disk.files.at("s.json"), bytes_of("{}"));
-            EXPECT_FALSE(disk.any_open());
-            for (const auto& [name, bytes] : disk.files) EXPECT_FALSE(name.ends_with(".tmp")) << name;
-            const bool look_up = failed == "status_of" || failed == "is_link" || failed == "status" ||
-                                 failed == "open_read" || failed == "read";
-            if (look_up) {
-                EXPECT_FALSE(refusal.empty());
-            }
-            if (refusal.empty() || refusal.find("may not survive a power cut") != std::string::npos)
-                EXPECT_EQ(disk.files.at("out.new"), new_bytes);
-            else
-                EXPECT_EQ(disk.files.at("out.new"), old_bytes);
         }
     }
 }
