@@ -351,6 +351,12 @@ on_descriptor 1 "standard output: is the same file as the input save5.gam" "roll
     sh -c 'exec "$1" roll --seed 5 >>save5.gam </dev/null' sh "$TOOL"
 [ ! -e fdgame/save6.gam ] || fail "roll onto its own input wrote save6.gam"
 
+# A terminal on both standard input and output is no file written over: a
+# catalogue typed there (pasted, here, by script(1)) is packed onto it.
+{ cat good.json; printf '\004'; sleep 2; } | SHELL=/bin/bash timeout "$bound" script -qfec "$TOOL species pack - -o -" \
+    /dev/null >typed.screen 2>&1 || fail "species pack - -o - at a terminal: status $?, $(tail -c 300 typed.screen)"
+! grep -q "same file" typed.screen || fail "species pack - -o - at a terminal was refused"
+
 # The catalogue packed beside no game is the ordinary way to make one.
 status=$(as_user_in own species pack good.json -o mine.new)
 check_run 0 "" "species pack beside no game" "$status"

@@ -75,12 +75,17 @@ void CommandFiles::remember(const fs::path& path, std::optional<FileIdentity> id
     read_.push_back({path, identity, game});
 }
 
-// The file of an open descriptor, told by the system (fstat); none when the
-// descriptor cannot be had, which its write then reports.
+// The file of an open descriptor, told by the system (fstat), when it is a
+// regular file: only such a file is written over. A terminal, a pipe or a
+// device is none, though standard input and output may both be the same
+// one (a terminal; on Windows every pipe and console tells the same
+// identity), as `cat` holds. None too when the descriptor cannot be had,
+// which its write then reports.
 std::optional<FileIdentity> CommandFiles::descriptor_file(int descriptor, const std::string& shown) {
     const auto status = descriptor_status(disk_, descriptor);
     if (!status) return std::nullopt;
     if (!*status) throw ToolError(shown + ": cannot look up: " + status->error_text());
+    if ((*status)->kind != FileKind::regular) return std::nullopt;
     return (*status)->identity;
 }
 
@@ -361,12 +366,17 @@ Catalogue bundled_catalogue() {
 // ---- korvane's files in a directory ---------------------------------------------
 
 // The folder and every one above it that is missing, from the top down, as
-// `mkdir -p` makes them; one made meanwhile by someone else will do.
+// `mkdir -p` makes them; one made meanwhile by someone else will do. A
+// failure is told of the folder asked for.
 void CommandFiles::make_directory(const fs::path& dir) {
-    if (dir.empty() || exists(dir)) return;
-    make_directory(dir.parent_path());
-    if (const auto made = disk_.make_directory(on_disk(dir)); !made && made.error() != EEXIST)
-        fail(dir, "cannot create: " + made.error_text());
+    std::vector<fs::path> missing;
+    for (fs::path at = dir; !at.empty() && !exists(at); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto at = missing.rbegin(); at != missing.rend(); ++at)
+        if (const auto made = disk_.make_directory(on_disk(*at)); !made && made.error() != EEXIST)
+            fail(dir, "cannot create: " + made.error_text());
 }
 
 RunNames CommandFiles::names_in(const fs::path& dir, bool run_refuses) {

@@ -134,7 +134,8 @@ TEST(ToolFiles, NoOutputLandsOnAnInput) {
 }
 
 // What the rules let through: a catalogue packed beside no game, under any
-// name; standard output open on another file.
+// name; standard output open on another file, or on the terminal (or pipe)
+// that standard input reads.
 TEST(ToolFiles, OutputsBesideNoInputAreWritten) {
     MemoryDisk disk = game_folder();
     disk.descriptors[1] = "out.txt";
@@ -144,6 +145,17 @@ TEST(ToolFiles, OutputsBesideNoInputAreWritten) {
     EXPECT_TRUE(files.write_text("SPECIES.NEW", "packed"));
     EXPECT_NO_THROW(files.require_standard_output());
     EXPECT_EQ(disk.files.at("SPECIES.NEW"), bytes_of("packed"));
+
+    for (const FileKind kind : {FileKind::character_device, FileKind::pipe}) {
+        MemoryDisk terminal = game_folder();
+        terminal.files["tty"] = bytes_of("{}");
+        terminal.kinds["tty"] = kind;
+        terminal.descriptors[0] = terminal.descriptors[1] = "tty";
+        CommandFiles typed(terminal);
+        EXPECT_EQ(typed.read_text("-"), "{}");
+        EXPECT_FALSE(typed.write_text("-", "packed"));
+        EXPECT_EQ(terminal.files.at("tty"), bytes_of("{}packed"));
+    }
 }
 
 // Standard input is read through the disk's descriptor, from its start and
