@@ -87,22 +87,26 @@ def native(build):
 
 
 # On the page's own clock: from the press (the click as the page gets it) to the table shown (the page's mark
-# that it has shown the rows, set once the table is in the page), and each message between the page and its
-# workers on the way, seen from the page: the workers that share out the rolls start once this runs.
+# that it has shown the rows, set once the table is in the page), with the messages on the way.
 TIMED_ON_THE_PAGE = """
 window.timedRolls = [];
 window.longTasks = [];
-window.messages = [];
-let pressed = 0;
+window.pressed = 0;
 document.addEventListener('click', (event) => {
-  if (event.target.id === 'rolls-run') pressed = performance.now();
+  if (event.target.id === 'rolls-run') window.pressed = performance.now();
 }, true);
-new MutationObserver(() => window.timedRolls.push({shown: performance.now() - pressed, messages: window.messages}))
+new MutationObserver(() => window.timedRolls.push({shown: performance.now() - window.pressed, messages: window.messages}))
   .observe(document.body, {attributes: true, attributeFilter: ['data-explored']});
 // The page stays responsive while it rolls: the tasks of 50 ms or more on its own thread meanwhile.
 new PerformanceObserver((list) => {
-  for (const task of list.getEntries()) if (pressed > 0 && task.startTime >= pressed) window.longTasks.push(task.duration);
+  for (const task of list.getEntries())
+    if (window.pressed > 0 && task.startTime >= window.pressed) window.longTasks.push(task.duration);
 }).observe({type: 'longtask'});
+"""
+
+# Each message between the page and its workers, seen from the page, from the page's first script on.
+WATCHED_WORKERS = """
+window.messages = [];
 const PageWorker = window.Worker;
 let workers = 0;
 window.Worker = class extends PageWorker {
@@ -110,11 +114,11 @@ window.Worker = class extends PageWorker {
     super(...args);
     this.number = workers++;
     this.addEventListener('message', (event) => window.messages.push(
-      {worker: this.number, at: performance.now() - pressed, id: event.data.id, kind: event.data.kind}));
+      {worker: this.number, at: performance.now() - window.pressed, id: event.data.id, kind: event.data.kind}));
   }
   postMessage(message, transfer) {
     if (message.op !== 'module')
-      window.messages.push({worker: this.number, at: performance.now() - pressed, id: message.id, op: message.op});
+      window.messages.push({worker: this.number, at: performance.now() - window.pressed, id: message.id, op: message.op});
     super.postMessage(message, transfer);
   }
 };
@@ -122,20 +126,23 @@ window.Worker = class extends PageWorker {
 
 
 def phases(messages):
-    """Where a press's time went, from the messages of that press: until the last share's rows are made (its
-    last progress), until the last share has selected its rows and made their JSON, the merge of the shares,
-    the shown rows' hashes (their rolls made again and digested), in milliseconds from the press."""
+    """Where a press's time went, from the messages of that press, in milliseconds: until the count of rolls the
+    query needs is answered, then until the last share's rows are made (its last progress), until the last
+    share has selected its rows and made their JSON, the merge of the shares, the shown rows' hashes (their
+    rolls made again and digested)."""
     asked = {(m["worker"], m["id"]): m["op"] for m in messages if "op" in m}
     last = {}
     for m in messages:
         if "kind" in m:
             op = asked.get((m["worker"], m["id"]))
             last[(op, m["kind"])] = max(last.get((op, m["kind"]), 0), m["at"])
+    rolls_asked = min(m["at"] for m in messages if m.get("op") == "rolls")
+    needed = last.get(("needed", "done"), rolls_asked)
     rows = last[("rolls", "progress")]
     selected = last[("rolls", "done")]
     hashes_asked = min((m["at"] for m in messages if m.get("op") == "hashes"), default=selected)
     hashed = last.get(("hashes", "done"), hashes_asked)
-    return {"rows": rows, "selected": selected - rows, "merge": hashes_asked - selected,
+    return {"needed": needed, "rows": rows - rolls_asked, "selected": selected - rows, "merge": hashes_asked - selected,
             "hashes": hashed - hashes_asked, "end": hashed}
 
 
@@ -144,6 +151,7 @@ def on_the_page(driver, url, game):
     the table; the first time on a page (the workers that share the rolls out start as the rolls' part of the
     page opens) and again; then the page's first 20 rows unsorted, for which only those 20 rolls are made."""
     first, again, unsorted, long_tasks = [], [], [], []
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCHED_WORKERS})
     for _ in range(ROUNDS):
         browser_test.open_page(driver, url)
         driver.execute_script(TIMED_ON_THE_PAGE)
@@ -229,7 +237,8 @@ def main():
           f" {statistics.median(shown):.0f} ms again, {min(shown):.0f}-{max(shown):.0f}; the browser tells "
           f"{browser['processors']} processors)")
     for when, presses in (("first", first), ("again", again)):
-        print(f"  {when}, from the press (ms): the rows made {median_of(presses, 'rows'):.0f}, then each share's "
+        print(f"  {when} (ms): the count of rolls needed {median_of(presses, 'needed'):.0f}, the rows made "
+              f"{median_of(presses, 'rows'):.0f}, then each share's "
               f"selection and its JSON {median_of(presses, 'selected'):.0f}, the merge {median_of(presses, 'merge'):.0f},"
               f" the 20 rows' hashes {median_of(presses, 'hashes'):.0f}, the table "
               f"{median_of(presses, 'shown') - median_of(presses, 'end'):.0f}")
