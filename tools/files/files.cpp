@@ -277,7 +277,12 @@ bool CommandFiles::names_descriptor(const fs::path& path) {
     return path != standard_stream && disk_.descriptor_named(on_disk(path)).has_value();
 }
 
-void CommandFiles::require_standard_output() { check_descriptor_output(1, standard_stream); }
+// Looked at again only once the command has read another file.
+void CommandFiles::require_standard_output() {
+    if (standard_output_checked_ == read_.size()) return;
+    check_descriptor_output(1, standard_stream);
+    standard_output_checked_ = read_.size();
+}
 
 void CommandFiles::refuse_console_onto_inputs() {
     refuse_inputs("standard output", descriptor_file(1, "standard output"));
@@ -298,26 +303,35 @@ void CommandFiles::print(std::string_view text) {
         throw ToolError("standard output: cannot write: " + put.error_text());
 }
 
+// Written after what waits in the C library's buffer (korvane's console),
+// through a handle of its own kept for the command's every write.
 Result<> CommandFiles::put_standard_output(std::string_view text) {
-    return put(1, std::as_bytes(std::span<const char>(text.data(), text.size())));
+    std::fflush(stdout);
+    if (!standard_output_) {
+        const auto file = disk_.open_descriptor(1);
+        if (!file) return DiskError{file.error()};
+        standard_output_ = *file;
+    }
+    auto written = disk_.write(*standard_output_, std::as_bytes(std::span<const char>(text.data(), text.size())));
+    if (written) written = disk_.flush(*standard_output_);
+    return written;
 }
 
-// Written after what went there before (what waits in the C library's
-// buffer, korvane's console), never synced: the failure of the first call
-// that failed.
-Result<> CommandFiles::put(int descriptor, std::span<const std::byte> bytes) {
+// What standard output's handle had to say was said at its flush.
+CommandFiles::~CommandFiles() {
+    if (standard_output_) disk_.close(*standard_output_);
+}
+
+// Written after what went there before, never synced.
+void CommandFiles::write_descriptor(int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
     std::fflush(stdout);
     const auto file = disk_.open_descriptor(descriptor);
-    if (!file) return DiskError{file.error()};
+    if (!file) fail(path, "cannot write: " + file.error_text());
     auto written = disk_.write(*file, bytes);
     if (written) written = disk_.flush(*file);
     const auto closed = disk_.close(*file);
-    if (!written) return written;
-    return closed;
-}
-
-void CommandFiles::write_descriptor(int descriptor, const fs::path& path, std::span<const std::byte> bytes) {
-    if (const auto written = put(descriptor, bytes); !written) fail(path, "cannot write: " + written.error_text());
+    if (!written) fail(path, "cannot write: " + written.error_text());
+    if (!closed) fail(path, "cannot write: " + closed.error_text());
 }
 
 bool CommandFiles::write_file(const fs::path& path, std::span<const std::byte> bytes, Existing existing) {

@@ -61,6 +61,7 @@ enum class Existing { replace, keep };
 class CommandFiles {
 public:
     explicit CommandFiles(Disk& disk) : disk_(disk) {}
+    ~CommandFiles();
     CommandFiles(const CommandFiles&) = delete;
     CommandFiles& operator=(const CommandFiles&) = delete;
 
@@ -180,11 +181,14 @@ private:
     void check_file_output(const std::filesystem::path& path, Existing existing, bool dash_is_a_stream);
     void check_descriptor_output(int descriptor, const std::filesystem::path& path);
     void write_descriptor(int descriptor, const std::filesystem::path& path, std::span<const std::byte> bytes);
-    Result<> put(int descriptor, std::span<const std::byte> bytes);
     void make_directory(const std::filesystem::path& dir);
 
     Disk& disk_;
     std::vector<ReadFile> read_;
+    // How many of the files read standard output was last found none of.
+    std::optional<std::size_t> standard_output_checked_;
+    // Standard output's own handle, from its first write on.
+    std::optional<Disk::Handle> standard_output_;
 };
 
 // The bundled catalogue, packed. It is checked by the tests, so a failure
