@@ -54,7 +54,15 @@ class Figures:
 
     def paired(self, a, b):
         """The median of the per-round ratios of a's time to b's."""
-        return statistics.median(x / y for x, y in zip(self.times(a), self.times(b)))
+        return statistics.median(self.ratios(a, b))
+
+    def ratios(self, a, b):
+        return [x / y for x, y in zip(self.times(a), self.times(b))]
+
+    def spread(self, a, b):
+        """The first and third quartiles of the per-round ratios: how far the rounds' storage and load moved them."""
+        quartiles = statistics.quantiles(self.ratios(a, b), n=4)
+        return f"{quartiles[0]:.2f}–{quartiles[2]:.2f}"
 
 
 def report(f):
@@ -168,7 +176,8 @@ def report(f):
         f"| system calls, `korvane l` (strace) | {n(f.int('calls_korvane_l'))} | "
         f"{v['calls_korvane_l_by_call']} | |")
     out.append(
-        f"| wall time, `korvane-tools roll --seed 5 l` | {n(wall['roll'])} µs | **{roll_wall:.2f}× `korvane l`**; "
+        f"| wall time, `korvane-tools roll --seed 5 l` | {n(wall['roll'])} µs | **{roll_wall:.2f}× `korvane l`** "
+        f"(the rounds' middle half {f.spread('roll', 'korvane_l')}); "
         f"the floor, `korvane l` and two games' SHA-256 (`bench/hash_only` on 416,000 bytes, "
         f"{n(wall['hash_two'] - wall['hash_none'])} µs less its run on none): **{roll_floor:.2f}×** | "
         f"≤ 1.25×: {verdict(roll_wall, 1.25)} |")
@@ -176,7 +185,8 @@ def report(f):
         f"| wall time of a start and exit | `korvane --version` {n(wall['start'])} µs; the tools' "
         f"(`show missing.gam`) {n(wall['tools_start'])} µs; `bench/tools_floor` (CLI11, nlohmann-json and the C++ "
         f"runtime, one option) {n(wall['tools_floor'])} µs | the tools' start {f.paired('tools_start', 'start'):.2f}× "
-        f"korvane's, the floor's {f.paired('tools_floor', 'start'):.2f}×: of the "
+        f"korvane's (the rounds' middle half {f.spread('tools_start', 'start')}), the floor's "
+        f"{f.paired('tools_floor', 'start'):.2f}×: of the "
         f"{n(wall['tools_start'] - wall['start'])} µs more, {n(wall['tools_floor'] - wall['start'])} µs are the "
         f"libraries' and the runtime's own | |")
     out.append(
