@@ -376,25 +376,33 @@ TEST(Rolls, AFailureWhileTheJsonIsWrittenStopsItsMakersAndIsThrown) {
 }
 
 // A slow reader of the JSON holds back its makers: no more rows are made
-// than a few a thread ahead of the last row written.
+// than a few a thread ahead of the last row written. While the first row's
+// write is held, the other workers make the rows up to that bound, and no
+// more.
 TEST(Rolls, RowsAreMadeNoFurtherAheadOfTheWriterThanAFewAThread) {
     const MemoryFiles files = sample_files(6);
     constexpr unsigned threads = 3;
     constexpr std::size_t count = 150;
+    constexpr int most_ahead = static_cast<int>(rows_ahead_a_thread * threads);
     games_named = 0;
     std::size_t pieces = 0;
-    int furthest_ahead = 0;
+    int furthest_ahead = 0, made_while_held = 0;
     write_rolls_json_as_made({"z"}, files, {threads, counting_namer, count}, 2, [&](std::string_view) {
         // The document's start, then a row a piece: the rows written so far.
         const auto rows_written = static_cast<int>(pieces > 0 ? pieces - 1 : 0);
+        if (pieces == 1) {
+            const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (games_named < most_ahead && std::chrono::steady_clock::now() < given_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            made_while_held = games_named;
+        }
         furthest_ahead = std::max(furthest_ahead, games_named - rows_written);
         ++pieces;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     EXPECT_EQ(games_named, static_cast<int>(count));
-    EXPECT_LE(furthest_ahead, static_cast<int>(rows_ahead_a_thread * threads));
-    // The workers did run ahead of the reader.
-    EXPECT_GT(furthest_ahead, static_cast<int>(threads));
+    EXPECT_EQ(made_while_held, most_ahead);
+    EXPECT_LE(furthest_ahead, most_ahead);
 }
 
 // A roll's SHA-256 costs more than the roll: the rolls a query does not
