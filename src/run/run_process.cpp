@@ -14,20 +14,20 @@
 namespace korvane {
 namespace {
 
-// The file a standard descriptor writes to; none when it is closed or the
-// platform cannot tell.
+// The regular file a standard descriptor writes to; none when it is closed,
+// the platform cannot tell, or it is a terminal, a pipe or a device, which no
+// input can be: the inputs are regular files, or the run refuses them.
 std::optional<FileIdentity> standard_file(Disk& disk, int descriptor) {
     const auto status = descriptor_status(disk, descriptor);
-    if (!status || !*status) return std::nullopt;
+    if (!status || !*status || (*status)->kind != FileKind::regular) return std::nullopt;
     return (*status)->identity;
 }
 
-// The input, as the directory spells it, that a standard descriptor writes
-// to: whatever went there would change the player's file.
-std::optional<std::string> input_written_by(Disk& disk, int descriptor) {
-    const auto written = standard_file(disk, descriptor);
+// The input, as the directory spells it, that is the file `written`:
+// whatever went there would change the player's file.
+std::optional<std::string> input_that_is(DirectoryNames& names, Disk& disk,
+                                         const std::optional<FileIdentity>& written) {
     if (!written) return std::nullopt;
-    DirectoryNames names(disk);
     for (const std::string_view input : {input_file, species_file}) {
         const std::string name = names.find(input).name;
         if (const auto status = disk.status_of(name); status && status->identity == *written) return name;
@@ -37,9 +37,13 @@ std::optional<std::string> input_written_by(Disk& disk, int descriptor) {
 
 // Before anything is written: standard output or standard error that is
 // save5.gam or species.new gets nothing, nor does save6.gam; the refusal is
-// said on the other one, unless it is an input too.
+// said on the other one, unless it is an input too. The directory is read
+// only when a descriptor leads to a regular file.
 bool refuse_standard_inputs(Disk& disk) {
-    const auto output = input_written_by(disk, 1), error = input_written_by(disk, 2);
+    const auto output_file = standard_file(disk, 1), error_file = standard_file(disk, 2);
+    if (!output_file && !error_file) return false;
+    DirectoryNames names(disk);
+    const auto output = input_that_is(names, disk, output_file), error = input_that_is(names, disk, error_file);
     if (!output && !error) return false;
     StdioConsole console;
     if (output && !error)
