@@ -120,13 +120,18 @@ std::optional<int> descriptor_number(const std::string& text) {
 // /proc/PID/fd or /proc/PID/task/TID/fd, however the directory is reached
 // (/proc/self/fd, /proc/thread-self/fd, links to them).
 std::optional<int> descriptor_at(const std::string& path) {
+    constexpr std::pair<std::string_view, int> standard[] = {{"stdin", 0}, {"stdout", 1}, {"stderr", 2}};
     const auto [directory, leaf] = split_name(path);
+    // Only a number or a standard stream's name can name one: any other
+    // leaf is known not to without asking the system where its folder is.
+    bool standard_name = false;
+    for (const auto& entry : standard) standard_name = standard_name || leaf == entry.first;
+    if (!standard_name && !descriptor_number(leaf)) return std::nullopt;
     char* found = ::realpath(directory.c_str(), nullptr);
     if (found == nullptr) return std::nullopt;
     const std::string real(found);
     std::free(found);
     if (real == "/dev") {
-        constexpr std::pair<std::string_view, int> standard[] = {{"stdin", 0}, {"stdout", 1}, {"stderr", 2}};
         for (const auto& [name, number] : standard)
             if (leaf == name) return number;
         return std::nullopt;

@@ -102,6 +102,8 @@ TEST_F(ScratchDirectory, NamesLeadToTheirDescriptorOrTheRegularFileTheirLinksEnd
     fs::create_directories(dir / "deep");
     put("plain", {});
     put("deep/file", {});
+    put("deep/7", {});
+    put("deep/stdout", {});
     fs::create_symlink("/dev/stdout", dir / "to-stdout");
     fs::create_symlink("/proc/self/fd/2", dir / "deep/to-fd");
     fs::create_symlink("deep/../deep/to-fd", dir / "chain");
@@ -129,6 +131,8 @@ TEST_F(ScratchDirectory, NamesLeadToTheirDescriptorOrTheRegularFileTheirLinksEnd
         {"to-stdout", 1, "to-stdout"},
         {"chain", 2, "chain"},
         {"plain", std::nullopt, "plain"},
+        {"deep/7", std::nullopt, "deep/7"},
+        {"deep/stdout", std::nullopt, "deep/stdout"},
         {"to-file", std::nullopt, "deep/file"},
         {"absolute", std::nullopt, absolute_file},
         {"via/file", std::nullopt, "via/file"},
