@@ -3,7 +3,6 @@
 
 #include "cli/command_line.h"
 #include "files/files.h"
-#include "words/printable.h"
 
 namespace korvane::tools::cli {
 namespace {
@@ -19,7 +18,7 @@ int run_catalogue(const CatalogueOptions& o, CommandFiles& files) {
         return exit_ok;
     }
     files.require_standard_output();
-    emit(files, "wrote " + printable(files.write_bundled_catalogue(o.dir, o.force).string()) + "\n", "");
+    tell_written(files, {files.write_bundled_catalogue(o.dir, o.force)});
     return exit_ok;
 }
 

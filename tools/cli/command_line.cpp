@@ -72,6 +72,17 @@ bool emit(CommandFiles& files, const std::string& text, const std::string& outpu
     return false;
 }
 
+void tell_written(CommandFiles& files, const std::vector<std::filesystem::path>& written) {
+    try {
+        for (const auto& path : written) emit(files, "wrote " + printable(path.string()) + "\n", "");
+    } catch (const ToolError& e) {
+        std::string names;
+        for (std::size_t i = 0; i < written.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == written.size() ? " and " : ", ") + printable(written[i].string());
+        throw ToolError(std::string(e.what()) + "; " + names + (written.size() == 1 ? " is" : " are") + " written");
+    }
+}
+
 void note(const std::string& text) { std::cerr << program << ": " << text << "\n"; }
 
 const CLI::Validator clock_seconds(

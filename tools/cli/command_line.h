@@ -8,11 +8,13 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/files.h"
 
@@ -36,6 +38,11 @@ struct UsageError {
 // Text to standard output, or to a file for `-o FILE`; true when a file
 // was written (not a stream, nor a descriptor the name stands for).
 bool emit(CommandFiles& files, const std::string& text, const std::string& output);
+
+// "wrote NAME" on standard output for each file a command has written. A
+// line that cannot be written fails the command, saying which files are
+// written nonetheless: they are there, whole.
+void tell_written(CommandFiles& files, const std::vector<std::filesystem::path>& written);
 
 void note(const std::string& text);
 

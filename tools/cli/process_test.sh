@@ -138,6 +138,19 @@ for args in "show before.gam" "show --json before.gam" "map before.gam" "species
 done
 # (roll, the last: its run has written the game, and it says so)
 grep -q "; save6.gam is written" err || fail "roll >/dev/full did not say the game is written: $(cat err)"
+# So does a command whose files are written before it tells of them: they
+# are there, whole.
+for made in "sample -o told-sample|told-sample/save5.gam and told-sample/species.new are written" \
+    "catalogue -o told-catalogue|told-catalogue/species.new is written"; do
+    args=${made%%|*}
+    status=0
+    # shellcheck disable=SC2086
+    timeout "$bound" "$TOOL" $args >/dev/full 2>err </dev/null || status=$?
+    check_run 1 "No space left on device; ${made#*|}" "$args >/dev/full" "$status"
+    dir=${args##* }
+    cmp -s "$dir/species.new" game/species.new || fail "$args >/dev/full: its species.new is not the bundled one"
+done
+[ "$(stat -c %s told-sample/save5.gam)" -eq 208000 ] || fail "sample >/dev/full: its save5.gam is not whole"
 status=0
 timeout "$bound" "$TOOL" diff before.gam game/save5.gam >/dev/full 2>err || status=$?
 check_run 2 "standard output: cannot write" "diff >/dev/full" "$status"

@@ -5,7 +5,6 @@
 
 #include "cli/command_line.h"
 #include "files/files.h"
-#include "words/printable.h"
 
 namespace korvane::tools::cli {
 namespace {
@@ -19,8 +18,7 @@ struct SampleOptions {
 int run_sample(const SampleOptions& o, CommandFiles& files) {
     // Each file written is told there; the check comes before the first.
     files.require_standard_output();
-    for (const auto& path : files.write_sample(o.dir, o.seed, o.force))
-        emit(files, "wrote " + printable(path.string()) + "\n", "");
+    tell_written(files, files.write_sample(o.dir, o.seed, o.force));
     return exit_ok;
 }
 
