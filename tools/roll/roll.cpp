@@ -1,6 +1,7 @@
 #include "roll/roll.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <map>
@@ -62,6 +63,32 @@ InputHashes input_hashes(CommandFiles& files, const fs::path& dir, const RunName
             sha256_hex(to_bytes(files.load_catalogue(dir / found.species)))};
 }
 
+// A SHA-256 of bytes that come a record at a time, gathered into runs of
+// whole blocks before they are hashed: hashed a record at a time, between the
+// run's own work, a roll's two games took some 50 µs more of the processor.
+class GatheredSha256 {
+public:
+    void add(std::span<const std::byte> bytes) {
+        if (used_ + bytes.size() > pending_.size()) {
+            hash_.add(std::span(pending_).first(used_));
+            used_ = 0;
+        }
+        if (bytes.size() >= pending_.size()) return hash_.add(bytes);
+        std::copy(bytes.begin(), bytes.end(), pending_.begin() + static_cast<std::ptrdiff_t>(used_));
+        used_ += bytes.size();
+    }
+    Sha256 finish() {
+        hash_.add(std::span(pending_).first(used_));
+        used_ = 0;
+        return hash_.finish();
+    }
+
+private:
+    Sha256Stream hash_;
+    std::array<std::byte, 4096> pending_;
+    std::size_t used_ = 0;
+};
+
 // The file seam with the SHA-256 of every file the run reads or creates,
 // taken from the bytes on their way from or to the system: the files need
 // not be read again to be named.
@@ -122,7 +149,7 @@ private:
     struct Reading {
         explicit Reading(std::string_view file_name) : name(file_name) {}
         std::string name;
-        Sha256Stream hash;
+        GatheredSha256 hash;
         std::size_t size = 0;
         bool finished = false;
     };
@@ -139,7 +166,7 @@ private:
     std::map<Handle, Reading> reading_;
     std::map<std::string, Read> read_;
     std::optional<Handle> created_;
-    std::optional<Sha256Stream> writing_;
+    std::optional<GatheredSha256> writing_;
 };
 
 // The inputs' hashes from the bytes the run read, or, for an input it did not
