@@ -20,8 +20,10 @@
 #     set function by function beside callgrind's (bench/step_profile.py);
 #  3. wall time: PAIRS rounds (default 40), each running every program BATCH
 #     times (default 20) in a rotating order; the median of the per-round
-#     ratios, and how the time splits; then PAIRS rounds of the whole rolls
-#     table against korvane l;
+#     ratios, and how the time splits (bench/roll_floor.cpp is roll's command
+#     line and its two hashes without korvane's run, the floor of roll's
+#     whole work beside korvane l); then PAIRS rounds of the whole rolls table
+#     against korvane l;
 #  4. peak resident set size, the median of 11 runs each;
 #  5. the programs' sizes, and the floor of the tools' (bench/tools_floor.cpp);
 #  6. the system calls of a run (strace).
@@ -55,6 +57,9 @@ cc=$(command -v cc || command -v gcc)
 packed=$(grep -q '^KORVANE_PACKED_RELOCATIONS:INTERNAL=1' build-bench/CMakeCache.txt && echo -Wl,-z,pack-relative-relocs)
 c++ -std=c++20 -Os -DNDEBUG -fPIE -ffunction-sections -fdata-sections -static-pie -Wl,--gc-sections $packed \
     -o build-bench/tools_floor bench/tools_floor.cpp
+c++ -std=c++20 -Os -DNDEBUG -fPIE -ffunction-sections -fdata-sections -static-pie -Wl,--gc-sections $packed \
+    -I src -o build-bench/roll_floor bench/roll_floor.cpp build-bench/libkorvane_platform.a \
+    "$(sed -n 's/^KORVANE_NETTLE:FILEPATH=//p' build-bench/CMakeCache.txt)"
 korvane=$root/build-bench/korvane shared=$root/build-bench-shared/korvane floor=$root/build-bench/floor
 step_count=$root/build-bench/step_count
 tools=$root/build-bench/korvane-tools
@@ -211,7 +216,7 @@ grep '^steps_' "$results"
 
 echo
 echo "== 3. Wall time: $pairs rounds of $batch runs of each program, in rotating order"
-programs=(korvane korvane_l cp dd floor start roll tools_start tools_floor hash_two hash_none)
+programs=(korvane korvane_l cp dd floor start roll roll_floor tools_start tools_floor hash_two hash_none)
 run_one() {
     case $1 in
         korvane) "$korvane" </dev/null >/dev/null 2>&1 ;;
@@ -221,6 +226,7 @@ run_one() {
         floor) "$floor" ;;
         start) "$korvane" --version >/dev/null ;;  # a process start and exit, no file
         roll) "$tools" roll -C roll --seed 5 l </dev/null >/dev/null 2>&1 ;;
+        roll_floor) "$root/build-bench/roll_floor" roll --seed 5 l >/dev/null ;;  # roll's command line, libraries and hashes
         tools_start) "$tools" show missing.gam >/dev/null 2>&1 || true ;;  # the tools' start and exit, one file looked for
         tools_floor) "$root/build-bench/tools_floor" >/dev/null ;;  # the start of CLI11 and the C++ runtime alone
         hash_two) "$root/build-bench/hash_only" 416000 ;;            # two games' SHA-256, as roll makes them
@@ -254,7 +260,7 @@ for ((r = 0; r < pairs; r++)); do round korvane_l rolls rolls_one rolls_json rol
 cmp -s save5.gam copy.gam && cmp -s save5.gam dd.gam && cmp -s save5.gam floor.gam || { echo "a copy failed" >&2; exit 1; }
 [ "$(stat -c %s save6.gam)" -eq 208000 ] && [ "$(stat -c %s roll/save6.gam)" -eq 208000 ] ||
     { echo "korvane or roll wrote no game" >&2; exit 1; }
-for p in korvane korvane_l cp dd floor start roll tools_start tools_floor hash_two hash_none rolls rolls_one rolls_json \
+for p in korvane korvane_l cp dd floor start roll roll_floor tools_start tools_floor hash_two hash_none rolls rolls_one rolls_json \
     rolls_ten_one rolls_sorted_one; do
     note "times_$p" "${times[$p]}"
 done

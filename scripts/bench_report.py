@@ -71,7 +71,7 @@ def report(f):
                                          "roll", "roll_sha", "tools_missing", "tools_usage",
                                          "tools_version", "pack_10", "pack_40", "diff", "diff_sha", "diff_json")}
     wall = {k: f.median(k) for k in ("korvane", "korvane_l", "cp", "dd", "floor", "start", "roll", "rolls",
-                                      "rolls_one", "tools_start", "tools_floor", "hash_two", "hash_none",
+                                      "rolls_one", "tools_start", "tools_floor", "roll_floor", "hash_two", "hash_none",
                                       "rolls_json", "rolls_ten_one", "rolls_sorted_one")}
     bench = {k[len("bench_"):]: float(x) for k, x in v.items() if k.startswith("bench_")}
     size_limit = 2_000_000
@@ -80,6 +80,14 @@ def report(f):
     # The floor of roll, round by round: korvane l and two games' hashes.
     roll_floor = statistics.median(
         (k + two - none) / k for k, two, none in zip(f.times("korvane_l"), f.times("hash_two"), f.times("hash_none")))
+    # And with the libraries' start for roll's command line: korvane l, and
+    # bench/roll_floor (that start and two games' hashes) less korvane's start.
+    roll_floor_whole = statistics.median(
+        (k + floor - start) / k
+        for k, floor, start in zip(f.times("korvane_l"), f.times("roll_floor"), f.times("start")))
+    roll_over_floor = statistics.median(
+        (roll - floor + start) / k for roll, k, floor, start in
+        zip(f.times("roll"), f.times("korvane_l"), f.times("roll_floor"), f.times("start")))
     json_wall = f.paired("rolls_json", "rolls")
     ten_one = f.paired("rolls_ten_one", "rolls_one")
     sorted_one = f.paired("rolls_sorted_one", "rolls_one")
@@ -179,8 +187,14 @@ def report(f):
         f"| wall time, `korvane-tools roll --seed 5 l` | {n(wall['roll'])} µs | **{roll_wall:.2f}× `korvane l`** "
         f"(the rounds' middle half {f.spread('roll', 'korvane_l')}); "
         f"the floor, `korvane l` and two games' SHA-256 (`bench/hash_only` on 416,000 bytes, "
-        f"{n(wall['hash_two'] - wall['hash_none'])} µs less its run on none): **{roll_floor:.2f}×** | "
-        f"≤ 1.25×: {verdict(roll_wall, 1.25)} |")
+        f"{n(wall['hash_two'] - wall['hash_none'])} µs less its run on none): {roll_floor:.2f}×; with the "
+        f"libraries' start for roll's command line, the floor of roll's whole work (`korvane l` and "
+        f"`bench/roll_floor`, {n(wall['roll_floor'])} µs: a program linked as the tools are that readies the "
+        f"process as korvane does, parses roll's options with CLI11 and hashes two games' bytes in the cache, "
+        f"less korvane's start): "
+        f"**{roll_floor_whole:.2f}×**; roll {roll_over_floor - 1:.2f}× of `korvane l` above it | "
+        f"≤ 1.25×: {verdict(roll_wall, 1.25)}" + (f"; the goal lies below roll's floor ({roll_floor_whole:.2f}×)"
+                                                  if roll_floor_whole > 1.25 else "") + " |")
     out.append(
         f"| wall time of a start and exit | `korvane --version` {n(wall['start'])} µs; the tools' "
         f"(`show missing.gam`) {n(wall['tools_start'])} µs; `bench/tools_floor` (CLI11, nlohmann-json and the C++ "
