@@ -20,10 +20,10 @@
 #     set function by function beside callgrind's (bench/step_profile.py);
 #  3. wall time: PAIRS rounds (default 40), each running every program BATCH
 #     times (default 20) in a rotating order; the median of the per-round
-#     ratios, and how the time splits (bench/roll_floor.cpp is roll's command
-#     line and its two hashes without korvane's run, the floor of roll's
-#     whole work beside korvane l); then PAIRS rounds of the whole rolls table
-#     against korvane l;
+#     ratios, and how the time splits (bench/roll_floor.cpp readies the
+#     process, parses roll's command line and makes its two hashes without
+#     korvane's run: the floor of roll's whole work beside korvane l); then
+#     PAIRS rounds of the whole rolls table against korvane l;
 #  4. peak resident set size, the median of 11 runs each;
 #  5. the programs' sizes, and the floor of the tools' (bench/tools_floor.cpp);
 #  6. the system calls of a run (strace).
@@ -226,7 +226,7 @@ run_one() {
         floor) "$floor" ;;
         start) "$korvane" --version >/dev/null ;;  # a process start and exit, no file
         roll) "$tools" roll -C roll --seed 5 l </dev/null >/dev/null 2>&1 ;;
-        roll_floor) "$root/build-bench/roll_floor" roll --seed 5 l >/dev/null ;;  # roll's command line, libraries and hashes
+        roll_floor) "$root/build-bench/roll_floor" roll --seed 5 l >/dev/null ;;  # roll's readying, command line and hashes
         tools_start) "$tools" show missing.gam >/dev/null 2>&1 || true ;;  # the tools' start and exit, one file looked for
         tools_floor) "$root/build-bench/tools_floor" >/dev/null ;;  # the start of CLI11 and the C++ runtime alone
         hash_two) "$root/build-bench/hash_only" 416000 ;;            # two games' SHA-256, as roll makes them

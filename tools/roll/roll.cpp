@@ -63,8 +63,8 @@ InputHashes input_hashes(CommandFiles& files, const fs::path& dir, const RunName
             sha256_hex(to_bytes(files.load_catalogue(dir / found.species)))};
 }
 
-// A SHA-256 of bytes that come a record at a time, gathered into runs of
-// whole blocks before they are hashed: hashed a record at a time, between the
+// A SHA-256 of bytes that come a record at a time, gathered into runs of up
+// to 4 KiB before they are hashed: hashed a record at a time, between the
 // run's own work, a roll's two games took some 50 µs more of the processor.
 class GatheredSha256 {
 public:
